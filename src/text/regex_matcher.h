@@ -1,0 +1,43 @@
+// A regular-expression matcher that keeps its last search: the pattern, the
+// matches and the subject they ran over. Defaults: case ignored, multiline,
+// global; "." never matches a line feed.
+//
+//   RegexMatcher m;
+//   if (m.search("charset=([-\\w]+)", head)) label = m.sub_match_text(1, 1);
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "text/text_types.h"
+
+namespace qtf {
+
+class RegexMatcher {
+ public:
+  RegexMatcher();
+  RegexMatcher(const RegexMatcher& other);
+  RegexMatcher& operator=(const RegexMatcher& other);
+  virtual ~RegexMatcher();
+
+  virtual std::unique_ptr<RegexMatcher> copy() const;
+  // True when the pattern ran (also with no match); false when the engine rejected it.
+  virtual bool search(std::string_view pattern, std::string_view subject, bool case_sensitive = false,
+                      bool multiline = true, bool global = true, bool quote_placeholder = false);
+  virtual Text get_pattern() const;
+  virtual Text replace_matches(std::string_view replacement) const;
+  virtual int match_count() const;
+  // Match i (from 1). With want_position, *position receives its 0-based byte offset (-2 when not found).
+  virtual Text match_text(int i, int* position = nullptr, bool want_position = false) const;
+  // Group j (from 1) of match i (from 1); empty when either does not exist.
+  virtual Text sub_match_text(int i, int j, int* position = nullptr, bool want_position = false) const;
+  // Number of groups of the first match; 0 when there is no match.
+  virtual int sub_match_count() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;  // engine and matches, shared by copies
+  Text subject_;                  // each copy keeps its own subject
+};
+
+}  // namespace qtf

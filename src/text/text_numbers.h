@@ -1,0 +1,24 @@
+// Numbers read from and written as texts, and single characters.
+//
+//   to_number("１２.50元") == 12.5;   to_integer("12.9") == 12;   number_to_text(3.0) == "3";
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "text/text_types.h"
+
+namespace qtf {
+
+// Leading decimal number (full-width forms folded first); 0 when none.
+double to_number(std::string_view text);
+// Leading decimal integer, accumulated in 32 bits with wrap-around; 0 when none.
+int32_t to_integer(std::string_view text);
+// "%.13g".
+Text number_to_text(double x);
+// "%X": upper-case hex without leading zeros.
+Text hex_text(long long n);
+// One byte, the low byte of code; empty when that byte is 0.
+Text char_from_code(long long code);
+
+}  // namespace qtf

@@ -1,0 +1,34 @@
+// Character-wise searching: find, find_reverse, split, replace, text_between.
+// A match is only tried where a character starts (a byte >= 0x80 takes two bytes);
+// a lone lead byte at the end stops the walk.
+//
+//   find("a=b=c", "=") == 2;   split("a;;b;", ";") == {"a", "", "b"};
+//   text_between(page, "RobTask(", ")") == "17";
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "text/text_types.h"
+
+namespace qtf {
+
+// 1-based position of the first occurrence at or after start (whole text when
+// start is left out), counted from the beginning of text; -1 when absent.
+int find(std::string_view text, std::string_view sub, std::optional<long long> start = std::nullopt,
+         bool ignore_case = false);
+// Position of the last occurrence lying wholly inside the first start - 1 bytes
+// (whole text when start is left out); -1 when absent.
+int find_reverse(std::string_view text, std::string_view sub,
+                 std::optional<long long> start = std::nullopt, bool ignore_case = false);
+// Pieces between separators; empty members kept except a trailing one.
+TextArray split(std::string_view text, std::string_view separator);
+// Every non-overlapping occurrence of old replaced by replacement.
+Text replace(std::string_view text, std::string_view old, std::string_view replacement = {},
+             bool ignore_case = false);
+// Text between the first left_marker and the next right_marker, or empty.
+// "#引号" in a marker stands for a double quote.
+Text text_between(std::string_view text, std::string_view left_marker, std::string_view right_marker,
+                  long long start = 0, bool ignore_case = false);
+
+}  // namespace qtf

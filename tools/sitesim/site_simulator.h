@@ -1,0 +1,123 @@
+// A simulator of the 栖桐坊 service for tests and the demo. It serves the login page,
+// the member page, the task hall, the task endpoint and the buyer-choice form, records
+// every request it receives byte for byte, and can be told to misbehave.
+//
+//   qtf::sim::SiteSimulator sim;              // any free port on 127.0.0.1
+//   sim.start();
+//   auto s = sim.scenario(); s.tasks = {{"17", "12.00", "3.50"}}; sim.set_scenario(s);
+//   ... point the client at sim.site_address() ...
+//   auto seen = sim.requests();               // request line, header lines in order, body
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qtf::sim {
+
+// One request as it arrived on the wire.
+struct RecordedRequest {
+  std::string request_line;               // "GET /member/taskHall/ HTTP/1.1"
+  std::vector<std::string> header_lines;  // "Host: www.localhost:18080", in arrival order
+  std::string body;                       // raw bytes
+  std::string method() const;             // "GET"
+  std::string target() const;             // "/member/taskHall/"
+  std::string header(const std::string& name) const;  // first value, name ignoring case; "" if absent
+};
+
+struct SimTask {
+  std::string id;      // goes between "RobTask(" and ")"
+  std::string price;   // text as shown on the page, e.g. "12.00"
+  std::string reward;  // text as shown on the page, e.g. "3.50"
+};
+
+struct SimBuyer {
+  std::string id;            // value of the ridBuyer2 radio
+  std::string label;         // text after <label>
+  int weekly_count = 0;      // "本周已接：N,"
+  bool show_count = true;    // false: the piece carries no "本周已接：" marker
+};
+
+enum class PageCharset { kGbkDeclaredGb2312, kUtf8Declared };
+
+// What goes wrong, and where. Faults apply to requests whose target starts with
+// fault_path (empty: every path).
+enum class Fault {
+  kNone,
+  kRefuse,        // the listening socket is closed: connections are refused
+  kDelay,         // answer normally after delay
+  kDropMidBody,   // send headers and half the body, then close
+  kStatus500,     // "500 Internal Server Error" with a short page
+  kGarbage,       // bytes that are not HTTP, then close
+  kHugePage,      // a well-formed page of huge_page_bytes
+  kEmptyReply,    // close without sending anything
+};
+
+struct Scenario {
+  // Login: any user name logs in when accept_any_login; otherwise only login_user.
+  bool accept_any_login = true;
+  std::string login_user = "worker01";
+  std::string account_name = "worker01";  // shown between the member page markers
+  // Sessions the service accepts besides those it issued through /login.
+  std::set<std::string> preset_sessions = {"test-session"};
+  bool session_expired = false;           // every session is refused (login page instead)
+
+  std::vector<SimTask> tasks;
+  PageCharset charset = PageCharset::kGbkDeclaredGb2312;
+  std::string task_hall_override;         // raw page bytes served instead, when not empty
+
+  // Check endpoint: msg per task id; tasks not listed answer default_check_msg.
+  std::map<std::string, std::string> check_msg;
+  std::string default_check_msg = "nolifang";
+
+  std::vector<SimBuyer> buyers = {{"1001", "buyer-a", 5}, {"1002", "buyer-b", 3}};
+  std::string view_state = "/wEPDwUKMTY1NDU2MTA1MmRk";
+  std::string view_state_generator = "4F6D0E2C";
+  std::set<std::string> taken_tasks;      // buyer page says "当前任务已被其它接手接走"
+  std::set<std::string> grabbable_tasks;  // post-back answers "成功抢到此任务"; empty: every task
+  bool remove_grabbed_tasks = false;      // a grabbed task leaves the hall (demo)
+
+  // Lines added to every answer, e.g. "set-cookie: a=1; path=/" or "Set-Cookie: b=deleted".
+  std::vector<std::string> extra_header_lines;
+
+  Fault fault = Fault::kNone;
+  std::string fault_path;
+  std::chrono::milliseconds delay{0};
+  std::size_t huge_page_bytes = 8 * 1024 * 1024;
+};
+
+// A scenario with a few dozen varied tasks, some taken or needing video verification,
+// and one that can be grabbed.
+Scenario demo_scenario();
+
+class SiteSimulator {
+ public:
+  // port 0 picks a free port. Binds 127.0.0.1 only.
+  explicit SiteSimulator(int port = 0);
+  ~SiteSimulator();
+  SiteSimulator(const SiteSimulator&) = delete;
+  SiteSimulator& operator=(const SiteSimulator&) = delete;
+
+  bool start();
+  void stop();
+  int port() const;
+  // "http://www.localhost:PORT"
+  std::string site_address() const;
+
+  Scenario scenario() const;
+  void set_scenario(const Scenario& scenario);
+
+  std::vector<RecordedRequest> requests() const;
+  void clear_requests();
+  // Waits until at least count requests were recorded; false on time-out.
+  bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qtf::sim
