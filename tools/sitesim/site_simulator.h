@@ -23,6 +23,7 @@ struct RecordedRequest {
   std::string request_line;               // "GET /member/taskHall/ HTTP/1.1"
   std::vector<std::string> header_lines;  // "Host: www.localhost:18080", in arrival order
   std::string body;                       // raw bytes
+  std::chrono::steady_clock::time_point received_at;  // when its last byte arrived
   std::string method() const;             // "GET"
   std::string target() const;             // "/member/taskHall/"
   std::string header(const std::string& name) const;  // first value, name ignoring case; "" if absent
