@@ -1,0 +1,27 @@
+// Cookie texts and Set-Cookie lines come from any server: no input may crash, hang or
+// break the promises about the caller's variables.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "net/cookie_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  qtf::Text older = input.ConsumeRandomLengthString();
+  qtf::Text newer = input.ConsumeRandomLengthString();
+  const std::string name = input.ConsumeRandomLengthString(64);
+  const bool value_only = input.ConsumeBool();
+  const std::string header_line = input.ConsumeRemainingBytesAsString();
+
+  qtf::set_cookie_pair(qtf::normalize_set_cookie_spelling(header_line));
+
+  const qtf::Text merged = qtf::merge_cookies(older, newer);
+  if (merged != older || newer.find(' ') != std::string::npos) std::abort();
+
+  qtf::Text cookie_text = merged;
+  qtf::cookie_value(cookie_text, name, value_only);
+  if (cookie_text.empty() || cookie_text.back() != ';') std::abort();
+  return 0;
+}
