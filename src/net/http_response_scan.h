@@ -1,0 +1,29 @@
+// Reading a response's raw header block: the status text, the cookies its Set-Cookie
+// lines set and the target of its "Location: " line.
+//
+//   ResponseHeaderScan s = scan_response_headers("HTTP/1.1 302 Found\r\nLocation: /a\r\n\r\n", "");
+//   // s.status_text == "302 Found", s.location == "/a"
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "text/text_types.h"
+
+namespace qtf {
+
+struct ResponseHeaderScan {
+  Text headers;                 // the block with every "Set-Cookie" spelled alike
+  Text status_text;             // from byte 10 to the first CR LF at or after it
+  Text cookies;                 // the pairs of the Set-Cookie lines, joined by "; "
+  std::optional<Text> location; // the rest of the last "Location: " line, if any
+};
+
+// Scans a header block as the stack hands it (code page 936 text). The pairs are appended
+// to cookies_before, whose last two bytes go with the final "; "; after_each_line runs once
+// per line.
+ResponseHeaderScan scan_response_headers(std::string_view header_text, std::string_view cookies_before,
+                                         const std::function<void()>& after_each_line = {});
+
+}  // namespace qtf
