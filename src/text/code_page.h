@@ -2,8 +2,12 @@
 //
 //   gbk_to_utf16("abc") == ByteSet("a\0b\0c\0\0\0", 8);
 //   utf8_to_gbk("\xE4\xBD\xA0") == "\xC4\xE3";
+//
+// Malformed input bytes decode to U+FFFD; a character the target code page cannot hold
+// becomes its default character ("?" for 936).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "text/text_types.h"
@@ -24,5 +28,10 @@ ByteSet code_page_to_utf16(std::string_view text, int code_page = kCodePageUtf8)
 Text utf16_to_code_page(std::string_view utf16, int code_page = kCodePageAnsi);
 Text utf8_to_gbk(std::string_view text);
 Text gbk_to_utf8(std::string_view text);
+
+// Code units of every byte of text read as code page 936, zero bytes included; no terminator.
+std::u16string gbk_to_utf16_units(std::string_view text);
+// Code page 936 bytes of every unit, without composition.
+Text utf16_units_to_gbk(std::u16string_view units);
 
 }  // namespace qtf

@@ -21,10 +21,14 @@ class RegexMatcher {
   virtual ~RegexMatcher();
 
   virtual std::unique_ptr<RegexMatcher> copy() const;
-  // True when the pattern ran (also with no match); false when the engine rejected it.
+  // True when the pattern ran (also with no match); false when the engine rejected it
+  // or gave up on it (too slow, too many matches).
   virtual bool search(std::string_view pattern, std::string_view subject, bool case_sensitive = false,
                       bool multiline = true, bool global = true, bool quote_placeholder = false);
+  // The pattern of the last search, placeholders replaced; empty before any search.
   virtual Text get_pattern() const;
+  // The subject with the matches of the last search replaced ("$1" stands for group 1);
+  // empty when that search failed or the replacement is malformed.
   virtual Text replace_matches(std::string_view replacement) const;
   virtual int match_count() const;
   // Match i (from 1). With want_position, *position receives its 0-based byte offset (-2 when not found).
@@ -36,8 +40,8 @@ class RegexMatcher {
 
  private:
   struct State;
-  std::shared_ptr<State> state_;  // engine and matches, shared by copies
-  Text subject_;                  // each copy keeps its own subject
+  std::shared_ptr<State> state_;  // engine, its UTF-16 subject and the matches, shared by copies
+  Text subject_;                  // each copy keeps its own subject, as text
 };
 
 }  // namespace qtf
