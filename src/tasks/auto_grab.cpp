@@ -1,0 +1,91 @@
+#include <climits>
+
+#include "tasks/grab_task.h"
+#include "tasks/task_hall.h"
+#include "tasks/task_workflow.h"
+#include "text/text_numbers.h"
+#include "text/text_ops.h"
+#include "text/text_search.h"
+
+namespace qtf {
+namespace {
+
+constexpr const char* kNotMatching = "\xb2\xbb\xb7\xfb\xba\xcf\xcc\xf5\xbc\xfe";  // 不符合条件
+constexpr const char* kTaskTaken = "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xc8\xce\xce\xf1";  // 成功抢到任务
+
+constexpr double kMargin = 0.0000001;
+
+// Requests let window events run, so a tick or a refresh can start inside another.
+// Holding the flag keeps a second one out: it is skipped, and the timer brings the
+// next tick a period later.
+class BusyScope {
+ public:
+  explicit BusyScope(TaskWorkflow& flow) : flow_(flow) { flow_.busy = true; }
+  ~BusyScope() { flow_.busy = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  TaskWorkflow& flow_;
+};
+
+int box_integer(const TaskWindow& window, FilterBox box) { return to_integer(window.box_text(box)); }
+
+// Price strictly between low and high, reward strictly above minimum; the first
+// failing test decides.
+bool row_passes_filter(const TaskWindow& window, int row, int low, int high, int minimum) {
+  return to_number(window.cell(row, kPriceColumn)) - low > kMargin &&
+         to_number(window.cell(row, kPriceColumn)) - high < -kMargin &&
+         to_number(window.cell(row, kRewardColumn)) - minimum > kMargin;
+}
+
+// Seconds typed into 编辑框6 as whole milliseconds, truncated; 0 (stopped) for
+// nothing, non-positive and non-numbers, and capped at what the timer can hold.
+long long timer_period_from_seconds(const Text& seconds_text) {
+  const double milliseconds = to_number(seconds_text) * 1000;
+  if (!(milliseconds >= 1)) return 0;
+  if (milliseconds >= INT_MAX) return INT_MAX;
+  return static_cast<long long>(milliseconds);
+}
+
+}  // namespace
+
+void on_refresh_clicked(TaskWorkflow& flow) {
+  if (!flow.window.require_login() || flow.busy) return;
+  BusyScope busy(flow);
+  refresh_task_list(flow);
+}
+
+void on_hosting_clicked(TaskWorkflow& flow) {
+  TaskWindow& window = flow.window;
+  if (!window.require_login()) return;
+  window.set_timer_period(timer_period_from_seconds(window.box_text(FilterBox::k编辑框6)));
+  window.save_filter_setting("je1", FilterBox::k编辑框2);
+  window.save_filter_setting("je2", FilterBox::k编辑框3);
+  window.save_filter_setting("yj", FilterBox::k编辑框4);
+  window.save_filter_setting("pl", FilterBox::k编辑框6);
+}
+
+void auto_grab_tick(TaskWorkflow& flow) {
+  if (flow.busy) return;
+  BusyScope busy(flow);
+  refresh_task_list(flow);
+
+  TaskWindow& window = flow.window;
+  const int low = box_integer(window, FilterBox::k编辑框2);
+  const int high = box_integer(window, FilterBox::k编辑框3);
+  const int minimum = box_integer(window, FilterBox::k编辑框4);
+  const int count = window.row_count();
+  for (int row = 0; row < count; ++row) {
+    const Text status = row_passes_filter(window, row, low, high, minimum)
+                            ? grab_task(flow, trim(window.cell(row, kTaskIdColumn)))
+                            : Text(kNotMatching);
+    window.set_cell(row, kStatusColumn, status);
+    if (find(status, kTaskTaken) != -1) {
+      window.set_timer_period(0);
+      return;
+    }
+  }
+}
+
+}  // namespace qtf

@@ -1,0 +1,75 @@
+#include "tasks/grab_task.h"
+
+#include "tasks/session_request.h"
+#include "text/text_numbers.h"
+#include "text/text_search.h"
+#include "text/url_codec.h"
+
+namespace qtf {
+namespace {
+
+// Code page 936 texts of the service and of the statuses.
+constexpr const char* kWeeklyCountMarker = "\xb1\xbe\xd6\xdc\xd2\xd1\xbd\xd3\xa3\xba";  // 本周已接：
+constexpr const char* kVideoCheck = "\xca\xd3\xc6\xb5\xc8\xcf\xd6\xa4";                 // 视频认证
+constexpr const char* kNeedsVideoCheck =  // 该任务需要视频认证
+    "\xb8\xc3\xc8\xce\xce\xf1\xd0\xe8\xd2\xaa\xca\xd3\xc6\xb5\xc8\xcf\xd6\xa4";
+constexpr const char* kTakenByOther =  // 当前任务已被其它接手接走
+    "\xb5\xb1\xc7\xb0\xc8\xce\xce\xf1\xd2\xd1\xb1\xbb\xc6\xe4\xcb\xfc\xbd\xd3\xca\xd6\xbd\xd3\xd7\xdf";
+constexpr const char* kTakenByOtherStatus =  // 当前任务已被其它接手接走，请刷新页面重新获取新任务
+    "\xb5\xb1\xc7\xb0\xc8\xce\xce\xf1\xd2\xd1\xb1\xbb\xc6\xe4\xcb\xfc\xbd\xd3\xca\xd6\xbd\xd3\xd7\xdf"
+    "\xa3\xac\xc7\xeb\xcb\xa2\xd0\xc2\xd2\xb3\xc3\xe6\xd6\xd8\xd0\xc2\xbb\xf1\xc8\xa1\xd0\xc2\xc8\xce\xce\xf1";
+constexpr const char* kGrabbedAnswer = "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xb4\xcb\xc8\xce\xce\xf1";  // 成功抢到此任务
+constexpr const char* kGrabbedStatus = "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xc8\xce\xce\xf1-----";     // 成功抢到任务-----
+
+// The one check answer that lets a grab go on.
+constexpr const char* kMayGrab = "nolifang";
+
+constexpr int kNoBuyerCount = 1000;
+
+}  // namespace
+
+BuyerChoice choose_buyer(std::string_view buyer_page) {
+  BuyerChoice chosen;
+  int lowest_count = kNoBuyerCount;
+  for (const Text& piece : split(buyer_page, "name=")) {
+    Text id = text_between(piece, "ridBuyer2\" value=\"", "\">");
+    if (id.empty()) continue;
+    const int count = to_integer(text_between(piece, kWeeklyCountMarker, ","));
+    if (count < lowest_count) {
+      lowest_count = count;
+      chosen = {std::move(id), text_between(piece, "<label>", "  <")};
+    }
+  }
+  return chosen;
+}
+
+Text post_back_body(std::string_view buyer_page, std::string_view buyer_id) {
+  const auto hidden_field = [&](std::string_view marker) {
+    return url_encode(text_between(buyer_page, marker, "\" />"), /*keep_safe=*/false, /*utf8=*/true);
+  };
+  return "__VIEWSTATE=" + hidden_field("__VIEWSTATE\" value=\"") +
+         "&__VIEWSTATEGENERATOR=" + hidden_field("__VIEWSTATEGENERATOR\" value=\"") +
+         "&ridBuyer2=" + Text(buyer_id) + "&dosubmit=+%E6%8F%90++%E4%BA%A4+&hidBuyer=1";
+}
+
+Text grab_task(TaskWorkflow& flow, const Text& task_id) {
+  const Text check_body = "action=checkRobTask&itemId=" + task_id;
+  const Text check_answer =
+      url_decode(session_post(flow, flow.site_address + "/Ajax/Task.ashx", check_body), /*utf8=*/true);
+  const Text msg = text_between(check_answer, "msg\":\"", "\",\"");
+  if (find(msg, kVideoCheck) != -1) return kNeedsVideoCheck;
+  if (msg != kMayGrab) return msg;
+
+  const Text buyer_url = flow.site_address + "/member/view/choiceBuyer.aspx?flag=0&itemId=" + task_id;
+  const Text buyer_page = url_decode(session_get(flow, buyer_url), /*utf8=*/false);
+  const BuyerChoice buyer = choose_buyer(buyer_page);
+  flow.window.set_clipboard_text(buyer_page);
+  if (find(buyer_page, kTakenByOther) != -1) return kTakenByOtherStatus;
+
+  const Text form_answer =
+      url_decode(session_post(flow, buyer_url, post_back_body(buyer_page, buyer.id)), /*utf8=*/true);
+  if (find(form_answer, kGrabbedAnswer) != -1) return kGrabbedStatus + buyer.label;
+  return kMayGrab;
+}
+
+}  // namespace qtf

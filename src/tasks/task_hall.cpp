@@ -1,0 +1,39 @@
+#include "tasks/task_hall.h"
+
+#include "tasks/session_request.h"
+#include "text/text_numbers.h"
+#include "text/text_search.h"
+
+namespace qtf {
+
+std::vector<TaskRow> task_rows_from_page(std::string_view page) {
+  std::vector<TaskRow> rows;
+  for (const Text& piece : split(page, "task-title")) {
+    Text price = text_between(piece, "c_f6 f16\">", "</b>");
+    if (price.empty()) continue;
+    TaskRow row;
+    row.row_number = number_to_text(static_cast<double>(rows.size() + 1));
+    row.task_id = text_between(piece, "RobTask(", ")");
+    row.price = std::move(price);
+    row.reward = text_between(piece, "c_f0 f16\">", "</b>");
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void refresh_task_list(TaskWorkflow& flow) {
+  TaskWindow& window = flow.window;
+  // Emptied before the fetch, so a failed fetch leaves no stale rows behind.
+  window.delete_all_rows();
+  const Text page = session_get(flow, flow.site_address + "/member/taskHall/");
+  window.set_clipboard_text(page);
+  for (const TaskRow& row : task_rows_from_page(page)) {
+    window.append_row(row.row_number);
+    const int n = window.row_count() - 1;
+    window.set_cell(n, kTaskIdColumn, row.task_id);
+    window.set_cell(n, kPriceColumn, row.price);
+    window.set_cell(n, kRewardColumn, row.reward);
+  }
+}
+
+}  // namespace qtf

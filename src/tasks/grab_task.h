@@ -1,0 +1,33 @@
+// Grabbing one task: the check request to the task endpoint, the buyer-choice page,
+// the choice of the buyer with the fewest tasks this week, and the post-back of the
+// form. The status text says how far it got.
+//
+//   Text status = grab_task(flow, "17");   // "成功抢到任务-----buyer-b" (GBK) when taken
+//   BuyerChoice b = choose_buyer(page);    // b.id == "1002", b.label == "buyer-b"
+#pragma once
+
+#include <string_view>
+
+#include "tasks/task_workflow.h"
+#include "text/text_types.h"
+
+namespace qtf {
+
+struct BuyerChoice {
+  Text id;     // value of the ridBuyer2 radio; empty when no buyer was chosen
+  Text label;  // text shown beside it
+};
+
+// The first buyer of the page with the fewest tasks this week, counts of 1000 and
+// more never chosen; a buyer without a weekly count counts 0.
+BuyerChoice choose_buyer(std::string_view buyer_page);
+
+// The post-back form of the buyer page with buyer_id chosen, the hidden fields
+// percent-encoded byte by byte.
+Text post_back_body(std::string_view buyer_page, std::string_view buyer_id);
+
+// Tries to take the task; returns the status text for its row (empty when the
+// check request failed).
+Text grab_task(TaskWorkflow& flow, const Text& task_id);
+
+}  // namespace qtf

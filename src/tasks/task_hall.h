@@ -1,0 +1,33 @@
+// The task hall: the service's page of tasks on offer, scraped into the rows of
+// 超级列表框1 (one TaskRow per task, in page order).
+//
+//   std::vector<TaskRow> rows = task_rows_from_page(page);   // rows[0].row_number == "1"
+//   refresh_task_list(flow);                                 // the list rebuilt from the service
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "tasks/task_workflow.h"
+#include "text/text_types.h"
+
+namespace qtf {
+
+// One row of 超级列表框1; the fields are the columns 0 to 4 of TaskColumn.
+struct TaskRow {
+  Text row_number;  // "1", "2", ... in page order
+  Text task_id;     // as found on the page, untrimmed; may be empty
+  Text price;       // as found on the page; never empty
+  Text reward;      // as found on the page; may be empty
+  Text status;      // written by hosting; empty here
+};
+
+// The rows a task hall page holds: one per "task-title" piece (the head before the
+// first marker included) that carries a non-empty price.
+std::vector<TaskRow> task_rows_from_page(std::string_view page);
+
+// Empties the list, fetches the task hall with the session, puts the page on the
+// clipboard and appends its rows. Unguarded: callers keep it from nesting.
+void refresh_task_list(TaskWorkflow& flow);
+
+}  // namespace qtf

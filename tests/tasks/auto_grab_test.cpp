@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "memory_task_window.h"
+#include "net/pending_events.h"
+#include "page_fixtures.h"
+#include "site_fixture.h"
+#include "tasks/task_workflow.h"
+
+namespace qtf {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr long long kRunning = 1000;  // a hosting period in milliseconds
+
+// Stands in for 时钟1 and the 按钮3 while requests let window events run: whenever a
+// period has passed and the timer runs, a tick and a refresh click start right there.
+class NestedTimer {
+ public:
+  NestedTimer(TaskWorkflow& flow, MemoryTaskWindow& window, milliseconds period) : flow_(flow), window_(window), period_(period) {
+    set_pending_events_handler([this] { fire_if_due(); });
+  }
+  ~NestedTimer() { set_pending_events_handler(nullptr); }
+  NestedTimer(const NestedTimer&) = delete;
+  NestedTimer& operator=(const NestedTimer&) = delete;
+
+  int fired = 0;
+
+ private:
+  void fire_if_due() {
+    if (window_.period <= 0 || steady_clock::now() < due_) return;
+    due_ = steady_clock::now() + period_;
+    ++fired;
+    auto_grab_tick(flow_);
+    on_refresh_clicked(flow_);
+  }
+
+  TaskWorkflow& flow_;
+  MemoryTaskWindow& window_;
+  milliseconds period_;
+  steady_clock::time_point due_ = steady_clock::now();
+};
+
+std::vector<Text> statuses(const MemoryTaskWindow& window) { return window.column(kStatusColumn); }
+
+TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {
+  struct Case {
+    const char* seconds;
+    long long period;
+  };
+  const std::vector<Case> cases = {
+      {"0.5", 500}, {"1.5", 1500}, {"2.9999", 2999}, {"30", 30000}, {"0.0001", 0},
+      {"abc", 0},   {"", 0},       {"-3", 0},        {"99999999999", INT_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    MemoryTaskWindow window;
+    Text cookies;
+    TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
+    window.boxes = {{FilterBox::k编辑框2, "10"}, {FilterBox::k编辑框3, "20"}, {FilterBox::k编辑框4, "3"},
+                    {FilterBox::k编辑框6, c.seconds}};
+
+    on_hosting_clicked(flow);
+
+    EXPECT_EQ(window.period, c.period);
+    const std::vector<std::pair<Text, Text>> saved = {{"je1", "10"}, {"je2", "20"}, {"yj", "3"}, {"pl", c.seconds}};
+    EXPECT_EQ(window.saved_settings, saved);
+  }
+}
+
+TEST(HostingClick, NotLoggedInOnlyTellsTheWorker) {
+  MemoryTaskWindow window;
+  Text cookies;
+  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
+  window.logged_in = false;
+  window.boxes = {{FilterBox::k编辑框6, "5"}};
+
+  on_hosting_clicked(flow);
+
+  EXPECT_EQ(window.login_refusals, 1);
+  EXPECT_EQ(window.timer_writes, 0);
+  EXPECT_TRUE(window.saved_settings.empty());
+}
+
+class AutoGrabTest : public TaskSiteTest {
+ protected:
+  void SetUp() override {
+    TaskSiteTest::SetUp();
+    window.period = kRunning;
+    set_filter("10", "20", "3");
+  }
+  void set_filter(const Text& low, const Text& high, const Text& minimum) {
+    window.boxes[FilterBox::k编辑框2] = low;
+    window.boxes[FilterBox::k编辑框3] = high;
+    window.boxes[FilterBox::k编辑框4] = minimum;
+  }
+  std::vector<std::string> check_bodies() const {
+    std::vector<std::string> bodies;
+    for (const sim::RecordedRequest& request : sim.requests()) {
+      if (request.target() == "/Ajax/Task.ashx") bodies.push_back(request.body);
+    }
+    return bodies;
+  }
+};
+
+TEST_F(AutoGrabTest, FilterNeedsPriceStrictlyInsideAndRewardAboveTheMinimum) {
+  const Text no = gbk("不符合条件");
+  const Text checked = "checked";  // the service's answer to every check: not grabbed, hosting goes on
+  struct Case {
+    const char* name;
+    Text low, high, minimum;
+    std::vector<sim::SimTask> tasks;
+    std::vector<Text> expected_statuses;
+    std::vector<std::string> checked_ids;
+  };
+  const std::vector<Case> cases = {
+      {"bounds and minimum are exclusive",
+       "10",
+       "20",
+       "3",
+       {{"1", "10", "5"}, {"2", "20", "5"}, {"3", "10.5", "5"}, {"4", "19.99", "5"}, {"5", "15", "3"},
+        {"6", "15", "3.01"}, {" 7 ", "15", "4"}, {"8", "15", ""}},
+       {no, no, checked, checked, no, checked, checked, no},
+       {"3", "4", "6", "7"}},
+      {"empty high bound rejects every row", "10", "", "3", {{"1", "15", "5"}, {"2", "0", "5"}}, {no, no}, {}},
+      {"fraction in a bound is dropped", "5.9", "20", "", {{"1", "5.5", "1"}, {"2", "5", "1"}, {"3", "6", "0"}},
+       {checked, no, no},
+       {"1"}},
+      {"letters in a bound count 0", "abc", "x20", "", {{"1", "0.01", "0.01"}, {"2", "1", "1"}}, {no, no}, {}},
+  };
+  change_scenario([](sim::Scenario& s) { s.default_check_msg = "checked"; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.clear_requests();
+    use_tasks(c.tasks);
+    set_filter(c.low, c.high, c.minimum);
+
+    auto_grab_tick(flow);
+
+    EXPECT_EQ(statuses(window), c.expected_statuses);
+    std::vector<std::string> expected_bodies;
+    for (const std::string& id : c.checked_ids) expected_bodies.push_back("action=checkRobTask&itemId=" + id);
+    EXPECT_EQ(check_bodies(), expected_bodies);
+    EXPECT_EQ(sim.requests().size(), 1 + expected_bodies.size());
+    EXPECT_EQ(window.period, kRunning);
+  }
+}
+
+TEST_F(AutoGrabTest, StopsAtTheFirstTaskTaken) {
+  use_tasks({{"1", "12", "5"}, {"2", "13", "5"}, {"3", "14", "5"}});
+  change_scenario([](sim::Scenario& s) { s.grabbable_tasks = {"2"}; });
+
+  auto_grab_tick(flow);
+
+  EXPECT_EQ(statuses(window), (std::vector<Text>{"nolifang", gbk("成功抢到任务-----buyer-b"), ""}));
+  EXPECT_EQ(window.period, 0);
+  const std::string buyer = "/member/view/choiceBuyer.aspx?flag=0&itemId=";
+  EXPECT_EQ(request_lines(),
+            (std::vector<std::string>{"GET /member/taskHall/", "POST /Ajax/Task.ashx", "GET " + buyer + "1",
+                                      "POST " + buyer + "1", "POST /Ajax/Task.ashx", "GET " + buyer + "2",
+                                      "POST " + buyer + "2"}));
+  for (const sim::RecordedRequest& request : sim.requests()) expect_workflow_headers(request, kSessionCookie);
+}
+
+TEST_F(AutoGrabTest, ExpiredSessionGivesNoRowsAndHostingGoesOn) {
+  use_tasks({{"1", "12", "5"}});
+  change_scenario([](sim::Scenario& s) { s.session_expired = true; });
+
+  auto_grab_tick(flow);
+  EXPECT_TRUE(window.rows.empty());
+  EXPECT_EQ(window.period, kRunning);
+  EXPECT_EQ(request_lines(), std::vector<std::string>{"GET /member/taskHall/"});
+
+  change_scenario([](sim::Scenario& s) { s.session_expired = false; });
+  auto_grab_tick(flow);
+  EXPECT_EQ(statuses(window), std::vector<Text>{gbk("成功抢到任务-----buyer-b")});
+  EXPECT_EQ(window.period, 0);
+}
+
+// While the service is slower than the period, ticks and refresh clicks come in from
+// inside the requests; they must neither mix rows nor grab after the task is taken.
+TEST_F(AutoGrabTest, NestedTicksAndRefreshesAreSkipped) {
+  use_tasks({{"1", "12", "5"}, {"2", "13", "5"}, {"3", "14", "5"}});
+  change_scenario([](sim::Scenario& s) {
+    s.check_msg = {{"1", "busy"}};
+    s.fault = sim::Fault::kDelay;
+    s.fault_path = "/Ajax/";
+    s.delay = milliseconds(150);
+  });
+  NestedTimer timer(flow, window, milliseconds(20));
+
+  auto_grab_tick(flow);
+
+  EXPECT_GT(timer.fired, 0) << "no tick came in while a request waited";
+  EXPECT_EQ(statuses(window), (std::vector<Text>{"busy", gbk("成功抢到任务-----buyer-b"), ""}));
+  EXPECT_EQ(window.period, 0);
+  const std::string buyer = "/member/view/choiceBuyer.aspx?flag=0&itemId=2";
+  EXPECT_EQ(request_lines(), (std::vector<std::string>{"GET /member/taskHall/", "POST /Ajax/Task.ashx",
+                                                       "POST /Ajax/Task.ashx", "GET " + buyer, "POST " + buyer}));
+  EXPECT_FALSE(flow.busy);
+}
+
+// A few ticks against a misbehaving service, with the timer firing inside the
+// requests: hosting keeps running, and takes the task once the service is well.
+TEST_F(AutoGrabTest, HostingSurvivesFaults) {
+  struct Case {
+    const char* name;
+    sim::Fault fault;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {"connections refused", sim::Fault::kRefuse, ""},
+      {"hall slower than the period", sim::Fault::kDelay, "/member/taskHall/"},
+      {"hall dropped mid-body", sim::Fault::kDropMidBody, "/member/taskHall/"},
+      {"check dropped mid-body", sim::Fault::kDropMidBody, "/Ajax/"},
+      {"buyer page dropped mid-body", sim::Fault::kDropMidBody, "/member/view/"},
+      {"500 everywhere", sim::Fault::kStatus500, ""},
+      {"500 from the check", sim::Fault::kStatus500, "/Ajax/"},
+      {"garbage hall", sim::Fault::kGarbage, "/member/taskHall/"},
+      {"garbage buyer page", sim::Fault::kGarbage, "/member/view/"},
+      {"huge hall", sim::Fault::kHugePage, "/member/taskHall/"},
+      {"huge check answer", sim::Fault::kHugePage, "/Ajax/"},
+      {"nothing answered", sim::Fault::kEmptyReply, ""},
+  };
+  const std::vector<sim::SimTask> tasks = {{"1", "12", "5"}, {"2", "13", "5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    use_tasks(tasks);
+    window.period = kRunning;
+    change_scenario([&](sim::Scenario& s) {
+      s.grabbable_tasks = {"none"};
+      s.fault = c.fault;
+      s.fault_path = c.path;
+      s.delay = milliseconds(100);
+      s.huge_page_bytes = 4 * 1024 * 1024;
+    });
+    {
+      NestedTimer timer(flow, window, milliseconds(30));
+      for (int tick = 0; tick < 3; ++tick) auto_grab_tick(flow);
+    }
+    EXPECT_EQ(window.period, kRunning);
+    EXPECT_FALSE(flow.busy);
+
+    change_scenario([](sim::Scenario& s) {
+      s.grabbable_tasks.clear();
+      s.fault = sim::Fault::kNone;
+    });
+    auto_grab_tick(flow);
+    EXPECT_EQ(statuses(window), (std::vector<Text>{gbk("成功抢到任务-----buyer-b"), ""}));
+    EXPECT_EQ(window.period, 0);
+  }
+}
+
+}  // namespace
+}  // namespace qtf

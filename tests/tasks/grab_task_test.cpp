@@ -1,0 +1,174 @@
+#include "tasks/grab_task.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "memory_task_window.h"
+#include "page_fixtures.h"
+#include "site_fixture.h"
+
+namespace qtf {
+namespace {
+
+const Text kDosubmit = "&dosubmit=+%E6%8F%90++%E4%BA%A4+&hidBuyer=1";
+
+TEST(ChooseBuyer, FirstOfTheFewestWeeklyTasksBelow1000) {
+  struct Case {
+    const char* name;
+    Text page;
+    BuyerChoice expected;
+  };
+  const Text head = "<form name=\"form1\" method=\"post\">";
+  const std::vector<Case> cases = {
+      {"first of equal lowest counts",
+       head + buyer_piece("1001", "a", 5) + buyer_piece("1002", "b", 3) + buyer_piece("1003", "c", 3), {"1002", "b"}},
+      {"counts of 1000 and more: nobody",
+       head + buyer_piece("1001", "a", 1000) + buyer_piece("1002", "b", 2000), {"", ""}},
+      {"999 is below the limit", head + buyer_piece("1001", "a", 1000) + buyer_piece("1002", "b", 999), {"1002", "b"}},
+      {"no count counts 0 and wins",
+       head + buyer_piece("1001", "a", 4) + buyer_piece("1002", "b", std::nullopt) + buyer_piece("1003", "c", 1),
+       {"1002", "b"}},
+      {"an earlier 0 keeps the choice",
+       head + buyer_piece("1001", "a", 0) + buyer_piece("1002", "b", std::nullopt), {"1001", "a"}},
+      {"a piece without an id is skipped",
+       head + buyer_piece("1001", "a", 4) + "name=\"other\"><label>x  </label>" + gbk("本周已接：") + "0,",
+       {"1001", "a"}},
+      {"label without the two blanks stays empty",
+       head + "name=\"ridBuyer2\" value=\"7\"><label>solo</label>" + gbk("本周已接：") + "2,", {"7", ""}},
+      {"GBK label", head + buyer_piece("1001", gbk("买号一"), 1), {"1001", gbk("买号一")}},
+      {"no buyers", "<html>" + gbk("没有买号") + "</html>", {"", ""}},
+      {"empty page", "", {"", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BuyerChoice chosen = choose_buyer(c.page);
+    EXPECT_EQ(chosen.id, c.expected.id);
+    EXPECT_EQ(chosen.label, c.expected.label);
+  }
+}
+
+TEST(PostBackBody, HiddenFieldsEncodedEveryByte) {
+  struct Case {
+    const char* name;
+    Text page;
+    Text buyer_id;
+    Text expected;
+  };
+  const Text form = "<input type=\"hidden\" name=\"__VIEWSTATE\" id=\"__VIEWSTATE\" value=\"ab/+=\" />"
+                    "<input type=\"hidden\" name=\"__VIEWSTATEGENERATOR\" id=\"__VIEWSTATEGENERATOR\" "
+                    "value=\"4F6D\" />";
+  const std::vector<Case> cases = {
+      {"letters and digits too", form, "1002",
+       "__VIEWSTATE=%61%62%2F%2B%3D&__VIEWSTATEGENERATOR=%34%46%36%44&ridBuyer2=1002" + kDosubmit},
+      {"no buyer chosen", form, "", "__VIEWSTATE=%61%62%2F%2B%3D&__VIEWSTATEGENERATOR=%34%46%36%44&ridBuyer2=" + kDosubmit},
+      {"hidden fields missing", "<html></html>", "1001", "__VIEWSTATE=&__VIEWSTATEGENERATOR=&ridBuyer2=1001" + kDosubmit},
+      {"GBK sent as UTF-8", "__VIEWSTATE\" value=\"" + gbk("你") + "\" />", "1",
+       "__VIEWSTATE=%E4%BD%A0&__VIEWSTATEGENERATOR=&ridBuyer2=1" + kDosubmit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(post_back_body(c.page, c.buyer_id), c.expected);
+  }
+}
+
+using GrabTaskTest = TaskSiteTest;
+
+const std::string kBuyerTarget = "/member/view/choiceBuyer.aspx?flag=0&itemId=17";
+
+TEST_F(GrabTaskTest, TakesTheTaskWithTheLeastBusyBuyer) {
+  change_scenario([](sim::Scenario& s) {
+    s.buyers = {{"1001", "buyer-a", 5}, {"1002", gbk("买号二"), 3}, {"1003", "buyer-c", 3}};
+    s.view_state = "ab/+=";
+    s.view_state_generator = "4F6D";
+    s.extra_header_lines = {"Set-Cookie: step=1; path=/"};
+  });
+
+  EXPECT_EQ(grab_task(flow, "17"), gbk("成功抢到任务-----买号二"));
+
+  EXPECT_EQ(request_lines(), (std::vector<std::string>{"POST /Ajax/Task.ashx", "GET " + kBuyerTarget,
+                                                       "POST " + kBuyerTarget}));
+  const std::vector<sim::RecordedRequest> requests = sim.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].body, "action=checkRobTask&itemId=17");
+  EXPECT_EQ(requests[1].body, "");
+  EXPECT_EQ(requests[2].body,
+            "__VIEWSTATE=%61%62%2F%2B%3D&__VIEWSTATEGENERATOR=%34%46%36%44&ridBuyer2=1002" + kDosubmit);
+  // Each answer's cookies are merged before the next request goes out.
+  expect_workflow_headers(requests[0], kSessionCookie);
+  expect_workflow_headers(requests[1], std::string(kSessionCookie) + "; step=1");
+  expect_workflow_headers(requests[2], std::string(kSessionCookie) + "; step=1");
+  EXPECT_NE(window.clipboard.find("ridBuyer2"), std::string::npos);
+}
+
+TEST_F(GrabTaskTest, StatusSaysHowFarItGot) {
+  struct Case {
+    const char* name;
+    std::string check_msg;
+    bool taken = false;
+    bool grabbable = true;
+    Text expected_status;
+    std::size_t expected_requests;
+  };
+  const std::vector<Case> cases = {
+      {"needs video verification", gbk("视频认证失败"), false, true, gbk("该任务需要视频认证"), 1},
+      {"capitals are another message", "NOLIFANG", false, true, "NOLIFANG", 1},
+      {"any other message comes back as it is", gbk("任务已下架"), false, true, gbk("任务已下架"), 1},
+      {"taken by another worker", "nolifang", true, true, gbk("当前任务已被其它接手接走，请刷新页面重新获取新任务"), 2},
+      {"post-back without success", "nolifang", false, false, "nolifang", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.clear_requests();
+    window.clipboard.clear();
+    change_scenario([&](sim::Scenario& s) {
+      s.check_msg = {{"17", c.check_msg}};
+      s.taken_tasks.clear();
+      if (c.taken) s.taken_tasks = {"17"};
+      s.grabbable_tasks = {c.grabbable ? "17" : "99"};
+    });
+
+    EXPECT_EQ(grab_task(flow, "17"), c.expected_status);
+    EXPECT_EQ(sim.requests().size(), c.expected_requests);
+    if (c.taken) {
+      EXPECT_NE(window.clipboard.find(gbk("当前任务已被其它接手接走")), std::string::npos);
+    }
+  }
+}
+
+TEST_F(GrabTaskTest, PostsTheFormEvenWhenTheBuyerPageFails) {
+  change_scenario([](sim::Scenario& s) {
+    s.fault = sim::Fault::kEmptyReply;
+    s.fault_path = "/member/view/";
+  });
+
+  EXPECT_EQ(grab_task(flow, "17"), "nolifang");
+
+  const std::vector<sim::RecordedRequest> requests = sim.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[2].request_line, "POST " + kBuyerTarget + " HTTP/1.1");
+  EXPECT_EQ(requests[2].body, "__VIEWSTATE=&__VIEWSTATEGENERATOR=&ridBuyer2=" + kDosubmit);
+  EXPECT_EQ(window.clipboard_writes, 1);
+  EXPECT_EQ(window.clipboard, "");
+}
+
+TEST_F(GrabTaskTest, NoBuyerBelowTheLimitPostsAnEmptyChoice) {
+  change_scenario([](sim::Scenario& s) { s.buyers = {{"1001", "buyer-a", 1000}, {"1002", "buyer-b", 2000}}; });
+
+  EXPECT_EQ(grab_task(flow, "17"), gbk("成功抢到任务-----"));
+
+  const std::vector<sim::RecordedRequest> requests = sim.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_NE(requests[2].body.find("&ridBuyer2=&dosubmit="), std::string::npos) << requests[2].body;
+}
+
+TEST_F(GrabTaskTest, FailedCheckStopsAtOnce) {
+  change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kRefuse; });
+  EXPECT_EQ(grab_task(flow, "17"), "");
+  EXPECT_EQ(window.clipboard_writes, 0);
+}
+
+}  // namespace
+}  // namespace qtf

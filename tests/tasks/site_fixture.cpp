@@ -1,0 +1,50 @@
+#include "site_fixture.h"
+
+#include "net/pending_events.h"
+
+namespace qtf {
+
+const char* const kSessionCookie = "ASP.NET_SessionId=test-session";
+
+TaskSiteTest::TaskSiteTest()
+    : started(sim.start()), session_cookies(kSessionCookie), flow{window, sim.site_address(), session_cookies} {}
+
+void TaskSiteTest::SetUp() {
+  ASSERT_TRUE(started) << "the simulator did not start";
+  window.logged_in = true;
+}
+
+void TaskSiteTest::TearDown() {
+  set_pending_events_handler(nullptr);
+  sim.stop();
+}
+
+void TaskSiteTest::use_tasks(const std::vector<sim::SimTask>& tasks) {
+  change_scenario([&](sim::Scenario& s) { s.tasks = tasks; });
+}
+
+void expect_workflow_headers(const sim::RecordedRequest& request, const std::string& cookie_text) {
+  std::vector<std::string> lines;
+  for (const std::string& line : request.header_lines) {
+    if (line.starts_with("Host: ") || line.starts_with("Content-Length: ")) continue;
+    lines.push_back(line);
+  }
+  const std::vector<std::string> expected = {
+      "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)",
+      "Accept: text/html, application/xhtml+xml, */*",
+      "Accept-Encoding: gbk, GB2312",
+      "Accept-Language: zh-cn",
+      "Content-Type: application/x-www-form-urlencoded",
+      "Cache-Control: no-cache",
+      "Cookie: " + cookie_text,
+  };
+  EXPECT_EQ(lines, expected) << request.request_line;
+}
+
+std::vector<std::string> TaskSiteTest::request_lines() const {
+  std::vector<std::string> lines;
+  for (const sim::RecordedRequest& request : sim.requests()) lines.push_back(request.method() + " " + request.target());
+  return lines;
+}
+
+}  // namespace qtf

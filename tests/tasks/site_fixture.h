@@ -1,0 +1,50 @@
+// A running simulator, an in-memory window and a workflow pointed at both, for the
+// end-to-end tests of the task workflow.
+//
+//   TEST_F(TaskSiteTest, X) { use_tasks({{"17", "12.00", "3.50"}}); auto_grab_tick(flow); ... }
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "memory_task_window.h"
+#include "site_simulator.h"
+#include "tasks/task_workflow.h"
+
+namespace qtf {
+
+class TaskSiteTest : public ::testing::Test {
+ protected:
+  TaskSiteTest();
+  void SetUp() override;
+  void TearDown() override;
+
+  // The simulator's scenario with these tasks in its hall.
+  void use_tasks(const std::vector<sim::SimTask>& tasks);
+  // Changes the running scenario in place.
+  template <typename Change>
+  void change_scenario(Change change) {
+    sim::Scenario scenario = sim.scenario();
+    change(scenario);
+    sim.set_scenario(scenario);
+  }
+  // "METHOD target" of every request received so far, in order.
+  std::vector<std::string> request_lines() const;
+
+  sim::SiteSimulator sim;
+  bool started;
+  MemoryTaskWindow window;
+  Text session_cookies;
+  TaskWorkflow flow;
+};
+
+// The session cookie the simulator accepts without a login.
+extern const char* const kSessionCookie;
+
+// Checks the header block of a workflow request: the default lines in order and the
+// session's cookie line, nothing else besides the transport's Host and Content-Length.
+void expect_workflow_headers(const sim::RecordedRequest& request, const std::string& cookie_text);
+
+}  // namespace qtf
