@@ -7,6 +7,14 @@
 //   auto s = sim.scenario(); s.tasks = {{"17", "12.00", "3.50"}}; sim.set_scenario(s);
 //   ... point the client at sim.site_address() ...
 //   auto seen = sim.requests();               // request line, header lines in order, body
+//
+// Paths: GET /login (form), POST /login (user, password) and GET /login?auto=1&user=NAME
+// set the ASP.NET_SessionId and qtf_user cookies and redirect to /member/; /member/,
+// /member/taskHall/ and /member/view/choiceBuyer.aspx?flag=0&itemId=ID (GET: the form,
+// POST: its post-back) show the login page without a valid session; POST
+// /Ajax/Task.ashx takes action=checkRobTask&itemId=ID. /redirect?to=URL&code=302
+// (301, 302, 303 or 307; to percent-encoded) with optional &cookie=name=value answers
+// any method with that redirect. Every answer carries the extra header lines.
 #pragma once
 
 #include <chrono>
@@ -37,7 +45,7 @@ struct SimTask {
 
 struct SimBuyer {
   std::string id;            // value of the ridBuyer2 radio
-  std::string label;         // text after <label>
+  std::string label;         // text after <label>, code page 936 bytes as on the page
   int weekly_count = 0;      // "本周已接：N,"
   bool show_count = true;    // false: the piece carries no "本周已接：" marker
 };
@@ -45,10 +53,10 @@ struct SimBuyer {
 enum class PageCharset { kGbkDeclaredGb2312, kUtf8Declared };
 
 // What goes wrong, and where. Faults apply to requests whose target starts with
-// fault_path (empty: every path).
+// fault_path (empty: every path). kRefuse cannot see a path: it refuses everything.
 enum class Fault {
   kNone,
-  kRefuse,        // the listening socket is closed: connections are refused
+  kRefuse,        // the listening socket is closed (open connections too): connections are refused
   kDelay,         // answer normally after delay
   kDropMidBody,   // send headers and half the body, then close
   kStatus500,     // "500 Internal Server Error" with a short page
@@ -58,7 +66,9 @@ enum class Fault {
 };
 
 struct Scenario {
-  // Login: any user name logs in when accept_any_login; otherwise only login_user.
+  // Login: any non-empty user name logs in when accept_any_login; otherwise only
+  // login_user. The member page shows account_name for login_user and for preset
+  // sessions, and any other accepted name as it was typed.
   bool accept_any_login = true;
   std::string login_user = "worker01";
   std::string account_name = "worker01";  // shown between the member page markers
@@ -70,7 +80,8 @@ struct Scenario {
   PageCharset charset = PageCharset::kGbkDeclaredGb2312;
   std::string task_hall_override;         // raw page bytes served instead, when not empty
 
-  // Check endpoint: msg per task id; tasks not listed answer default_check_msg.
+  // Check endpoint: msg per task id (UTF-8, as the answer is); tasks not listed answer
+  // default_check_msg.
   std::map<std::string, std::string> check_msg;
   std::string default_check_msg = "nolifang";
 
@@ -113,6 +124,8 @@ class SiteSimulator {
 
   std::vector<RecordedRequest> requests() const;
   void clear_requests();
+  // Task ids whose post-back succeeded, in order.
+  std::vector<std::string> grabbed_tasks() const;
   // Waits until at least count requests were recorded; false on time-out.
   bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
 

@@ -1,1 +1,58 @@
-int main() { return 0; }
+// sitesim [--port N] [--scenario demo|empty]: the service simulator on 127.0.0.1,
+// reached as http://www.localhost:N, until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "site_simulator.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: sitesim [--port N] [--scenario demo|empty]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = 18080;
+  std::string scenario_name = "demo";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return usage();
+    if (arg == "--port") {
+      char* end = nullptr;
+      const long value = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || value < 0 || value > 65535) return usage();
+      port = static_cast<int>(value);
+    } else if (arg == "--scenario") {
+      scenario_name = argv[++i];
+      if (scenario_name != "demo" && scenario_name != "empty") return usage();
+    } else {
+      return usage();
+    }
+  }
+
+  // Blocked before any thread starts, so only sigwait below sees them.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  qtf::sim::SiteSimulator simulator(port);
+  simulator.set_scenario(scenario_name == "demo" ? qtf::sim::demo_scenario() : qtf::sim::Scenario{});
+  if (!simulator.start()) {
+    std::fprintf(stderr, "sitesim: cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  std::printf("listening on %s\n", simulator.site_address().c_str());
+  std::fflush(stdout);
+
+  int received = 0;
+  sigwait(&stop_signals, &received);
+  simulator.stop();
+  return 0;
+}

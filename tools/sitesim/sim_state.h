@@ -1,0 +1,24 @@
+// What the simulator's threads share: the scenario, the record of requests, the
+// sessions it issued and the tasks taken. Every member is guarded by mutex.
+#pragma once
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "site_simulator.h"
+
+namespace qtf::sim {
+
+struct SimState {
+  mutable std::mutex mutex;
+  mutable std::condition_variable request_recorded;
+  Scenario scenario;
+  std::vector<RecordedRequest> requests;
+  std::map<std::string, std::string> issued_sessions;  // session id -> name it logged in with
+  std::vector<std::string> grabbed_tasks;
+};
+
+}  // namespace qtf::sim

@@ -1,0 +1,27 @@
+// Small byte-text helpers the simulator shares between its relay and its pages:
+// header lookup on raw header lines and form decoding.
+//
+//   header_value({"Host: a", "content-length: 3"}, "Content-Length")  -> "3"
+//   form_field("a=1&b=%41+c", "b")                                     -> "A c"
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qtf::sim {
+
+// True when a and b hold the same bytes with A-Z folded to a-z.
+bool equals_ignoring_case(std::string_view a, std::string_view b);
+
+// Value of the first "Name: value" line whose name matches ignoring case, blanks
+// around the value removed; "" when no line has that name.
+std::string header_value(const std::vector<std::string>& header_lines, std::string_view name);
+
+// Percent-decoding of a form or query value; '+' stands for a blank.
+std::string form_decode(std::string_view encoded);
+
+// Decoded value of the first field called name in an a=1&b=2 text; "" if absent.
+std::string form_field(std::string_view form, std::string_view name);
+
+}  // namespace qtf::sim
