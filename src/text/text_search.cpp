@@ -37,17 +37,21 @@ std::string fold_case(std::string_view s) {
 // last point already known to start a character, so a whole scan stays linear.
 class CharacterMatcher {
  public:
+  // How the candidates are searched: memmem has the fastest long run but a fixed cost per
+  // call, which dominates when matches are close together, as in split; there a first-byte
+  // scan does better. Long needles always use memmem, which stays linear on any input.
+  enum class Hits { first, all };
+
   // Matches must end at or before limit (<= hay.size()); sub must not be empty.
-  CharacterMatcher(std::string_view hay, std::string_view sub, std::size_t limit)
-      : hay_(hay), sub_(sub), limit_(limit) {}
+  CharacterMatcher(std::string_view hay, std::string_view sub, std::size_t limit, Hits hits)
+      : hay_(hay), sub_(sub), limit_(limit), use_memmem_(hits == Hits::first || sub.size() > 64) {}
 
   // The next match at or after the walk point, or npos. The walk point moves up to it.
   std::size_t next() {
     std::size_t from = walked_;
     while (from <= limit_ && limit_ - from >= sub_.size()) {
-      const void* hit = memmem(hay_.data() + from, limit_ - from, sub_.data(), sub_.size());
-      if (hit == nullptr) return npos;
-      const std::size_t candidate = static_cast<const char*>(hit) - hay_.data();
+      const std::size_t candidate = search(from);
+      if (candidate == npos) return npos;
       // A byte below 0x80 always ends a character, so the bytes after the nearest one
       // (or after the walk point) pair up into two-byte characters.
       std::size_t base = candidate;
@@ -71,9 +75,16 @@ class CharacterMatcher {
   void step_over(std::size_t pos) { walked_ = pos + (is_lead(hay_[pos]) ? 2 : 1); }
 
  private:
+  std::size_t search(std::size_t from) const {
+    if (!use_memmem_) return hay_.substr(0, limit_).find(sub_, from);
+    const void* hit = memmem(hay_.data() + from, limit_ - from, sub_.data(), sub_.size());
+    return hit == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(hit) - hay_.data());
+  }
+
   std::string_view hay_;
   std::string_view sub_;
   std::size_t limit_;
+  bool use_memmem_;
   std::size_t walked_ = 0;  // a character start; no match lies before it
 };
 
@@ -118,7 +129,7 @@ int find(std::string_view text, std::string_view sub, std::optional<long long> s
   if (window.empty()) return -1;
   if (sub.empty()) return 1;
   SearchInput input(window, sub, ignore_case);
-  CharacterMatcher matcher(input.hay, input.sub, input.hay.size());
+  CharacterMatcher matcher(input.hay, input.sub, input.hay.size(), CharacterMatcher::Hits::first);
   const std::size_t hit = matcher.next();
   return hit == npos ? -1 : to_position(origin + hit);
 }
@@ -134,7 +145,7 @@ int find_reverse(std::string_view text, std::string_view sub, std::optional<long
   if (sub.empty()) return 1;
   // The walk covers the whole text so that the lone-lead rule looks at its real end.
   SearchInput input(text, sub, ignore_case);
-  CharacterMatcher matcher(input.hay, input.sub, window);
+  CharacterMatcher matcher(input.hay, input.sub, window, CharacterMatcher::Hits::all);
   std::size_t last = npos;
   for (std::size_t hit = matcher.next(); hit != npos; hit = matcher.next()) {
     last = hit;
@@ -150,7 +161,7 @@ TextArray split(std::string_view text, std::string_view separator) {
     members.emplace_back(text);
     return members;
   }
-  CharacterMatcher matcher(text, separator, text.size());
+  CharacterMatcher matcher(text, separator, text.size(), CharacterMatcher::Hits::all);
   std::size_t piece_start = 0;
   for (std::size_t hit = matcher.next(); hit != npos; hit = matcher.next()) {
     members.emplace_back(text.substr(piece_start, hit - piece_start));
@@ -165,7 +176,7 @@ Text replace(std::string_view text, std::string_view old, std::string_view repla
              bool ignore_case) {
   if (text.empty() || old.empty()) return Text(text);
   SearchInput input(text, old, ignore_case);
-  CharacterMatcher matcher(input.hay, input.sub, input.hay.size());
+  CharacterMatcher matcher(input.hay, input.sub, input.hay.size(), CharacterMatcher::Hits::all);
   Text result;
   std::size_t copied = 0;
   for (std::size_t hit = matcher.next(); hit != npos; hit = matcher.next()) {
