@@ -1,0 +1,151 @@
+#include "scripted_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace qtf::testing {
+
+namespace {
+
+int listen_on_loopback(int& port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) throw std::runtime_error("socket");
+  const int yes = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 16) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    close(fd);
+    throw std::runtime_error("bind");
+  }
+  port = ntohs(address.sin_port);
+  return fd;
+}
+
+// Waits up to timeout_ms for fd to be readable.
+bool readable(int fd, int timeout_ms) {
+  pollfd entry{fd, POLLIN, 0};
+  return poll(&entry, 1, timeout_ms) > 0;
+}
+
+std::size_t content_length_of(const std::string& head) {
+  std::size_t at = 0;
+  while ((at = head.find("\r\n", at)) != std::string::npos) {
+    at += 2;
+    constexpr std::string_view kName = "content-length:";
+    if (head.size() - at < kName.size()) break;
+    bool same = true;
+    for (std::size_t i = 0; i < kName.size(); ++i) {
+      same = same && std::tolower(static_cast<unsigned char>(head[at + i])) == kName[i];
+    }
+    if (same) return std::strtoul(head.c_str() + at + kName.size(), nullptr, 10);
+  }
+  return 0;
+}
+
+// The request's head and its Content-Length body, as far as they arrive; a client that
+// falls silent for a while (one that speaks TLS, say) has sent all it will.
+std::string read_request(int connection) {
+  std::string received;
+  char buffer[65536];
+  std::size_t wanted = std::string::npos;
+  while (received.size() < wanted && readable(connection, received.empty() ? 5000 : 300)) {
+    const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    received.append(buffer, static_cast<std::size_t>(n));
+    if (wanted == std::string::npos) {
+      const auto head_end = received.find("\r\n\r\n");
+      if (head_end != std::string::npos) wanted = head_end + 4 + content_length_of(received.substr(0, head_end + 2));
+    }
+  }
+  return received;
+}
+
+}  // namespace
+
+ScriptedServer::ScriptedServer(std::vector<ScriptedReply> replies)
+    : replies_(std::move(replies)) {
+  listener_ = listen_on_loopback(port_);
+  thread_ = std::thread([this] { serve(); });
+}
+
+ScriptedServer::~ScriptedServer() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  stopping_.notify_all();
+  shutdown(listener_, SHUT_RDWR);
+  thread_.join();
+  close(listener_);
+}
+
+std::string ScriptedServer::url(std::string_view path, std::string_view host) const {
+  return "http://" + std::string(host) + ":" + std::to_string(port_) + std::string(path);
+}
+
+std::vector<std::string> ScriptedServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+bool ScriptedServer::pause(std::chrono::milliseconds duration) {
+  std::unique_lock lock(mutex_);
+  return !stopping_.wait_for(lock, duration, [this] { return stop_; });
+}
+
+void ScriptedServer::serve() {
+  for (std::size_t next = 0;; ++next) {
+    while (!readable(listener_, 50)) {
+      std::lock_guard lock(mutex_);
+      if (stop_) return;
+    }
+    const int connection = accept(listener_, nullptr, nullptr);
+    if (connection < 0) return;
+    if (next < replies_.size()) serve_connection(connection, replies_[next]);
+    close(connection);
+  }
+}
+
+void ScriptedServer::serve_connection(int connection, const ScriptedReply& reply) {
+  std::string request = read_request(connection);
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(std::move(request));
+  }
+  for (const ReplyStep& step : reply) {
+    std::size_t sent = 0;
+    while (sent < step.bytes.size()) {
+      const ssize_t n = send(connection, step.bytes.data() + sent, step.bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return;
+      sent += static_cast<std::size_t>(n);
+    }
+    if (step.pause_after.count() > 0 && !pause(step.pause_after)) return;
+  }
+}
+
+int unused_port() {
+  int port = 0;
+  close(listen_on_loopback(port));
+  return port;
+}
+
+std::string with_port(std::string expected, int port) {
+  const std::string marker = "{port}";
+  for (auto at = expected.find(marker); at != std::string::npos; at = expected.find(marker, at)) {
+    expected.replace(at, marker.size(), std::to_string(port));
+  }
+  return expected;
+}
+
+}  // namespace qtf::testing

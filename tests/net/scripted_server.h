@@ -1,0 +1,64 @@
+// A raw-socket HTTP server for tests of the request routine: every connection it accepts
+// gets the next scripted reply, played back byte for byte with pauses, after the request
+// (head and Content-Length body) has been read and recorded as it arrived.
+//
+//   ScriptedServer server({{{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"}}});
+//   http_request({.url = server.url("/a")});
+//   server.requests()[0] == "GET /a HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n...";
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace qtf::testing {
+
+struct ReplyStep {
+  std::string bytes;
+  std::chrono::milliseconds pause_after{0};  // silence before the next step or the close
+};
+
+// Steps sent on one connection, which is closed after the last.
+using ScriptedReply = std::vector<ReplyStep>;
+
+class ScriptedServer {
+ public:
+  // Connection i gets replies[i]; connections beyond the script are closed unanswered.
+  explicit ScriptedServer(std::vector<ScriptedReply> replies);
+  ~ScriptedServer();
+  ScriptedServer(const ScriptedServer&) = delete;
+  ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+  int port() const { return port_; }
+  // "http://HOST:PORT" followed by path.
+  std::string url(std::string_view path, std::string_view host = "127.0.0.1") const;
+  // The raw requests received so far, in arrival order.
+  std::vector<std::string> requests() const;
+
+ private:
+  void serve();
+  void serve_connection(int connection, const ScriptedReply& reply);
+  // Sleeps unless the server stops first; false when it stopped.
+  bool pause(std::chrono::milliseconds duration);
+
+  std::vector<ScriptedReply> replies_;
+  int listener_ = -1;
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  std::condition_variable stopping_;
+  bool stop_ = false;
+  std::vector<std::string> requests_;
+  std::thread thread_;
+};
+
+// A loopback port that nothing listens on.
+int unused_port();
+
+// expected with every "{port}" replaced by port.
+std::string with_port(std::string expected, int port);
+
+}  // namespace qtf::testing
