@@ -6,6 +6,7 @@
 #include <string>
 
 #include "net/cookie_text.h"
+#include "text/text_ops.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qtf::set_cookie_pair(qtf::normalize_set_cookie_spelling(header_line));
 
   const qtf::Text merged = qtf::merge_cookies(older, newer);
-  if (merged != older || newer.find(' ') != std::string::npos) std::abort();
+  if (merged != older || newer != qtf::remove_spaces(newer)) std::abort();
 
   qtf::Text cookie_text = merged;
   qtf::cookie_value(cookie_text, name, value_only);

@@ -15,19 +15,22 @@ namespace qtf {
 
 namespace {
 
-constexpr std::string_view kCharsetPattern = "<meta.+?charset=[^\\w]?([-\\w]+)";
+// Word characters are spelled out as ASCII: ICU's \w also takes letters of every script,
+// and a label would run on into the Chinese text after it.
+constexpr std::string_view kCharsetPattern = "<meta.+?charset=[^A-Za-z0-9_]?([-A-Za-z0-9_]+)";
 constexpr int kWindowBytes = 1024;
 // ICU's converter of code page 936; its "gb2312" and "GBK" converters differ from it.
 constexpr const char* kCodePage936Converter = "windows-936-2000";
 // Longer than any charset name; ICU rejects names of 60 bytes or more anyway.
 constexpr std::size_t kMaxLabelLength = 59;
 
-// A label reaches ICU only as a plain converter name: no options (","), no paths.
+// A label reaches ICU only as a plain converter name: no options (","), no paths,
+// whatever the matcher hands back.
 bool is_plain_label(std::string_view label) {
   if (label.empty() || label.size() > kMaxLabelLength) return false;
   return std::all_of(label.begin(), label.end(), [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '.' || c == ':';
+           c == '_';
   });
 }
 
@@ -45,9 +48,8 @@ struct ConverterCloser {
   void operator()(UConverter* converter) const { ucnv_close(converter); }
 };
 
-// The bytes decoded from the label's charset as UTF-16LE, without a leading byte order
-// mark and without zero units (a text holds no zero byte); nothing when ICU has no
-// converter of that name.
+// The bytes decoded from the label's charset as UTF-16LE, without zero units (a text
+// holds no zero byte); nothing when ICU has no converter of that name.
 std::optional<ByteSet> decode_to_utf16(std::string_view bytes, std::string_view label) {
   if (!is_plain_label(label)) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
@@ -59,16 +61,13 @@ std::optional<ByteSet> decode_to_utf16(std::string_view bytes, std::string_view 
   const char* source = bytes.data();
   const char* const source_end = source + bytes.size();
   std::array<UChar, 16384> chunk;
-  bool at_start = true;
   do {
     status = U_ZERO_ERROR;
     UChar* target = chunk.data();
     ucnv_toUnicode(converter.get(), &target, chunk.data() + chunk.size(), &source, source_end, nullptr, true,
                    &status);
     for (const UChar* unit = chunk.data(); unit != target; ++unit) {
-      const bool byte_order_mark = at_start && *unit == 0xFEFF;
-      at_start = false;
-      if (*unit == 0 || byte_order_mark) continue;
+      if (*unit == 0) continue;
       utf16 += static_cast<char>(*unit & 0xFF);
       utf16 += static_cast<char>(*unit >> 8);
     }

@@ -46,6 +46,8 @@ TEST_F(PageCharsetTest, DecodesDeclaredCharsetToCodePage936) {
       {"upper-case tag", "<META CONTENT=\"text/html; CHARSET=UTF-8\">" + kHelloUtf8,
        "<META CONTENT=\"text/html; CHARSET=UTF-8\">" + kHelloGbk},
       {"other charset", "<meta charset=windows-1252>caf\xE9", "<meta charset=windows-1252>caf\xA8\xA6"},
+      // The label ends at the first byte that is no ASCII word character.
+      {"label followed by text", "<meta charset=utf-8" + kHelloUtf8, "<meta charset=utf-8" + kHelloGbk},
       {"zero byte inside", "<meta charset=utf-8>" + kHelloUtf8 + "\0!"s + kHelloUtf8,
        "<meta charset=utf-8>" + kHelloGbk + "!" + kHelloGbk},
       {"byte order mark", "\xEF\xBB\xBF<meta charset=utf-8>" + kHelloUtf8, "<meta charset=utf-8>" + kHelloGbk},
