@@ -1,0 +1,30 @@
+// The login window "栖桐坊登陆窗口": the browser on the site's login page and the button
+// "登陆成功点我". It only builds the controls; login_flow.h binds the button.
+//
+//   LoginWindow window(browser.profile(), site + "/login");
+//   window.exec();
+#pragma once
+
+#include <QDialog>
+#include <QPushButton>
+#include <QString>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace qtf {
+
+inline constexpr int kLoginWindowWidth = 1295;
+inline constexpr int kLoginWindowHeight = 626;
+
+class LoginWindow : public QDialog {
+  Q_OBJECT
+ public:
+  // Starts loading start_address at once.
+  LoginWindow(QWebEngineProfile& profile, const QString& start_address);
+
+  QWebEngineView* 超文本浏览框1;
+  QPushButton* 按钮1;
+};
+
+}  // namespace qtf

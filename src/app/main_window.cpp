@@ -1,0 +1,121 @@
+#include "app/main_window.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QShortcut>
+#include <limits>
+
+#include "app/program_icon.h"
+#include "app/shown_text.h"
+#include "app/system_texts.h"
+
+namespace qtf {
+namespace {
+
+template <typename Control>
+Control* place(Control* control, const char* name, int left, int top, int width, int height) {
+  control->setObjectName(QString::fromUtf8(name));
+  control->setGeometry(left, top, width, height);
+  return control;
+}
+
+QPushButton* make_button(QWidget* parent, const char* name, std::string_view caption, int left, int top,
+                         int width, int height) {
+  auto* button = place(new QPushButton(shown_text(caption), parent), name, left, top, width, height);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QLabel* make_label(QWidget* parent, const char* name, std::string_view caption, int left, int top, int width,
+                   int height) {
+  auto* label = place(new QLabel(shown_text(caption), parent), name, left, top, width, height);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+TypedDigitsEdit* make_edit(QWidget* parent, const char* name, int left, int top) {
+  auto* edit = place(new TypedDigitsEdit(parent), name, left, top, 56, 24);
+  edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit
+  return edit;
+}
+
+QTableWidget* make_task_list(QWidget* parent) {
+  auto* list = place(new QTableWidget(0, 5, parent), "超级列表框1", 8, 144, 712, 504);
+  const std::string_view titles[] = {kRowNumberTitle, kTaskIdTitle, kPriceTitle, kRewardTitle, kStatusTitle};
+  const int widths[] = {50, 100, 100, 100, 350};
+  for (int column = 0; column < 5; ++column) {
+    auto* title = new QTableWidgetItem(shown_text(titles[column]));
+    title->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->setHorizontalHeaderItem(column, title);
+    list->setColumnWidth(column, widths[column]);
+  }
+  list->setShowGrid(true);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSortingEnabled(false);
+  list->setWordWrap(false);
+  QHeaderView* header = list->horizontalHeader();
+  header->setSectionsClickable(true);
+  header->setSectionsMovable(false);
+  header->setHighlightSections(false);
+  header->setStretchLastSection(false);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // A report view has no row headers; fixed row heights keep appending rows cheap.
+  list->verticalHeader()->hide();
+  list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+  return list;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() : QWidget(nullptr, Qt::Window) {
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setObjectName(QStringLiteral("MainWindow"));
+  setWindowTitle(shown_text(kMainWindowTitle));
+  setWindowIcon(program_icon());
+  setFixedSize(kMainWindowWidth, kMainWindowHeight);
+  // The controls' places and sizes were laid out for a 12-pixel GUI font.
+  QFont gui_font = font();
+  gui_font.setPixelSize(12);
+  setFont(gui_font);
+
+  按钮1 = make_button(this, "按钮1", kLoginPrompt, 9, 12, 176, 40);
+  按钮3 = make_button(this, "按钮3", kRefreshCaption, 192, 12, 176, 40);
+  分组框1 = place(new QGroupBox(shown_text(kHostingGroupCaption), this), "分组框1", 8, 64, 712, 72);
+  透明标签1 = make_label(分组框1, "透明标签1", kPriceRangeLabel, 16, 24, 56, 32);
+  编辑框2 = make_edit(分组框1, "编辑框2", 72, 28);
+  透明标签2 = make_label(分组框1, "透明标签2", kRangeDashLabel, 128, 24, 24, 32);
+  编辑框3 = make_edit(分组框1, "编辑框3", 141, 28);
+  透明标签4 = make_label(分组框1, "透明标签4", kMinimumRewardLabel, 213, 25, 56, 32);
+  编辑框4 = make_edit(分组框1, "编辑框4", 269, 29);
+  透明标签3 = make_label(分组框1, "透明标签3", kRefreshPeriodLabel, 339, 25, 93, 32);
+  编辑框6 = make_edit(分组框1, "编辑框6", 435, 30);
+  按钮4 = make_button(分组框1, "按钮4", kStartHostingCaption, 592, 24, 112, 32);
+  超级列表框1 = make_task_list(this);
+  按钮2 = make_button(this, "按钮2", kTestGrabCaption, 24, 216, 176, 40);
+  按钮2->hide();
+  时钟1 = new HostingTimer(this);
+
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void MainWindow::show_centred() {
+  centre_on_screen(*this, kMainWindowWidth, kMainWindowHeight);
+  show();
+}
+
+void centre_on_screen(QWidget& window, int width, int height) {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    window.move(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
+  }
+}
+
+}  // namespace qtf

@@ -1,0 +1,46 @@
+// The running program: the main window, session_cookies, the login browser and the task
+// workflow, with every control event bound to its operation.
+//
+//   Program program(program_directory(), site_address_from_environment());
+//   program.start();   // settings loaded, window shown centred
+#pragma once
+
+#include <string>
+
+#include "app/login_browser.h"
+#include "app/login_flow.h"
+#include "app/main_window.h"
+#include "app/widget_task_window.h"
+#include "tasks/task_workflow.h"
+
+namespace qtf {
+
+class Program {
+ public:
+  // settings_directory holds pz.ini; site_address as site_address_from gives it.
+  Program(const std::string& settings_directory, Text site_address);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Loads the filter settings into the hidden window, then shows it centred.
+  void start();
+
+  MainWindow& window() { return window_; }
+  LoginBrowser& browser() { return browser_; }
+  Text& session_cookies() { return session_cookies_; }
+  const std::string& settings_path() const { return settings_path_; }
+
+ private:
+  Text session_cookies_;
+  std::string settings_path_;
+  LoginBrowser browser_;  // outlives every window that shows its pages
+  MainWindow window_;
+  LoginSession login_;
+  WidgetTaskWindow task_window_;
+  TaskWorkflow workflow_;
+};
+
+// Lets a request that waits for the service run the window's pending events.
+void install_pending_events_hook();
+
+}  // namespace qtf

@@ -1,0 +1,33 @@
+#include "app/typed_digits_edit.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+namespace qtf {
+
+QString kept_typed_text(const QString& typed) {
+  QString kept;
+  for (QChar c : typed)
+    if (c.unicode() < 32 || (c >= u'0' && c <= u'9') || c == u'-') kept += c;
+  return kept;
+}
+
+void TypedDigitsEdit::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  const QString kept = kept_typed_text(typed);
+  if (kept == typed) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  event->accept();  // dropped, not passed on to the window
+  if (!kept.isEmpty()) insert(kept);
+}
+
+void TypedDigitsEdit::inputMethodEvent(QInputMethodEvent* event) {
+  const QString kept = kept_typed_text(event->commitString());
+  if (kept != event->commitString())
+    event->setCommitString(kept, event->replacementStart(), event->replacementLength());
+  QLineEdit::inputMethodEvent(event);
+}
+
+}  // namespace qtf

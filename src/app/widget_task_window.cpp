@@ -1,0 +1,71 @@
+#include "app/widget_task_window.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "app/filter_settings.h"
+#include "app/shown_text.h"
+
+namespace qtf {
+
+WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path)
+    : window_(window), login_(login), settings_path_(std::move(settings_path)) {}
+
+void WidgetTaskWindow::delete_all_rows() { window_.超级列表框1->setRowCount(0); }
+
+int WidgetTaskWindow::row_count() const { return window_.超级列表框1->rowCount(); }
+
+void WidgetTaskWindow::append_row(const Text& caption) {
+  QTableWidget& list = *window_.超级列表框1;
+  const int row = list.rowCount();
+  list.setRowCount(row + 1);
+  list.setItem(row, kRowNumberColumn, new QTableWidgetItem(shown_text(caption)));
+}
+
+void WidgetTaskWindow::set_cell(int row, int column, const Text& text) {
+  QTableWidget& list = *window_.超级列表框1;
+  if (row < 0 || row >= list.rowCount() || column < 0 || column >= list.columnCount()) return;
+  if (QTableWidgetItem* item = list.item(row, column)) {
+    item->setText(shown_text(text));
+  } else {
+    list.setItem(row, column, new QTableWidgetItem(shown_text(text)));
+  }
+}
+
+Text WidgetTaskWindow::cell(int row, int column) const {
+  const QTableWidgetItem* item = window_.超级列表框1->item(row, column);
+  return item ? text_of(item->text()) : Text();
+}
+
+Text WidgetTaskWindow::box_text(FilterBox box) const { return text_of(filter_edit(window_, box).text()); }
+
+long long WidgetTaskWindow::timer_period() const { return window_.时钟1->period(); }
+
+void WidgetTaskWindow::set_timer_period(long long milliseconds) { window_.时钟1->set_period(milliseconds); }
+
+void WidgetTaskWindow::set_clipboard_text(const Text& text) {
+  QGuiApplication::clipboard()->setText(shown_text(text));
+}
+
+bool WidgetTaskWindow::require_login() { return qtf::require_login(login_); }
+
+void WidgetTaskWindow::save_filter_setting(const Text& key, FilterBox box) {
+  qtf::save_filter_setting(settings_path_, key, box_text(box));
+}
+
+QLineEdit& filter_edit(MainWindow& window, FilterBox box) {
+  switch (box) {
+    case FilterBox::k编辑框2: return *window.编辑框2;
+    case FilterBox::k编辑框3: return *window.编辑框3;
+    case FilterBox::k编辑框4: return *window.编辑框4;
+    case FilterBox::k编辑框6: break;
+  }
+  return *window.编辑框6;
+}
+
+void load_filter_settings(MainWindow& window, const std::string& settings_path) {
+  for (const FilterSettingKey& setting : kFilterSettingKeys)
+    filter_edit(window, setting.box).setText(shown_text(read_filter_setting(settings_path, setting.key)));
+}
+
+}  // namespace qtf

@@ -1,0 +1,42 @@
+// The task workflow's view of the main window, over the real widgets.
+//
+//   WidgetTaskWindow tasks(window, login, settings_path);
+//   TaskWorkflow flow{tasks, site, session_cookies};
+#pragma once
+
+#include <string>
+
+#include "app/login_flow.h"
+#include "app/main_window.h"
+#include "tasks/task_window.h"
+
+namespace qtf {
+
+class WidgetTaskWindow : public TaskWindow {
+ public:
+  WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path);
+
+  void delete_all_rows() override;
+  int row_count() const override;
+  void append_row(const Text& caption) override;
+  void set_cell(int row, int column, const Text& text) override;
+  Text cell(int row, int column) const override;
+  Text box_text(FilterBox box) const override;
+  long long timer_period() const override;
+  void set_timer_period(long long milliseconds) override;
+  void set_clipboard_text(const Text& text) override;
+  bool require_login() override;
+  void save_filter_setting(const Text& key, FilterBox box) override;
+
+ private:
+  MainWindow& window_;
+  LoginSession& login_;
+  std::string settings_path_;
+};
+
+// The edit box behind a filter box.
+QLineEdit& filter_edit(MainWindow& window, FilterBox box);
+// Fills the four filter boxes from the settings file.
+void load_filter_settings(MainWindow& window, const std::string& settings_path);
+
+}  // namespace qtf
