@@ -1,0 +1,607 @@
+// The service simulator seen from a plain socket: what it records, the pages and
+// markers it serves, sessions, the post-back, redirects and each fault mode.
+#include "site_simulator.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qtf::sim {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kGb2312Meta = R"(<meta http-equiv="Content-Type" content="text/html; charset=gb2312">)";
+constexpr std::string_view kUtf8Meta = R"(<meta http-equiv="Content-Type" content="text/html; charset=utf-8">)";
+constexpr std::string_view kLoginForm = R"(<form method="post" action="/login")";
+constexpr std::string_view kGbkTaskHall = "\xc8\xce\xce\xf1\xb4\xf3\xcc\xfc";  // 任务大厅
+constexpr std::string_view kGbkTaken =                                      // 当前任务已被其它接手接走
+    "\xb5\xb1\xc7\xb0\xc8\xce\xce\xf1\xd2\xd1\xb1\xbb\xc6\xe4\xcb\xfc\xbd\xd3\xca\xd6\xbd\xd3\xd7\xdf";
+constexpr std::string_view kGbkWeekly = "\xb1\xbe\xd6\xdc\xd2\xd1\xbd\xd3\xa3\xba";  // 本周已接：
+constexpr std::string_view kGbkLoginRefused = "\xd3\xc3\xbb\xa7\xc3\xfb\xbb\xf2\xc3\xdc\xc2\xeb\xb4\xed\xce\xf3";
+constexpr std::string_view kGrabbed = "成功抢到此任务";
+
+struct Answer {
+  std::string head;  // status line and header lines, CR LF after each
+  std::string body;
+  bool complete = false;  // the whole Content-Length body arrived
+  std::string status_line() const { return head.substr(0, head.find("\r\n")); }
+  bool has_line(std::string_view line) const {
+    return head.find("\r\n" + std::string(line) + "\r\n") != std::string::npos;
+  }
+};
+
+// A client socket that sends bytes as given and reads answers as they come.
+class RawClient {
+ public:
+  explicit RawClient(int port) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    timeval limit{10, 0};  // no test waits forever on a silent simulator
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      connect_errno_ = errno;
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~RawClient() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool connected() const { return fd_ >= 0; }
+  int connect_errno() const { return connect_errno_; }
+
+  bool send_bytes(std::string_view bytes) {
+    return fd_ >= 0 && send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+
+  // One answer: its head, then as many body bytes as Content-Length says (none for HEAD).
+  Answer read_answer(bool head_only = false) {
+    Answer answer;
+    std::size_t head_end;
+    while ((head_end = buffer_.find("\r\n\r\n")) == std::string::npos) {
+      if (!receive()) return answer;
+    }
+    answer.head = buffer_.substr(0, head_end + 2);
+    buffer_.erase(0, head_end + 4);
+    std::size_t length = 0;
+    const std::size_t at = answer.head.find("\r\nContent-Length: ");
+    if (at != std::string::npos && !head_only) length = std::stoul(answer.head.substr(at + 18));
+    while (buffer_.size() < length && receive()) {
+    }
+    answer.complete = buffer_.size() >= length;
+    answer.body = buffer_.substr(0, length);
+    buffer_.erase(0, answer.body.size());
+    return answer;
+  }
+
+  // Every byte until the simulator closes the connection.
+  std::string read_to_close() {
+    while (receive()) {
+    }
+    return std::exchange(buffer_, {});
+  }
+
+ private:
+  bool receive() {
+    char chunk[65536];
+    const ssize_t got = recv(fd_, chunk, sizeof chunk, 0);
+    if (got <= 0) return false;
+    buffer_.append(chunk, static_cast<std::size_t>(got));
+    return true;
+  }
+  int fd_ = -1;
+  int connect_errno_ = 0;
+  std::string buffer_;
+};
+
+std::string request_bytes(std::string_view method, std::string_view target, std::string_view cookie = "",
+                          std::string_view body = "") {
+  std::string out = std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: www.localhost\r\n";
+  if (!cookie.empty()) out += "Cookie: " + std::string(cookie) + "\r\n";
+  if (method == "POST") out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  return out + "\r\n" + std::string(body);
+}
+
+Answer send_and_read(const SiteSimulator& sim, std::string_view bytes) {
+  RawClient client(sim.port());
+  client.send_bytes(bytes);
+  return client.read_answer(bytes.starts_with("HEAD "));
+}
+
+constexpr std::string_view kSession = "ASP.NET_SessionId=test-session";
+
+Answer get(const SiteSimulator& sim, std::string_view target, std::string_view cookie = kSession) {
+  return send_and_read(sim, request_bytes("GET", target, cookie));
+}
+
+Answer post(const SiteSimulator& sim, std::string_view target, std::string_view body,
+            std::string_view cookie = kSession) {
+  return send_and_read(sim, request_bytes("POST", target, cookie, body));
+}
+
+// The text after the first left up to the next right, as the client reads pages.
+std::string between(std::string_view text, std::string_view left, std::string_view right) {
+  const std::size_t start = text.find(left);
+  if (start == std::string_view::npos) return {};
+  const std::size_t end = text.find(right, start + left.size());
+  if (end == std::string_view::npos) return {};
+  return std::string(text.substr(start + left.size(), end - start - left.size()));
+}
+
+std::vector<std::string> split(std::string_view text, std::string_view marker) {
+  std::vector<std::string> pieces;
+  for (std::size_t at; (at = text.find(marker)) != std::string_view::npos; text.remove_prefix(at + marker.size())) {
+    pieces.emplace_back(text.substr(0, at));
+  }
+  pieces.emplace_back(text);
+  return pieces;
+}
+
+// Every byte as %XX, as the client encodes the hidden fields.
+std::string encode_every_byte(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    out += '%';
+    out += kHex[static_cast<unsigned char>(c) >> 4];
+    out += kHex[static_cast<unsigned char>(c) & 15];
+  }
+  return out;
+}
+
+std::string post_back_body(const Scenario& s, std::string_view buyer_id) {
+  return "__VIEWSTATE=" + encode_every_byte(s.view_state) + "&__VIEWSTATEGENERATOR=" +
+         encode_every_byte(s.view_state_generator) + "&ridBuyer2=" + std::string(buyer_id) +
+         "&dosubmit=+%E6%8F%90++%E4%BA%A4+&hidBuyer=1";
+}
+
+std::string buyer_url(std::string_view task_id) {
+  return "/member/view/choiceBuyer.aspx?flag=0&itemId=" + std::string(task_id);
+}
+
+class SiteSimulatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(sim.start()); }
+  void change(const std::function<void(Scenario&)>& edit) {
+    Scenario s = sim.scenario();
+    edit(s);
+    sim.set_scenario(s);
+  }
+  SiteSimulator sim;
+};
+
+TEST_F(SiteSimulatorTest, RecordsPipelinedRequestsOnOneConnectionByteForByte) {
+  const std::string first =
+      "GET /member/?a=1 HTTP/1.1\r\nHost: www.localhost\r\nzeta: 1\r\nCookie: x=1\r\nZeta:  2 \r\n\r\n";
+  const std::string body = std::string("a=1\0b\r\n\r\nGET / HTTP/1.1", 24);
+  const std::string second = "POST /Ajax/Task.ashx HTTP/1.1\r\nContent-Length: 24\r\nHost: www.localhost\r\n\r\n" + body;
+  RawClient client(sim.port());
+  ASSERT_TRUE(client.send_bytes(first + second));  // one write: the second waits in the buffer
+  const Answer a = client.read_answer();
+  const Answer b = client.read_answer();
+  EXPECT_EQ(a.status_line(), "HTTP/1.1 200 OK");
+  EXPECT_TRUE(b.complete);
+  EXPECT_EQ(b.status_line(), "HTTP/1.1 200 OK");
+
+  const std::vector<RecordedRequest> seen = sim.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].request_line, "GET /member/?a=1 HTTP/1.1");
+  EXPECT_EQ(seen[0].header_lines,
+            (std::vector<std::string>{"Host: www.localhost", "zeta: 1", "Cookie: x=1", "Zeta:  2 "}));
+  EXPECT_EQ(seen[0].body, "");
+  EXPECT_EQ(seen[0].method(), "GET");
+  EXPECT_EQ(seen[0].target(), "/member/?a=1");
+  EXPECT_EQ(seen[0].header("ZETA"), "1");
+  EXPECT_EQ(seen[0].header("Accept"), "");
+  EXPECT_EQ(seen[1].request_line, "POST /Ajax/Task.ashx HTTP/1.1");
+  EXPECT_EQ(seen[1].body, body);
+  EXPECT_LE(seen[0].received_at, seen[1].received_at);
+}
+
+TEST_F(SiteSimulatorTest, AnswersExpectContinueBeforeTheBodyArrives) {
+  RawClient client(sim.port());
+  ASSERT_TRUE(client.send_bytes("POST /login HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 9\r\n\r\n"));
+  EXPECT_EQ(client.read_answer().status_line(), "HTTP/1.1 100 Continue");
+  ASSERT_TRUE(client.send_bytes("user=ann&"));
+  EXPECT_EQ(client.read_answer().status_line(), "HTTP/1.1 302 Found");
+  ASSERT_EQ(sim.requests().size(), 1u);
+  EXPECT_EQ(sim.requests()[0].body, "user=ann&");
+}
+
+TEST_F(SiteSimulatorTest, WaitsForRequestsAndClearsThem) {
+  EXPECT_FALSE(sim.wait_for_requests(1, 20ms));
+  get(sim, "/login");
+  EXPECT_TRUE(sim.wait_for_requests(1, 5s));
+  sim.clear_requests();
+  EXPECT_TRUE(sim.requests().empty());
+}
+
+TEST_F(SiteSimulatorTest, LoginIssuesASessionThatTheMemberPageKnows) {
+  struct Case {
+    const char* name;
+    bool accept_any_login;
+    std::string request;
+    std::string user;        // "" when the login is refused
+    std::string shown_name;  // what the member page shows then
+  };
+  const Case cases[] = {
+      {"the login user shows the account name", false,
+       request_bytes("POST", "/login", "", "user=worker01&password=x"), "worker01", "acct-01"},
+      {"another user is refused", false, request_bytes("POST", "/login", "", "user=bob&password=x"), "", ""},
+      {"any user when accepted", true, request_bytes("POST", "/login", "", "user=bob&password=x"), "bob", "bob"},
+      {"an empty user is refused", true, request_bytes("POST", "/login", "", "user=&password=x"), "", ""},
+      {"the query logs in at once", true, request_bytes("GET", "/login?auto=1&user=carol"), "carol", "carol"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    change([&](Scenario& s) {
+      s.accept_any_login = c.accept_any_login;
+      s.account_name = "acct-01";
+    });
+    const Answer login = send_and_read(sim, c.request);
+    if (c.user.empty()) {
+      EXPECT_EQ(login.status_line(), "HTTP/1.1 200 OK");
+      EXPECT_NE(login.body.find(kGbkLoginRefused), std::string::npos);
+      EXPECT_EQ(login.head.find("Set-Cookie"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(login.status_line(), "HTTP/1.1 302 Found");
+    EXPECT_TRUE(login.has_line("Location: /member/"));
+    EXPECT_TRUE(login.has_line("Set-Cookie: qtf_user=" + c.user + "; path=/"));
+    const std::string session = between(login.head, "Set-Cookie: ASP.NET_SessionId=", "; path=/; HttpOnly\r\n");
+    ASSERT_EQ(session.size(), 24u);
+    const Answer member = get(sim, "/member/", "qtf_user=x; ASP.NET_SessionId=" + session);
+    EXPECT_EQ(between(member.body, R"(<a href="/member/info/userinfo.aspx">)", "</a></span>"), c.shown_name);
+    EXPECT_NE(member.body.find(kGb2312Meta), std::string::npos);
+  }
+}
+
+TEST_F(SiteSimulatorTest, MemberPagesNeedAValidSession) {
+  struct Case {
+    const char* cookie;
+    bool expired;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"ASP.NET_SessionId=test-session", false, true},
+      {"a=1; ASP.NET_SessionId=test-session; b=2", false, true},
+      {"ASP.NET_SessionId=test-session", true, false},
+      {"ASP.NET_SessionId=unknown", false, false},
+      {"XASP.NET_SessionId=test-session", false, false},
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cookie) + (c.expired ? " expired" : ""));
+    change([&](Scenario& s) {
+      s.session_expired = c.expired;
+      s.tasks = {{"17", "12.00", "3.50"}};
+    });
+    for (const char* page : {"/member/", "/member/taskHall/", "/member/view/choiceBuyer.aspx?flag=0&itemId=17"}) {
+      SCOPED_TRACE(page);
+      const Answer answer = get(sim, page, c.cookie);
+      EXPECT_EQ(answer.status_line(), "HTTP/1.1 200 OK");
+      EXPECT_EQ(answer.body.find(kLoginForm) != std::string::npos, !c.valid);
+    }
+    const Answer check = post(sim, "/Ajax/Task.ashx", "action=checkRobTask&itemId=17", c.cookie);
+    EXPECT_EQ(between(check.body, R"(msg":")", R"(",")") == "请先登录", !c.valid);
+  }
+}
+
+TEST_F(SiteSimulatorTest, TaskHallHoldsOnePieceOfMarkersPerTask) {
+  const std::vector<SimTask> tasks = {{"17", "12.00", "3.50"}, {"18", "5", "0.80"}, {"9001", "60.00", ""}};
+  struct Case {
+    PageCharset charset;
+    std::string_view meta;
+    std::string_view title;
+    std::string_view content_type;
+  };
+  const Case cases[] = {
+      {PageCharset::kGbkDeclaredGb2312, kGb2312Meta, kGbkTaskHall, "Content-Type: text/html; charset=gb2312"},
+      {PageCharset::kUtf8Declared, kUtf8Meta, "任务大厅", "Content-Type: text/html; charset=utf-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content_type);
+    change([&](Scenario& s) {
+      s.tasks = tasks;
+      s.charset = c.charset;
+    });
+    const Answer hall = get(sim, "/member/taskHall/");
+    EXPECT_TRUE(hall.has_line(c.content_type));
+    EXPECT_LT(hall.body.find(c.meta), 1024u);
+    EXPECT_NE(hall.body.find(c.title), std::string::npos);
+    const std::vector<std::string> pieces = split(hall.body, "task-title");
+    ASSERT_EQ(pieces.size(), tasks.size() + 1);
+    EXPECT_EQ(between(pieces[0], R"(c_f6 f16">)", "</b>"), "");
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+      EXPECT_EQ(between(pieces[i + 1], R"(c_f6 f16">)", "</b>"), tasks[i].price);
+      EXPECT_EQ(between(pieces[i + 1], R"(c_f0 f16">)", "</b>"), tasks[i].reward);
+      EXPECT_EQ(between(pieces[i + 1], "RobTask(", ")"), tasks[i].id);
+    }
+  }
+}
+
+TEST_F(SiteSimulatorTest, TaskHallOverrideIsServedAsItIs) {
+  const std::string page("<html>\0\xff task-title <b class=\"c_f6 f16\">1</b>", 44);
+  change([&](Scenario& s) { s.task_hall_override = page; });
+  EXPECT_EQ(get(sim, "/member/taskHall/").body, page);
+}
+
+TEST_F(SiteSimulatorTest, CheckEndpointAnswersEachTaskItsMessageInUtf8Json) {
+  change([](Scenario& s) {
+    s.check_msg = {{"17", "该任务需要视频认证"}, {"18", "say \"no\""}};
+    s.default_check_msg = "nolifang";
+  });
+  struct Case {
+    std::string body;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"action=checkRobTask&itemId=17", R"({"state":0,"msg":"该任务需要视频认证","data":""})"},
+      {"action=checkRobTask&itemId=18", R"({"state":0,"msg":"say \"no\"","data":""})"},
+      {"action=checkRobTask&itemId=99", R"({"state":0,"msg":"nolifang","data":""})"},
+      {"action=other&itemId=17", R"({"state":0,"msg":"参数错误","data":""})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const Answer answer = post(sim, "/Ajax/Task.ashx", c.body);
+    EXPECT_EQ(answer.body, c.answer);
+    EXPECT_TRUE(answer.has_line("Content-Type: text/plain; charset=utf-8"));
+  }
+}
+
+TEST_F(SiteSimulatorTest, BuyerPageGivesEachBuyerPieceItsOwnMarkers) {
+  change([](Scenario& s) {
+    s.buyers = {{"1001", "buyer-a", 5}, {"1002", "buyer-b", 3}, {"1003", "buyer-c", 0, false}};
+    s.view_state = "ab/+=";
+    s.view_state_generator = "4F6D0E2C";
+  });
+  const Answer page = get(sim, buyer_url("17"));
+  EXPECT_LT(page.body.find(kGb2312Meta), 1024u);
+  EXPECT_EQ(between(page.body, R"(__VIEWSTATE" value=")", R"(" />)"), "ab/+=");
+  EXPECT_EQ(between(page.body, R"(__VIEWSTATEGENERATOR" value=")", R"(" />)"), "4F6D0E2C");
+
+  std::vector<std::vector<std::string>> buyers;  // id, label, weekly count
+  for (const std::string& piece : split(page.body, "name=")) {
+    const std::string id = between(piece, R"(ridBuyer2" value=")", R"(">)");
+    if (id.empty()) continue;
+    buyers.push_back({id, between(piece, "<label>", "  <"), between(piece, kGbkWeekly, ",")});
+  }
+  EXPECT_EQ(buyers, (std::vector<std::vector<std::string>>{
+                        {"1001", "buyer-a", "5"}, {"1002", "buyer-b", "3"}, {"1003", "buyer-c", ""}}));
+  EXPECT_EQ(page.body.find(kGbkTaken), std::string::npos);
+
+  change([](Scenario& s) { s.taken_tasks = {"17"}; });
+  const Answer taken = get(sim, buyer_url("17"));
+  EXPECT_NE(taken.body.find(kGbkTaken), std::string::npos);
+  EXPECT_EQ(taken.body.find("ridBuyer2"), std::string::npos);
+}
+
+TEST_F(SiteSimulatorTest, PostBackTakesOnlyAGrabbableTaskWithAValidForm) {
+  Scenario base = sim.scenario();
+  base.view_state = "ab/+=";
+  base.tasks = {{"17", "12.00", "3.50"}, {"18", "13.00", "3.50"}};
+  const std::string valid = post_back_body(base, "1002");
+  struct Case {
+    const char* name;
+    std::string task;
+    std::string body;
+    std::function<void(Scenario&)> edit;
+    bool grabbed;
+  };
+  const Case cases[] = {
+      {"valid form", "17", valid, [](Scenario&) {}, true},
+      {"grabbable list names it", "17", valid, [](Scenario& s) { s.grabbable_tasks = {"17"}; }, true},
+      {"grabbable list lacks it", "17", valid, [](Scenario& s) { s.grabbable_tasks = {"18"}; }, false},
+      {"taken task", "17", valid, [](Scenario& s) { s.taken_tasks = {"17"}; }, false},
+      {"view state changed", "17", valid, [](Scenario& s) { s.view_state = "other"; }, false},
+      {"unknown buyer", "17", post_back_body(base, "9999"), [](Scenario&) {}, false},
+      {"no buyer", "17", post_back_body(base, ""), [](Scenario&) {}, false},
+      {"no hidBuyer", "17", valid.substr(0, valid.find("&hidBuyer")), [](Scenario&) {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s = base;
+    c.edit(s);
+    sim.set_scenario(s);
+    const std::size_t grabs_before = sim.grabbed_tasks().size();
+    const Answer answer = post(sim, buyer_url(c.task), c.body);
+    EXPECT_EQ(answer.status_line(), "HTTP/1.1 200 OK");
+    EXPECT_EQ(answer.body.find(kGrabbed) != std::string::npos, c.grabbed);
+    EXPECT_EQ(answer.body.find("charset"), std::string::npos);
+    EXPECT_EQ(sim.grabbed_tasks().size(), grabs_before + (c.grabbed ? 1 : 0));
+    EXPECT_EQ(sim.scenario().tasks.size(), 2u);  // the hall keeps its tasks unless told otherwise
+  }
+}
+
+TEST_F(SiteSimulatorTest, GrabbedTaskLeavesTheHallWhenAsked) {
+  change([](Scenario& s) {
+    s.tasks = {{"17", "12.00", "3.50"}, {"18", "13.00", "3.50"}};
+    s.remove_grabbed_tasks = true;
+  });
+  const std::string body = post_back_body(sim.scenario(), "1001");
+  ASSERT_NE(post(sim, buyer_url("17"), body).body.find(kGrabbed), std::string::npos);
+  EXPECT_EQ(sim.grabbed_tasks(), std::vector<std::string>{"17"});
+  const std::string hall = get(sim, "/member/taskHall/").body;
+  EXPECT_EQ(hall.find("RobTask(17)"), std::string::npos);
+  EXPECT_NE(hall.find("RobTask(18)"), std::string::npos);
+  EXPECT_NE(get(sim, buyer_url("17")).body.find(kGbkTaken), std::string::npos);
+  EXPECT_EQ(post(sim, buyer_url("17"), body).body.find(kGrabbed), std::string::npos);
+}
+
+TEST_F(SiteSimulatorTest, RedirectEndpointAnswersWithTheCodeAsked) {
+  struct Case {
+    std::string request;
+    std::string status_line;
+  };
+  const Case cases[] = {
+      {request_bytes("GET", "/redirect?to=/member/&code=301"), "HTTP/1.1 301 Moved Permanently"},
+      {request_bytes("GET", "/redirect?to=/member/"), "HTTP/1.1 302 Found"},
+      {request_bytes("POST", "/redirect?to=/member/&code=303", "", "a=1"), "HTTP/1.1 303 See Other"},
+      {request_bytes("POST", "/redirect?to=/member/&code=307", "", "a=1"), "HTTP/1.1 307 Temporary Redirect"},
+      {request_bytes("GET", "/redirect?to=/member/&code=308"), "HTTP/1.1 400 Bad Request"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    const Answer answer = send_and_read(sim, c.request);
+    EXPECT_EQ(answer.status_line(), c.status_line);
+    EXPECT_EQ(answer.has_line("Location: /member/"), c.status_line.find(" 400 ") == std::string::npos);
+  }
+  const Answer away = get(sim, "/redirect?to=http%3A%2F%2Fother.localhost%3A1%2Fx%3Fa%3D1%26b%3D2&cookie=sid=a=b");
+  EXPECT_TRUE(away.has_line("Location: http://other.localhost:1/x?a=1&b=2"));
+  EXPECT_TRUE(away.has_line("Set-Cookie: sid=a=b; path=/"));
+}
+
+TEST_F(SiteSimulatorTest, ExtraHeaderLinesReachEveryAnswer) {
+  change([](Scenario& s) {
+    s.extra_header_lines = {"set-cookie: odd=1; path=/", "Set-Cookie:b=deleted"};
+    s.fault = Fault::kStatus500;
+    s.fault_path = "/broken";
+  });
+  for (const std::string& request :
+       {request_bytes("GET", "/member/"), request_bytes("GET", "/login?auto=1&user=ann"),
+        request_bytes("GET", "/nowhere"), request_bytes("GET", "/broken"), request_bytes("HEAD", "/member/")}) {
+    SCOPED_TRACE(request);
+    const Answer answer = send_and_read(sim, request);
+    EXPECT_TRUE(answer.has_line("set-cookie: odd=1; path=/"));
+    EXPECT_TRUE(answer.has_line("Set-Cookie:b=deleted"));
+  }
+}
+
+TEST_F(SiteSimulatorTest, FaultsBreakAnswersTheWayTheyName) {
+  enum class Seen { kAnswer, kTruncated, kNotHttp, kNothing };
+  struct Case {
+    Fault fault;
+    Seen seen;
+    std::string status_line;
+  };
+  const Case cases[] = {
+      {Fault::kNone, Seen::kAnswer, "HTTP/1.1 200 OK"},
+      {Fault::kDelay, Seen::kAnswer, "HTTP/1.1 200 OK"},
+      {Fault::kStatus500, Seen::kAnswer, "HTTP/1.1 500 Internal Server Error"},
+      {Fault::kHugePage, Seen::kAnswer, "HTTP/1.1 200 OK"},
+      {Fault::kDropMidBody, Seen::kTruncated, "HTTP/1.1 200 OK"},
+      {Fault::kGarbage, Seen::kNotHttp, ""},
+      {Fault::kEmptyReply, Seen::kNothing, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    change([&](Scenario& s) {
+      s.fault = c.fault;
+      s.fault_path = "/member/";
+      s.delay = 150ms;
+      s.huge_page_bytes = 3'000'000;
+    });
+    sim.clear_requests();
+    // Outside fault_path the service answers as usual.
+    EXPECT_EQ(get(sim, "/login").status_line(), "HTTP/1.1 200 OK");
+
+    RawClient client(sim.port());
+    const auto sent_at = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client.send_bytes(request_bytes("GET", "/member/", kSession)));
+    if (c.seen == Seen::kNotHttp || c.seen == Seen::kNothing) {
+      const std::string bytes = client.read_to_close();
+      EXPECT_EQ(bytes.empty(), c.seen == Seen::kNothing);
+      EXPECT_FALSE(bytes.starts_with("HTTP/"));
+    } else {
+      const Answer answer = client.read_answer();
+      EXPECT_EQ(answer.status_line(), c.status_line);
+      EXPECT_EQ(answer.complete, c.seen == Seen::kAnswer);
+      EXPECT_FALSE(answer.body.empty());
+      if (c.seen == Seen::kTruncated) EXPECT_EQ(client.read_to_close(), "");
+    }
+    if (c.fault == Fault::kDelay) EXPECT_GE(std::chrono::steady_clock::now() - sent_at, 150ms);
+    if (c.fault == Fault::kHugePage) {
+      const Answer again = get(sim, "/member/taskHall/");
+      EXPECT_EQ(again.body.size(), 3'000'000u);
+      EXPECT_LT(again.body.find(kGb2312Meta), 1024u);
+      EXPECT_TRUE(again.body.ends_with("</html>\r\n"));
+    }
+    EXPECT_GE(sim.requests().size(), 2u);  // faulty requests are recorded too
+  }
+}
+
+TEST_F(SiteSimulatorTest, RefuseClosesTheSocketAndReopensTheSamePort) {
+  RawClient idle(sim.port());
+  idle.send_bytes(request_bytes("GET", "/login"));
+  ASSERT_TRUE(idle.read_answer().complete);
+
+  change([](Scenario& s) { s.fault = Fault::kRefuse; });
+  EXPECT_EQ(idle.read_to_close(), "");  // open connections end as well
+  RawClient refused(sim.port());
+  EXPECT_FALSE(refused.connected());
+  EXPECT_EQ(refused.connect_errno(), ECONNREFUSED);
+
+  change([](Scenario& s) { s.fault = Fault::kNone; });
+  EXPECT_EQ(get(sim, "/login").status_line(), "HTTP/1.1 200 OK");
+}
+
+TEST(SiteSimulatorLifecycle, PortsAreFreeOrKeptAndStopEndsWaitingAnswers) {
+  SiteSimulator a;
+  SiteSimulator b;
+  ASSERT_TRUE(a.start());
+  ASSERT_TRUE(b.start());
+  EXPECT_NE(a.port(), b.port());
+  EXPECT_EQ(a.site_address(), "http://www.localhost:" + std::to_string(a.port()));
+  SiteSimulator clash(a.port());
+  EXPECT_FALSE(clash.start());
+
+  const int port = a.port();
+  a.stop();
+  ASSERT_TRUE(a.start());
+  EXPECT_EQ(a.port(), port);
+
+  // An answer delayed far beyond the test's time-out: stop() must cut it short.
+  Scenario slow;
+  slow.fault = Fault::kDelay;
+  slow.delay = std::chrono::minutes(10);
+  a.set_scenario(slow);
+  RawClient waiting(a.port());
+  waiting.send_bytes(request_bytes("GET", "/member/"));
+  ASSERT_TRUE(a.wait_for_requests(1, 5s));
+  a.stop();
+  EXPECT_EQ(waiting.read_to_close(), "");
+}
+
+TEST(DemoScenario, OffersOneGrabbableTaskInsideTheUsualFilter) {
+  const Scenario demo = demo_scenario();
+  EXPECT_TRUE(demo.accept_any_login);
+  EXPECT_TRUE(demo.remove_grabbed_tasks);
+  EXPECT_GE(demo.tasks.size(), 30u);
+  ASSERT_EQ(demo.grabbable_tasks.size(), 1u);
+  const std::string grabbable = *demo.grabbable_tasks.begin();
+  int video = 0;
+  for (const SimTask& task : demo.tasks) {
+    const auto msg = demo.check_msg.find(task.id);
+    if (msg != demo.check_msg.end() && msg->second.find("视频认证") != std::string::npos) ++video;
+    const double price = std::stod(task.price);
+    const bool passes = price > 10 && price < 20 && std::stod(task.reward) > 3;
+    if (task.id == grabbable) EXPECT_TRUE(passes) << task.price << " " << task.reward;
+  }
+  EXPECT_GT(video, 0);
+  EXPECT_FALSE(demo.taken_tasks.empty());
+  EXPECT_FALSE(demo.taken_tasks.count(grabbable));
+  EXPECT_EQ(demo.check_msg.at(grabbable), "nolifang");
+
+  SiteSimulator sim;
+  sim.set_scenario(demo);
+  ASSERT_TRUE(sim.start());
+  EXPECT_NE(post(sim, buyer_url(grabbable), post_back_body(demo, demo.buyers[0].id)).body.find(kGrabbed),
+            std::string::npos);
+  EXPECT_EQ(get(sim, "/member/taskHall/").body.find("RobTask(" + grabbable + ")"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qtf::sim
