@@ -30,6 +30,18 @@ constexpr std::size_t kMaxEngineLength = std::numeric_limits<int32_t>::max();
 // Text ends at its first zero byte wherever it crosses into the engine.
 std::string_view up_to_zero(std::string_view text) { return text.substr(0, text.find('\0')); }
 
+// 1-based position of the character that holds byte `position` of text. A search started
+// on the second byte of a two-byte character would pair up the wrong bytes and miss.
+long long character_start(std::string_view text, long long position) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t next = at + (static_cast<unsigned char>(text[at]) >= 0x80 ? 2 : 1);
+    if (static_cast<long long>(next) >= position) break;
+    at = next;
+  }
+  return static_cast<long long>(at) + 1;
+}
+
 }  // namespace
 
 struct RegexMatcher::State {
@@ -67,9 +79,9 @@ struct RegexMatcher::State {
 
   // Group `group` (0: the whole match) of match `match` (from 1) of the last search, if any;
   // empty when either does not exist or the group took no part. The position is looked up
-  // in subject_text with `find` from the match's first unit taken as a byte position, as
-  // callers of the original engine saw it; -2 when the text is not found there or the match
-  // does not exist.
+  // in subject_text with `find` from the match's first unit taken as a byte position (at or
+  // before the match, since a unit stands for one or two bytes); -2 when the text is not
+  // found there or the match does not exist.
   static Text group_text(const State* state, int match, int group, const Text& subject_text, int* position,
                          bool want_position) {
     Text found;
@@ -80,7 +92,10 @@ struct RegexMatcher::State {
       const int32_t start = state->bounds[first + 2 * group];
       const int32_t end = state->bounds[first + 2 * group + 1];
       if (start >= 0) found = utf16_units_to_gbk(std::u16string_view(state->subject).substr(start, end - start));
-      if (want_position) at = find(subject_text, found, state->bounds[first], state->ignore_case) - 1;
+      if (want_position) {
+        const long long from = character_start(subject_text, state->bounds[first]);
+        at = find(subject_text, found, from, state->ignore_case) - 1;
+      }
     }
     if (want_position && position != nullptr) *position = at;
     return found;
