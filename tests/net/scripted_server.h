@@ -58,6 +58,21 @@ class ScriptedServer {
 // A loopback port that nothing listens on.
 int unused_port();
 
+// A loopback port whose queue of connections is full: connecting to it hangs.
+class FullListener {
+ public:
+  FullListener();
+  ~FullListener();
+  FullListener(const FullListener&) = delete;
+  FullListener& operator=(const FullListener&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::vector<int> queued_;
+};
+
 // expected with every "{port}" replaced by port.
 std::string with_port(std::string expected, int port);
 

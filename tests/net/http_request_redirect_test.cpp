@@ -1,0 +1,154 @@
+// Redirects, which http_request follows itself, hop by hop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/http_request.h"
+#include "scripted_server.h"
+#include "text/code_page.h"
+
+namespace qtf {
+namespace {
+
+using testing::ScriptedReply;
+using testing::ScriptedServer;
+using testing::with_port;
+
+const std::string kDefaults =
+    "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)\r\n"
+    "Accept: text/html, application/xhtml+xml, */*\r\n"
+    "Accept-Encoding: gbk, GB2312\r\n"
+    "Accept-Language: zh-cn\r\n"
+    "Content-Type: application/x-www-form-urlencoded\r\n"
+    "Cache-Control: no-cache\r\n";
+const std::string kFinal = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfinal";
+
+std::string redirect(int status, const std::string& target, const std::string& extra_lines = "") {
+  return "HTTP/1.1 " + std::to_string(status) + " Moved\r\nLocation: " + target + "\r\n" + extra_lines +
+         "Content-Length: 5\r\n\r\nmoved";
+}
+
+TEST(HttpRequestRedirect, NotFollowedOnRequest) {
+  ScriptedServer server({{{redirect(302, "/next")}}, {{kFinal}}});
+  Text status, location, headers;
+  const Text page = http_request({.url = server.url("/a"), .response_headers = &headers, .no_redirect = true,
+                                  .location = &location, .status_text = &status});
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(status, "302 Moved");
+  EXPECT_EQ(location, "/next");
+  EXPECT_EQ(page, "moved");
+  EXPECT_EQ(headers.rfind("HTTP/1.1 302 Moved\r\n", 0), 0u);
+}
+
+// The method and body of the next hop, by the status that sends it there.
+TEST(HttpRequestRedirect, MethodOfTheNextHop) {
+  struct Row {
+    int method;
+    int status;
+    std::string second_request;
+  };
+  const std::string host = "Host: 127.0.0.1:{port}\r\n";
+  const std::string get = "GET /next HTTP/1.1\r\n" + host + kDefaults + "\r\n";
+  const std::vector<Row> rows = {
+      {0, 302, get},
+      {1, 301, get},
+      {1, 302, get},
+      {1, 303, get},
+      {3, 303, get},
+      {1, 307, "POST /next HTTP/1.1\r\n" + host + kDefaults + "Content-Length: 3\r\n\r\nk=v"},
+      {1, 308, "POST /next HTTP/1.1\r\n" + host + kDefaults + "Content-Length: 3\r\n\r\nk=v"},
+      {3, 302, "PUT /next HTTP/1.1\r\n" + host + kDefaults + "Content-Length: 3\r\n\r\nk=v"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("method " + std::to_string(row.method) + ", status " + std::to_string(row.status));
+    ScriptedServer server({{{redirect(row.status, "/next")}}, {{kFinal}}});
+    Text status, location = "untouched", headers;
+    const Text page = http_request({.url = server.url("/a"), .method = row.method, .body = row.method == 0 ? "" : "k=v",
+                                    .response_headers = &headers, .location = &location, .status_text = &status});
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1], with_port(row.second_request, server.port()));
+    // Only the final answer counts.
+    EXPECT_EQ(status, "200 OK");
+    EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n");
+    EXPECT_EQ(location, "untouched");
+    EXPECT_EQ(page, "final");
+  }
+}
+
+TEST(HttpRequestRedirect, CookiesCarriedOnlyWithCookieText) {
+  const std::string sets_t = "Set-Cookie: t=2; path=/\r\n";
+  {
+    SCOPED_TRACE("cookie text given: the redirect's cookie goes along");
+    ScriptedServer server({{{redirect(302, "/next", sets_t)}},
+                           {{"HTTP/1.1 200 OK\r\nSet-Cookie: u=3\r\nContent-Length: 0\r\n\r\n"}}});
+    Text session = "s=1";
+    http_request({.url = server.url("/a"), .cookie_text = &session});
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].find("\r\nCookie: s=1\r\n"), std::string::npos);
+    EXPECT_NE(requests[1].find("\r\nCookie: t=2; s=1\r\n"), std::string::npos);
+    // Merged from the final answer's lines.
+    EXPECT_EQ(session, "u=3; s=1");
+  }
+  {
+    SCOPED_TRACE("no cookie text: the caller's line goes alone");
+    ScriptedServer server({{{redirect(302, "/next", sets_t)}}, {{kFinal}}});
+    http_request({.url = server.url("/a"), .request_headers = "Cookie: mine=1\r\n"});
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[1].find("\r\nCookie: mine=1\r\n"), std::string::npos);
+    EXPECT_EQ(requests[1].find("t=2"), std::string::npos);
+  }
+}
+
+TEST(HttpRequestRedirect, NoCookiesOrCredentialsToAnotherHost) {
+  ScriptedServer server({{{kFinal}}});
+  // The first answer names the other server under another host name.
+  ScriptedServer first({{{redirect(302, server.url("/b", "other.localhost"), "Set-Cookie: t=2\r\n")}}});
+  Text session = "s=1";
+  Text status;
+  http_request({.url = first.url("/a", "www.localhost"), .cookie_text = &session,
+                .request_headers = "Cookie: mine=1\r\nAuthorization: Bearer x\r\nReferer: r\r\n", .user = "u",
+                .password = "p", .status_text = &status});
+  ASSERT_EQ(first.requests().size(), 1u);
+  EXPECT_NE(first.requests()[0].find("\r\nCookie: mine=1\r\n"), std::string::npos);
+  EXPECT_EQ(status, "200 OK");
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0], with_port("GET /b HTTP/1.1\r\nHost: other.localhost:{port}\r\nReferer: r\r\n" + kDefaults + "\r\n",
+                                   server.port()));
+}
+
+TEST(HttpRequestRedirect, HopLimitAndFailingHops) {
+  struct Row {
+    std::string name;
+    int redirects;           // answers that redirect back to the server before the final one
+    std::string target;      // of the last redirect; empty: the server itself
+    std::string status_utf8;
+  };
+  const std::vector<Row> rows = {
+      {"ten hops are followed", 10, "", "200 OK"},
+      {"the eleventh is not", 11, "", "712 服务器未响应!"},
+      {"a hop to a closed port", 1, "http://127.0.0.1:" + std::to_string(testing::unused_port()) + "/", "712 服务器未响应!"},
+      {"a hop to another scheme", 1, "ftp://127.0.0.1/x", "712 服务器未响应!"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<ScriptedReply> replies;
+    for (int i = 0; i < row.redirects; ++i) {
+      const bool last = i == row.redirects - 1;
+      replies.push_back({{redirect(302, last && !row.target.empty() ? row.target : "/hop" + std::to_string(i))}});
+    }
+    replies.push_back({{kFinal}});
+    ScriptedServer server(replies);
+    Text status;
+    const Text page = http_request({.url = server.url("/a"), .status_text = &status});
+    EXPECT_EQ(status, row.status_utf8.front() == '7' ? utf8_to_gbk(row.status_utf8) : row.status_utf8);
+    EXPECT_EQ(page, status == "200 OK" ? "final" : "");
+  }
+}
+
+}  // namespace
+}  // namespace qtf

@@ -1,0 +1,264 @@
+// What http_request makes of each answer, and which error text each failing phase gives.
+#include "net/http_request.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "net/pending_events.h"
+#include "scripted_server.h"
+#include "text/code_page.h"
+
+namespace qtf {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing::ReplyStep;
+using testing::ScriptedReply;
+using testing::ScriptedServer;
+
+// Every out member, preset so that an untouched one shows.
+struct Outcome {
+  Text result;
+  Text status = "untouched";
+  Text headers = "untouched";
+  Text cookies;
+  Text location = "untouched";
+  ByteSet body = "untouched";
+  Clock::duration elapsed{};
+};
+
+Outcome run(HttpRequestParams params) {
+  Outcome out;
+  params.status_text = &out.status;
+  params.response_headers = &out.headers;
+  params.response_cookies = &out.cookies;
+  params.location = &out.location;
+  params.body_bytes = &out.body;
+  const auto start = Clock::now();
+  out.result = http_request(params);
+  out.elapsed = Clock::now() - start;
+  return out;
+}
+
+TEST(HttpRequestAnswer, HeaderLinesCookiesAndLocation) {
+  const std::string head =
+      "HTTP/1.1 200 OK\r\nset-cookie: a=1; path=/\r\nSET-COOKIE: b=deleted\r\nlocation: /first\r\n"
+      "Location:/no-blank\r\nLocation: /second\r\nContent-Length: 2\r\n\r\n";
+  ScriptedServer server({{{head + "ok"}}});
+  Text session = "b=2; c = 3";
+  const Outcome out = run({.url = server.url("/"), .cookie_text = &session});
+
+  EXPECT_EQ(out.status, "200 OK");
+  EXPECT_EQ(out.headers,
+            "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=deleted\r\nlocation: /first\r\n"
+            "Location:/no-blank\r\nLocation: /second\r\nContent-Length: 2\r\n\r\n");
+  EXPECT_EQ(out.location, "/second");
+  // The answer's pairs go first; b is deleted; the merge leaves the answer's text without blanks.
+  EXPECT_EQ(session, "a=1; c=3");
+  EXPECT_EQ(out.cookies, "a=1;b=deleted");
+  EXPECT_EQ(out.result, "ok");
+  EXPECT_EQ(out.body, "ok");
+}
+
+TEST(HttpRequestAnswer, CookieTextGivenOrNot) {
+  const std::string reply = "HTTP/1.1 200 OK\r\nSet-Cookie: n=1\r\nContent-Length: 0\r\n\r\n";
+  {
+    SCOPED_TRACE("given and empty: the answer's cookies are merged in");
+    ScriptedServer server({{{reply}}});
+    Text session;
+    const Outcome out = run({.url = server.url("/"), .cookie_text = &session});
+    EXPECT_EQ(session, "n=1");
+    EXPECT_EQ(out.cookies, "n=1");
+  }
+  {
+    SCOPED_TRACE("given, answer sets none: rewritten in the merged form");
+    ScriptedServer server({{{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}}});
+    Text session = "a = 1 ;b=2;a=1";
+    run({.url = server.url("/"), .cookie_text = &session});
+    EXPECT_EQ(session, "a=1; b=2");
+  }
+  {
+    SCOPED_TRACE("not given: the cookies are reported only");
+    ScriptedServer server({{{reply}}});
+    const Outcome out = run({.url = server.url("/")});
+    EXPECT_EQ(out.cookies, "n=1");
+  }
+}
+
+TEST(HttpRequestAnswer, BodiesAndStatusLines) {
+  const std::string utf8_page = "<html><head><meta charset=\"utf-8\"></head><p>\xE4\xBD\xA0\xE5\xA5\xBD</p></html>";
+  struct Row {
+    std::string name;
+    std::string reply;
+    int method;
+    std::string status, result, body, headers;
+  };
+  const std::vector<Row> rows = {
+      {"not found is an ordinary answer", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", 0,
+       "404 Not Found", "gone", "gone", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\n"},
+      {"server error is an ordinary answer", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 3\r\n\r\nerr",
+       0, "500 Internal Server Error", "err", "err", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 3\r\n\r\n"},
+      {"zero byte: the text stops, the bytes go on", std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nab\0cd", 43),
+       0, "200 OK", "ab", std::string("ab\0cd", 5), "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n"},
+      {"utf-8 page decoded",
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(utf8_page.size()) + "\r\n\r\n" + utf8_page, 0, "200 OK",
+       utf8_to_gbk(utf8_page), utf8_page,
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(utf8_page.size()) + "\r\n\r\n"},
+      {"bare line feeds become CR LF", "HTTP/1.1 200 OK\nX-A: 1\nContent-Length: 1\n\nz", 0, "200 OK", "z", "z",
+       "HTTP/1.1 200 OK\r\nX-A: 1\r\nContent-Length: 1\r\n\r\n"},
+      {"chunked body", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n", 0,
+       "200 OK", "abcde", "abcde", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"},
+      {"interim answer dropped", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nz", 1,
+       "200 OK", "z", "z", "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n"},
+      {"head gives no text", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", 2, "200 OK", "", "",
+       "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n"},
+      {"status line without reason", "HTTP/1.1 204\r\n\r\n", 0, "204", "", "", "HTTP/1.1 204\r\n\r\n"},
+      {"body until the server closes", "HTTP/1.0 200 OK\r\n\r\nuntil close", 0, "200 OK", "until close",
+       "until close", "HTTP/1.0 200 OK\r\n\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedServer server({{{row.reply}}});
+    const Outcome out = run({.url = server.url("/"), .method = row.method});
+    EXPECT_EQ(out.status, row.status);
+    EXPECT_EQ(out.result, row.result);
+    EXPECT_EQ(out.body, row.body);
+    EXPECT_EQ(out.headers, row.headers);
+  }
+}
+
+TEST(HttpRequestAnswer, LargeBodyReadWhole) {
+  const std::size_t size = 50u * 1024 * 1024;
+  std::string body(size, 'a');
+  body[size / 2] = 'm';
+  ScriptedServer server({{{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" + body}}});
+  const Outcome out = run({.url = server.url("/")});
+  EXPECT_EQ(out.status, "200 OK");
+  EXPECT_EQ(out.body.size(), size);
+  EXPECT_TRUE(out.body == body);
+  EXPECT_EQ(out.result.size(), size);
+}
+
+// Where the request fails decides the error text. A body that breaks after complete
+// headers still gives the status line and the bytes read.
+TEST(HttpRequestFailure, ErrorTextByPhase) {
+  enum class Target { kScripted, kScriptedOverTls, kNothingListening, kFullQueue, kGivenUrl };
+  struct Row {
+    std::string name;
+    Target target;
+    std::vector<ScriptedReply> replies;
+    std::string url;  // for kGivenUrl
+    int timeout_seconds;
+    std::string status_utf8, result;
+    bool headers_set;
+  };
+  const std::string k701 = "701 解析URL地址失败!", k711 = "711 发送请求失败!", k712 = "712 服务器未响应!";
+  const std::string cut_body = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc";
+  const std::vector<Row> rows = {
+      {"no scheme", Target::kGivenUrl, {}, "www.localhost/a", 0, k701, "", false},
+      {"other scheme", Target::kGivenUrl, {}, "ftp://127.0.0.1/a", 0, k701, "", false},
+      {"empty url", Target::kGivenUrl, {}, "", 0, k701, "", false},
+      {"port out of range", Target::kGivenUrl, {}, "http://127.0.0.1:70000/", 0, k701, "", false},
+      {"no host", Target::kGivenUrl, {}, "http:///a", 0, k701, "", false},
+      {"connection refused", Target::kNothingListening, {}, "", 0, k711, "", false},
+      {"connect time-out", Target::kFullQueue, {}, "", 1, k711, "", false},
+      {"TLS handshake with a plain server", Target::kScriptedOverTls, {{{"HTTP/1.1 200 OK\r\n\r\n"}}}, "", 2, k711, "",
+       false},
+      {"empty reply", Target::kScripted, {{}}, "", 0, k712, "", false},
+      {"garbage instead of a status line", Target::kScripted, {{{"hello there\r\n\r\n"}}}, "", 0, k712, "", false},
+      {"headers cut short", Target::kScripted, {{{"HTTP/1.1 200 OK\r\nContent-Le"}}}, "", 0, k712, "", false},
+      {"silence before the headers", Target::kScripted, {{{"", 6s}}}, "", 1, k712, "", false},
+      {"body cut short", Target::kScripted, {{{cut_body}}}, "", 0, "200 OK", "abc", true},
+      {"body stalls", Target::kScripted, {{{cut_body, 6s}}}, "", 1, "200 OK", "abc", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedServer server(row.replies);
+    testing::FullListener full;
+    HttpRequestParams params{.timeout_seconds = row.timeout_seconds};
+    switch (row.target) {
+      case Target::kScripted: params.url = server.url("/"); break;
+      case Target::kScriptedOverTls: params.url = "https://127.0.0.1:" + std::to_string(server.port()) + "/"; break;
+      case Target::kNothingListening: params.url = "http://127.0.0.1:" + std::to_string(testing::unused_port()) + "/"; break;
+      case Target::kFullQueue: params.url = "http://127.0.0.1:" + std::to_string(full.port()) + "/"; break;
+      case Target::kGivenUrl: params.url = row.url; break;
+    }
+    Text session = "s=1";
+    params.cookie_text = &session;
+    const Outcome out = run(params);
+    EXPECT_EQ(out.status, row.status_utf8.front() == '7' ? utf8_to_gbk(row.status_utf8) : row.status_utf8);
+    EXPECT_EQ(out.result, row.result);
+    EXPECT_EQ(out.headers != "untouched", row.headers_set);
+    EXPECT_EQ(out.location, "untouched");
+    EXPECT_EQ(session, "s=1");
+    // A time-out ends the wait long before the server's silence does.
+    EXPECT_LT(out.elapsed, 4s);
+  }
+}
+
+TEST(HttpRequestTimeout, EndsWaitsNotFlowingTransfers) {
+  {
+    SCOPED_TRACE("a silent server is given up after the time-out");
+    ScriptedServer server({{{"", 6s}}});
+    const Outcome out = run({.url = server.url("/"), .timeout_seconds = 2});
+    EXPECT_EQ(out.status, utf8_to_gbk("712 服务器未响应!"));
+    EXPECT_GE(out.elapsed, 2s);
+    EXPECT_LT(out.elapsed, 4s);
+  }
+  {
+    SCOPED_TRACE("a body that keeps flowing may take longer than the time-out");
+    ScriptedServer server({{{"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n", 600ms},
+                            {"a", 600ms},
+                            {"b", 600ms},
+                            {"c", 600ms},
+                            {"d"}}});
+    const Outcome out = run({.url = server.url("/"), .timeout_seconds = 1});
+    EXPECT_EQ(out.status, "200 OK");
+    EXPECT_EQ(out.result, "abcd");
+    EXPECT_GE(out.elapsed, 2s);
+  }
+}
+
+// The window gets its events at the end of each stage and after each header line, and
+// never while the request waits.
+TEST(HttpRequestEvents, RunAtFixedPointsOnly) {
+  struct Row {
+    std::string name;
+    bool refused;
+    std::string reply;
+    int expected_calls;
+  };
+  const std::vector<Row> rows = {
+      // Four header lines and the empty one, the charset search, nine stages.
+      {"answer", false, "HTTP/1.1 200 OK\r\nA: 1\r\nB: 2\r\nContent-Length: 2\r\n\r\nok", 5 + 1 + 9},
+      {"refused: the stages up to sending", true, "", 7},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedServer server({{{"", 500ms}, {row.reply}}});
+    std::vector<Clock::time_point> calls;
+    set_pending_events_handler([&calls] { calls.push_back(Clock::now()); });
+    const auto start = Clock::now();
+    run({.url = row.refused ? "http://127.0.0.1:" + std::to_string(testing::unused_port()) + "/" : server.url("/")});
+    set_pending_events_handler(nullptr);
+    EXPECT_EQ(static_cast<int>(calls.size()), row.expected_calls);
+    if (!row.refused) {
+      for (const auto& at : calls) EXPECT_GE(at - start, 500ms) << "an event ran while the server was silent";
+    }
+  }
+  {
+    SCOPED_TRACE("a bad URL leaves the URL stage only");
+    int calls = 0;
+    set_pending_events_handler([&calls] { ++calls; });
+    run({.url = "www.localhost/"});
+    set_pending_events_handler(nullptr);
+    EXPECT_EQ(calls, 1);
+  }
+}
+
+}  // namespace
+}  // namespace qtf
