@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "net/pending_events.h"
 #include "text/code_page.h"
