@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "text/text_ops.h"
+
 namespace qtf {
 
 int bytes_length(std::string_view bytes) { return static_cast<int>(bytes.size()); }
@@ -31,13 +33,7 @@ ByteSet bytes_from_memory(const void* address, std::size_t n) {
   return ByteSet(static_cast<const char*>(address), n);
 }
 
-ByteSet concat_bytes(std::initializer_list<std::string_view> parts) {
-  std::size_t total = 0;
-  for (std::string_view part : parts) total += part.size();
-  ByteSet result;
-  result.reserve(total);
-  for (std::string_view part : parts) result.append(part);
-  return result;
-}
+// A byte set and a text are held alike, so joining is the same operation.
+ByteSet concat_bytes(std::initializer_list<std::string_view> parts) { return concat(parts); }
 
 }  // namespace qtf

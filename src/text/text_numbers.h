@@ -10,13 +10,14 @@
 
 namespace qtf {
 
-// Leading decimal number (full-width forms folded first); 0 when none.
+// Leading decimal number (full-width forms folded first; exponent letter e, E, d or D);
+// 0 when none. No hexadecimal, inf or nan.
 double to_number(std::string_view text);
 // Leading decimal integer, accumulated in 32 bits with wrap-around; 0 when none.
 int32_t to_integer(std::string_view text);
 // "%.13g".
 Text number_to_text(double x);
-// "%X": upper-case hex without leading zeros.
+// "%X" of the low 32 bits: upper-case hex without leading zeros.
 Text hex_text(long long n);
 // One byte, the low byte of code; empty when that byte is 0.
 Text char_from_code(long long code);

@@ -99,6 +99,10 @@ struct SearchInput {
       sub = folded_sub;
     }
   }
+  // The views may point into the members, so the members must stay put.
+  SearchInput(const SearchInput&) = delete;
+  SearchInput& operator=(const SearchInput&) = delete;
+
   std::string_view hay;
   std::string_view sub;
   std::string folded_hay;

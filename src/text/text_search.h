@@ -23,7 +23,8 @@ int find_reverse(std::string_view text, std::string_view sub,
                  std::optional<long long> start = std::nullopt, bool ignore_case = false);
 // Pieces between separators; empty members kept except a trailing one.
 TextArray split(std::string_view text, std::string_view separator);
-// Every non-overlapping occurrence of old replaced by replacement.
+// Every non-overlapping occurrence of old replaced by replacement; the replacement is not
+// searched again. A lone trailing lead byte is dropped.
 Text replace(std::string_view text, std::string_view old, std::string_view replacement = {},
              bool ignore_case = false);
 // Text between the first left_marker and the next right_marker, or empty.
