@@ -1,0 +1,61 @@
+// One GET of a small page from the simulator: through http_request, and through a bare
+// libcurl easy request doing the same, in one run so the two compare.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <string>
+
+#include "net/http_request.h"
+#include "site_simulator.h"
+
+namespace {
+
+qtf::sim::SiteSimulator& simulator() {
+  static qtf::sim::SiteSimulator sim;
+  static const bool started = sim.start();
+  if (!started) std::abort();
+  return sim;
+}
+
+std::string page_url() { return simulator().site_address() + "/login"; }
+
+std::size_t append_body(char* data, std::size_t size, std::size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+void BM_HttpRequestSmallPage(benchmark::State& state) {
+  const std::string url = page_url();
+  qtf::Text status;
+  for (auto _ : state) {
+    qtf::Text page = qtf::http_request({.url = url, .status_text = &status});
+    benchmark::DoNotOptimize(page);
+  }
+  if (status != "200 OK") state.SkipWithError("no page");
+  simulator().clear_requests();
+}
+BENCHMARK(BM_HttpRequestSmallPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_BareCurlSmallPage(benchmark::State& state) {
+  const std::string url = page_url();
+  long code = 0;
+  for (auto _ : state) {
+    std::string page;
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, append_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &page);
+    curl_easy_perform(easy);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    curl_easy_cleanup(easy);
+    benchmark::DoNotOptimize(page);
+  }
+  if (code != 200) state.SkipWithError("no page");
+  simulator().clear_requests();
+}
+BENCHMARK(BM_BareCurlSmallPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
