@@ -96,18 +96,19 @@ double to_number(std::string_view text) {
     if (exponent_digit) exponent += exponent_negative ? -written : written;
   }
 
-  double value = 0.0;
-  if (digits.empty() || exponent < -400) {
-    value = 0.0;
-  } else if (exponent > 400) {
+  double value = 0.0;  // also when the number lies far below the smallest double
+  if (!digits.empty() && exponent > 400) {
     value = HUGE_VAL;
-  } else {
-    std::string normal = digits.substr(0, 1);
-    if (digits.size() > 1) normal += "." + digits.substr(1);
-    normal += "e" + std::to_string(exponent);
-    const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-    (void)end;
-    if (error == std::errc::result_out_of_range) value = exponent > 0 ? HUGE_VAL : 0.0;
+  } else if (!digits.empty() && exponent >= -400) {
+    std::string normal(1, digits[0]);
+    if (digits.size() > 1) {
+      normal += '.';
+      normal.append(digits, 1);
+    }
+    normal += 'e';
+    normal += std::to_string(exponent);
+    const auto read = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    if (read.ec == std::errc::result_out_of_range) value = exponent > 0 ? HUGE_VAL : 0.0;
   }
   return negative ? -value : value;
 }
@@ -132,8 +133,7 @@ Text number_to_text(double x) {
 Text hex_text(long long n) {
   // The value is a 32-bit integer, as "%X" prints it.
   char buffer[16];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint32_t>(n), 16);
-  (void)error;
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint32_t>(n), 16).ptr;
   Text result(buffer, end);
   for (char& c : result) {
     if (c >= 'a' && c <= 'f') c = static_cast<char>(c - ('a' - 'A'));
