@@ -133,7 +133,7 @@ Text number_to_text(double x) {
 Text hex_text(long long n) {
   // The value is a 32-bit integer, as "%X" prints it.
   char buffer[16];
-  const char* end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint32_t>(n), 16).ptr;
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint32_t>(n), 16).ptr;
   Text result(buffer, end);
   for (char& c : result) {
     if (c >= 'a' && c <= 'f') c = static_cast<char>(c - ('a' - 'A'));
