@@ -118,12 +118,13 @@ std::u16string cut_at_zero(std::u16string units) {
 
 // The units of a UTF-16LE byte set up to its first zero unit; an odd last byte is ignored.
 std::u16string units_up_to_zero(std::string_view utf16) {
-  std::u16string units;
-  units.reserve(utf16.size() / 2);
-  for (std::size_t i = 0; i + 1 < utf16.size(); i += 2) {
-    const auto unit = static_cast<char16_t>(static_cast<uint8_t>(utf16[i]) | static_cast<uint8_t>(utf16[i + 1]) << 8);
-    if (unit == 0) break;
-    units.push_back(unit);
+  std::u16string units(utf16.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    units[i] = static_cast<char16_t>(static_cast<uint8_t>(utf16[2 * i]) | static_cast<uint8_t>(utf16[2 * i + 1]) << 8);
+    if (units[i] == 0) {
+      units.resize(i);
+      break;
+    }
   }
   return units;
 }
@@ -152,11 +153,14 @@ void append_code_point(std::u16string& units, UChar32 c) {
 // Unicode has one. Full normalisation is avoided on purpose: it would also rewrite single
 // characters such as U+F92C and so change their bytes.
 std::u16string compose_marks(std::u16string units) {
-  // Every combining mark lies at or above U+0300.
-  if (std::none_of(units.begin(), units.end(), [](char16_t unit) { return unit >= 0x300; })) return units;
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
-  if (U_FAILURE(status)) return units;
+  if (U_FAILURE(status) || units.size() > INT32_MAX) return units;
+  // Only a character that may compose with the one before it ends this quick span.
+  if (unorm2_spanQuickCheckYes(nfc, units.data(), static_cast<int32_t>(units.size()), &status) ==
+      static_cast<int32_t>(units.size())) {
+    return units;
+  }
 
   std::u16string composed;
   composed.reserve(units.size());

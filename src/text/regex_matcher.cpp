@@ -2,6 +2,7 @@
 
 #include <unicode/uregex.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -42,6 +43,63 @@ long long character_start(std::string_view text, long long position) {
   return static_cast<long long>(at) + 1;
 }
 
+// A case-blind pattern with classes such as [-\w] takes about a millisecond to compile, as
+// long as the whole charset step otherwise. Each thread keeps the last patterns it compiled
+// and every search runs on a clone, which shares the compiled form and costs microseconds.
+class CompiledPatterns {
+ public:
+  CompiledPatterns() = default;
+  CompiledPatterns(const CompiledPatterns&) = delete;
+  CompiledPatterns& operator=(const CompiledPatterns&) = delete;
+  ~CompiledPatterns() {
+    for (Entry& entry : entries_) uregex_close(entry.prototype);
+  }
+
+  // A fresh engine for the pattern; null when the engine rejects it.
+  URegularExpression* open(const std::u16string& units, uint32_t flags) {
+    auto hit = std::find_if(entries_.begin(), entries_.end(),
+                            [&](const Entry& entry) { return entry.flags == flags && entry.units == units; });
+    if (hit == entries_.end()) {
+      UErrorCode status = U_ZERO_ERROR;
+      URegularExpression* prototype =
+          uregex_open(units.data(), static_cast<int32_t>(units.size()), flags, nullptr, &status);
+      if (U_FAILURE(status)) {
+        if (prototype != nullptr) uregex_close(prototype);
+        return nullptr;
+      }
+      // Clones keep the compiled form alive on their own, so evicting is always safe.
+      if (entries_.size() == kKept) {
+        uregex_close(entries_.back().prototype);
+        entries_.pop_back();
+      }
+      entries_.push_back({units, flags, prototype});
+      hit = entries_.end() - 1;
+    }
+    std::rotate(entries_.begin(), hit, hit + 1);  // most recently used first
+    UErrorCode status = U_ZERO_ERROR;
+    URegularExpression* engine = uregex_clone(entries_.front().prototype, &status);
+    if (U_FAILURE(status)) {
+      if (engine != nullptr) uregex_close(engine);
+      return nullptr;
+    }
+    return engine;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 8;
+  struct Entry {
+    std::u16string units;
+    uint32_t flags;
+    URegularExpression* prototype;
+  };
+  std::vector<Entry> entries_;
+};
+
+URegularExpression* open_engine(const std::u16string& pattern, uint32_t flags) {
+  thread_local CompiledPatterns compiled;
+  return compiled.open(pattern, flags);
+}
+
 }  // namespace
 
 struct RegexMatcher::State {
@@ -60,13 +118,9 @@ struct RegexMatcher::State {
     uint32_t flags = UREGEX_UNIX_LINES;  // "." matches everything but a line feed
     if (ignore_case) flags |= UREGEX_CASE_INSENSITIVE;
     if (multiline) flags |= UREGEX_MULTILINE;
+    engine = open_engine(units, flags);
+    if (engine == nullptr) return false;
     UErrorCode status = U_ZERO_ERROR;
-    engine = uregex_open(units.data(), static_cast<int32_t>(units.size()), flags, nullptr, &status);
-    if (U_FAILURE(status)) {
-      if (engine != nullptr) uregex_close(engine);
-      engine = nullptr;
-      return false;
-    }
     uregex_setTimeLimit(engine, kStepsPerFind, &status);
     uregex_setStackLimit(engine, kBacktrackStackBytes, &status);
     uregex_setText(engine, subject.data(), static_cast<int32_t>(subject.size()), &status);

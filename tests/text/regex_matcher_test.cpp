@@ -222,6 +222,21 @@ TEST(RegexMatcherTest, CopyKeepsItsMatchesAndSubject) {
   }
 }
 
+TEST(RegexMatcherTest, EngineOutlivesItsPatternInTheCache) {
+  // Compiled patterns are kept for reuse; pushing this one out must not pull it from under
+  // the matcher that still uses it.
+  RegexMatcher matcher;
+  ASSERT_TRUE(matcher.search("(\\d)", "a1"));
+  for (int i = 0; i < 32; ++i) {
+    RegexMatcher other;
+    ASSERT_TRUE(other.search("x{" + std::to_string(i) + "}", "x"));
+  }
+  EXPECT_EQ(matcher.replace_matches("<$1>"), "a<1>");
+  RegexMatcher again;
+  ASSERT_TRUE(again.search("(\\d)", "b2"));
+  EXPECT_EQ(again.sub_match_text(1, 1), "2");
+}
+
 TEST(RegexMatcherTest, RunawaySearchesGiveUp) {
   struct Case {
     const char* name;
