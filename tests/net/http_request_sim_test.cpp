@@ -1,0 +1,141 @@
+// http_request against the service simulator: the requests it records, the pages and
+// cookies that come back, and its faults.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "net/http_request.h"
+#include "site_simulator.h"
+#include "text/code_page.h"
+
+namespace qtf {
+namespace {
+
+using sim::Fault;
+using sim::SiteSimulator;
+
+class HttpRequestSim : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(simulator_.start()); }
+  void TearDown() override { simulator_.stop(); }
+
+  void change(const std::function<void(sim::Scenario&)>& edit) {
+    sim::Scenario scenario = simulator_.scenario();
+    edit(scenario);
+    simulator_.set_scenario(scenario);
+  }
+  std::string url(const std::string& path) const { return simulator_.site_address() + path; }
+  std::string host_line() const { return "Host: www.localhost:" + std::to_string(simulator_.port()); }
+
+  SiteSimulator simulator_;
+};
+
+const std::vector<std::string> kDefaultLines = {
+    "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)",
+    "Accept: text/html, application/xhtml+xml, */*",
+    "Accept-Encoding: gbk, GB2312",
+    "Accept-Language: zh-cn",
+    "Content-Type: application/x-www-form-urlencoded",
+    "Cache-Control: no-cache",
+};
+
+TEST_F(HttpRequestSim, TaskHallInEitherCharset) {
+  for (const sim::PageCharset charset : {sim::PageCharset::kGbkDeclaredGb2312, sim::PageCharset::kUtf8Declared}) {
+    SCOPED_TRACE(charset == sim::PageCharset::kUtf8Declared ? "utf-8" : "gbk");
+    change([charset](sim::Scenario& s) {
+      s.tasks = {{"17", "12.00", "3.50"}};
+      s.charset = charset;
+    });
+    simulator_.clear_requests();
+    Text session = "ASP.NET_SessionId=test-session";
+    const Text page = http_request({.url = url("/member/taskHall/"), .cookie_text = &session});
+
+    EXPECT_NE(page.find("RobTask(17)"), std::string::npos);
+    EXPECT_NE(page.find(utf8_to_gbk("任务编号")), std::string::npos);
+    const auto requests = simulator_.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].request_line, "GET /member/taskHall/ HTTP/1.1");
+    std::vector<std::string> expected = {host_line()};
+    expected.insert(expected.end(), kDefaultLines.begin(), kDefaultLines.end());
+    expected.push_back("Cookie: ASP.NET_SessionId=test-session");
+    EXPECT_EQ(requests[0].header_lines, expected);
+    EXPECT_EQ(requests[0].body, "");
+  }
+}
+
+TEST_F(HttpRequestSim, CheckPostAndItsAnswer) {
+  change([](sim::Scenario& s) { s.check_msg = {{"17", "nolifang"}}; });
+  Text session = "ASP.NET_SessionId=test-session";
+  const Text answer = http_request({.url = url("/Ajax/Task.ashx"), .method = 1,
+                                    .body = "action=checkRobTask&itemId=17", .cookie_text = &session});
+  EXPECT_NE(answer.find("nolifang"), std::string::npos);
+  const auto requests = simulator_.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].request_line, "POST /Ajax/Task.ashx HTTP/1.1");
+  EXPECT_EQ(requests[0].header("Content-Length"), "29");
+  EXPECT_EQ(requests[0].body, "action=checkRobTask&itemId=17");
+}
+
+TEST_F(HttpRequestSim, AnswerCookiesMergedIntoTheSession) {
+  change([](sim::Scenario& s) { s.extra_header_lines = {"set-cookie: a=1; path=/", "Set-Cookie: b=deleted"}; });
+  Text session = "b=2; c=3";
+  Text cookies;
+  http_request({.url = url("/login"), .cookie_text = &session, .response_cookies = &cookies});
+  EXPECT_EQ(session, "a=1; c=3");
+  EXPECT_EQ(cookies, "a=1;b=deleted");
+}
+
+// The login redirect sets the session on its way; the member page behind it sees it.
+TEST_F(HttpRequestSim, LoginRedirectCarriesItsCookies) {
+  Text session;
+  const Text page = http_request({.url = url("/login?auto=1&user=worker01"), .cookie_text = &session});
+  EXPECT_NE(page.find("<a href=\"/member/info/userinfo.aspx\">worker01</a></span>"), std::string::npos);
+  const auto requests = simulator_.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].target(), "/member/");
+  EXPECT_NE(requests[1].header("Cookie").find("ASP.NET_SessionId="), std::string::npos);
+}
+
+TEST_F(HttpRequestSim, NoSessionCookieToAnotherHost) {
+  const std::string other = "http://other.localhost:" + std::to_string(simulator_.port()) + "/member/";
+  Text session = "ASP.NET_SessionId=test-session";
+  const Text page =
+      http_request({.url = url("/redirect?code=302&to=" + other), .cookie_text = &session, .user = "u", .password = "p"});
+  const auto requests = simulator_.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].header("Cookie"), "ASP.NET_SessionId=test-session");
+  EXPECT_EQ(requests[1].header_lines[0], "Host: other.localhost:" + std::to_string(simulator_.port()));
+  EXPECT_EQ(requests[1].header("Cookie"), "");
+  EXPECT_EQ(requests[1].header("Authorization"), "");
+  // Without its session the member page is the login form.
+  EXPECT_EQ(page.find("userinfo.aspx\">"), std::string::npos);
+}
+
+TEST_F(HttpRequestSim, FaultsGiveTheirTexts) {
+  struct Row {
+    Fault fault;
+    std::string status_utf8;
+    bool some_body;
+  };
+  const std::vector<Row> rows = {
+      {Fault::kStatus500, "500 Internal Server Error", true},
+      {Fault::kDropMidBody, "200 OK", true},
+      {Fault::kGarbage, "712 服务器未响应!", false},
+      {Fault::kEmptyReply, "712 服务器未响应!", false},
+      {Fault::kRefuse, "711 发送请求失败!", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.status_utf8);
+    change([&row](sim::Scenario& s) { s.fault = row.fault; });
+    Text status;
+    const Text page = http_request({.url = url("/member/taskHall/"), .timeout_seconds = 5, .status_text = &status});
+    EXPECT_EQ(status, utf8_to_gbk(row.status_utf8));
+    EXPECT_EQ(!page.empty(), row.some_body);
+    change([](sim::Scenario& s) { s.fault = Fault::kNone; });
+  }
+}
+
+}  // namespace
+}  // namespace qtf
