@@ -129,7 +129,7 @@ int find(std::string_view text, std::string_view sub, std::optional<long long> s
     if (*start - 1 >= static_cast<long long>(text.size())) return -1;
     origin = static_cast<std::size_t>(*start - 1);
   }
-  const std::string_view window = text.substr(std::min(origin, text.size()));
+  const std::string_view window = text.substr(origin);
   if (window.empty()) return -1;
   if (sub.empty()) return 1;
   SearchInput input(window, sub, ignore_case);
