@@ -1,6 +1,7 @@
 #include "app/login_window.h"
 
-#include <QShortcut>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -31,13 +32,20 @@ LoginWindow::LoginWindow(QWebEngineProfile& profile, const QString& start_addres
   按钮1->setAutoDefault(false);
   按钮1->setDefault(false);
 
-  // Esc pressed inside the focused page never reaches the dialog's own key handling.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WindowShortcut);
-  connect(escape, &QShortcut::activated, this, &QDialog::reject);
+  // The page takes Esc for itself, before any shortcut of the window sees it.
+  QCoreApplication::instance()->installEventFilter(this);
 
   centre_on_screen(*this, kLoginWindowWidth, kLoginWindowHeight);
   超文本浏览框1->load(QUrl(start_address));
+}
+
+bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+    reject();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace qtf

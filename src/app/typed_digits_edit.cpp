@@ -13,7 +13,8 @@ QString kept_typed_text(const QString& typed) {
 }
 
 void TypedDigitsEdit::keyPressEvent(QKeyEvent* event) {
-  const QString typed = event->text();
+  // Ctrl and Meta combinations are commands (paste, select all), not typed characters.
+  const QString typed = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier) ? QString() : event->text();
   const QString kept = kept_typed_text(typed);
   if (kept == typed) {
     QLineEdit::keyPressEvent(event);

@@ -1,0 +1,269 @@
+// Logging in through the real browser against the simulator (needs an X server).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <filesystem>
+#include <memory>
+
+#include "app/login_window.h"
+#include "app/program.h"
+#include "modal_driver.h"
+#include "site_simulator.h"
+
+namespace qtf {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const QString kNotLoggedIn = QString::fromUtf8("点击登陆栖桐坊");
+const QString kSucceeded = QString::fromUtf8("登陆成功");
+const QString kFailed = QString::fromUtf8("登陆失败");
+
+class LoginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qtf_login_XXXXXX";
+    dir_ = ::mkdtemp(pattern);
+    ASSERT_TRUE(site_.start());
+    program_ = std::make_unique<Program>(dir_, site_.site_address());
+    program_->start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&program_->window()));
+  }
+  void TearDown() override {
+    close_modal_windows();
+    program_.reset();
+    fs::remove_all(dir_);
+  }
+
+  template <typename Change>
+  void change_scenario(Change change) {
+    sim::Scenario scenario = site_.scenario();
+    change(scenario);
+    site_.set_scenario(scenario);
+  }
+  QPushButton& login_button() { return *program_->window().按钮1; }
+
+  static LoginWindow* open_login_window() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* login = qobject_cast<LoginWindow*>(w); login && login->isVisible()) return login;
+    return nullptr;
+  }
+  // Steps that wait for the login window and then load path in its browser.
+  void browse_to(ModalScript& script, const QString& path) {
+    script.then("login window shown", [this] { return (login_ = open_login_window()) != nullptr; })
+        .then("login page loaded", [this, path] {
+          loaded_ = false;
+          QObject::connect(login_->超文本浏览框1, &QWebEngineView::loadFinished, login_, [this](bool) { loaded_ = true; });
+          login_->超文本浏览框1->load(QUrl(QString::fromStdString(site_.site_address()) + path));
+          return true;
+        })
+        .then("page loaded", [this] { return loaded_; });
+  }
+  // The login window's run, driven by script, with every message recorded.
+  void run_login(ModalScript& script) {
+    script.start();
+    login_button().click();  // returns when the login window is gone
+    EXPECT_TRUE(script.finished()) << "stuck at: " << script.stuck_at();
+  }
+  bool mirror_has(const char* name) {
+    for (const BrowserCookie& c : program_->browser().cookies().cookies())
+      if (c.name == name) return true;
+    return false;
+  }
+
+  std::string dir_;
+  sim::SiteSimulator site_;
+  std::unique_ptr<Program> program_;
+  LoginWindow* login_ = nullptr;
+  bool loaded_ = false;
+};
+
+TEST_F(LoginTest, WindowLayoutAndStartPage) {
+  ModalScript script(60s);
+  QString title, url;
+  QSize size;
+  QRect browser, button;
+  qreal zoom = 0;
+  bool auto_default = true;
+  script.then("login window shown", [&] { return (login_ = open_login_window()) != nullptr; })
+      .then("start page loading", [&] {
+        title = login_->windowTitle();
+        size = login_->size();
+        browser = login_->超文本浏览框1->geometry();
+        button = login_->按钮1->geometry();
+        zoom = login_->超文本浏览框1->zoomFactor();
+        auto_default = login_->按钮1->autoDefault() || login_->按钮1->isDefault();
+        EXPECT_EQ(login_->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(login_->parentWidget(), nullptr);  // its own task-bar entry
+        EXPECT_EQ(login_->minimumSize(), login_->maximumSize());
+        EXPECT_FALSE(login_->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_FALSE(program_->window().isEnabled() && program_->window().isActiveWindow());
+        EXPECT_EQ(login_->按钮1->text(), QString::fromUtf8("登陆成功点我"));
+        return true;
+      })
+      .then("start page shown", [&] {
+        url = login_->超文本浏览框1->url().toString();
+        if (url.isEmpty()) return false;
+        login_->close();
+        return true;
+      });
+  EXPECT_FALSE(program_->browser().started());
+  run_login(script);
+  EXPECT_TRUE(program_->browser().started());
+  EXPECT_EQ(title, QString::fromUtf8("栖桐坊登陆窗口"));
+  EXPECT_EQ(size, QSize(1295, 626));
+  EXPECT_EQ(browser, QRect(-16, 1, 1376, 512));
+  EXPECT_EQ(button, QRect(499, 535, 288, 48));
+  EXPECT_EQ(zoom, 1.0);
+  EXPECT_FALSE(auto_default);
+  EXPECT_EQ(url, QString::fromStdString(site_.site_address()) + "/login");
+  EXPECT_TRUE(program_->browser().profile().isOffTheRecord());
+}
+
+TEST_F(LoginTest, SuccessfulLoginShowsTheAccountAndClosesTheWindow) {
+  QString caption_while_shown;
+  MessageCatcher messages([&] { caption_while_shown = login_button().text(); });
+  ModalScript script(60s);
+  browse_to(script, "/login?auto=1&user=bob");
+  script.then("cookies seen", [this] { return mirror_has("ASP.NET_SessionId") && mirror_has("qtf_user"); })
+      .then("confirm", [this] {
+        login_->按钮1->click();
+        return true;
+      });
+  run_login(script);
+
+  EXPECT_EQ(messages.texts(), QStringList{kSucceeded});
+  EXPECT_EQ(caption_while_shown, kNotLoggedIn) << "the name shows only after the message";
+  EXPECT_EQ(login_button().text(), "bob");
+  EXPECT_EQ(open_login_window(), nullptr);
+  const Text& cookies = program_->session_cookies();
+  EXPECT_NE(cookies.find("ASP.NET_SessionId="), Text::npos) << cookies;
+  EXPECT_NE(cookies.find("qtf_user=bob"), Text::npos) << cookies;
+  EXPECT_LT(cookies.find("ASP.NET_SessionId="), cookies.find("qtf_user=")) << "HttpOnly query first";
+
+  // The member page request carried exactly the captured cookies.
+  bool member_page_asked = false;
+  for (const sim::RecordedRequest& r : site_.requests()) {
+    if (r.target() != "/member/" || r.header("User-Agent").find("QtWebEngine") != std::string::npos) continue;
+    member_page_asked = true;
+    EXPECT_EQ(r.header("Cookie"), cookies);
+  }
+  EXPECT_TRUE(member_page_asked);
+
+  // Logged in now: the gate lets the refresh through.
+  MessageCatcher after;
+  program_->window().按钮3->click();
+  EXPECT_TRUE(after.texts().isEmpty());
+}
+
+TEST_F(LoginTest, FailedLoginKeepsTheWindowOpen) {
+  MessageCatcher messages;
+  ModalScript script(60s);
+  bool still_open = false;
+  browse_to(script, "/login");
+  script.then("confirm without logging in", [this] {
+          login_->按钮1->click();
+          return true;
+        })
+      .then("window still open", [&] {
+        still_open = open_login_window() == login_;
+        login_->close();
+        return true;
+      });
+  run_login(script);
+  EXPECT_EQ(messages.texts(), QStringList{kFailed});
+  EXPECT_TRUE(still_open);
+  EXPECT_EQ(login_button().text(), kNotLoggedIn);
+}
+
+TEST_F(LoginTest, EscapeClosesWithoutChangingAnything) {
+  program_->session_cookies() = "old=1";
+  MessageCatcher messages;
+  ModalScript script(60s);
+  browse_to(script, "/login?auto=1&user=bob");
+  script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
+      .then("escape in the page", [this] {
+        login_->activateWindow();
+        login_->超文本浏览框1->setFocus();
+        QWidget* target = login_->超文本浏览框1->focusProxy() ? login_->超文本浏览框1->focusProxy() : login_->超文本浏览框1;
+        QTest::keyClick(target, Qt::Key_Escape);
+        return true;
+      });
+  run_login(script);  // returns only once the window is gone
+  EXPECT_TRUE(messages.texts().isEmpty());
+  EXPECT_EQ(login_button().text(), kNotLoggedIn);
+  EXPECT_EQ(program_->session_cookies(), "old=1");
+}
+
+TEST_F(LoginTest, ProfileAndItsCookiesOutliveTheWindow) {
+  ModalScript first(60s);
+  browse_to(first, "/login?auto=1&user=carol");
+  first.then("cookies seen", [this] { return mirror_has("qtf_user"); }).then("close", [this] {
+    login_->close();
+    return true;
+  });
+  run_login(first);
+  QWebEngineProfile* profile = &program_->browser().profile();
+
+  // A second window logs in with what the first one left in the shared store.
+  MessageCatcher messages;
+  ModalScript second(60s);
+  second.then("login window shown", [this] { return (login_ = open_login_window()) != nullptr; })
+      .then("same profile", [&] {
+        EXPECT_EQ(login_->超文本浏览框1->page()->profile(), profile);
+        login_->按钮1->click();
+        return true;
+      });
+  run_login(second);
+  EXPECT_EQ(messages.texts(), QStringList{kSucceeded});
+  EXPECT_EQ(login_button().text(), "carol");
+}
+
+TEST_F(LoginTest, NoCrashOrHangOnAnyMemberPage) {
+  struct Case {
+    const char* name;
+    sim::Fault fault;
+    bool expired;
+  } cases[] = {
+      {"login form instead of the member page", sim::Fault::kNone, true},
+      {"huge page", sim::Fault::kHugePage, false},
+      {"server error", sim::Fault::kStatus500, false},
+      {"garbage", sim::Fault::kGarbage, false},
+      {"connection dropped", sim::Fault::kDropMidBody, false},
+      {"service down", sim::Fault::kRefuse, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; s.session_expired = false; });
+    MessageCatcher messages;
+    ModalScript script(90s);
+    browse_to(script, "/login?auto=1&user=dave");
+    script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
+        .then("confirm against a broken member page", [&] {
+          change_scenario([&](sim::Scenario& s) {
+            s.fault = c.fault;
+            s.fault_path = "/member/";
+            s.session_expired = c.expired;
+          });
+          login_->按钮1->click();
+          return true;
+        })
+        .then("close", [this] {
+          if (login_ && open_login_window() == login_) login_->close();
+          return true;
+        });
+    run_login(script);
+    EXPECT_EQ(messages.texts(), QStringList{kFailed});
+    EXPECT_EQ(login_button().text(), kNotLoggedIn);
+  }
+  change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; });
+}
+
+}  // namespace
+}  // namespace qtf

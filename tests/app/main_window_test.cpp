@@ -1,0 +1,363 @@
+// The main window over real widgets (QT_QPA_PLATFORM=offscreen): controls, typing
+// filter, timer rules, messages, settings at start and the bindings to the workflow.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QScreen>
+#include <QTest>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/program.h"
+#include "app/program_icon.h"
+#include "app/show_message.h"
+#include "modal_driver.h"
+#include "site_simulator.h"
+
+namespace qtf {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qtf_window_XXXXXX";
+    dir_ = ::mkdtemp(pattern);
+  }
+  void TearDown() override {
+    program_.reset();
+    fs::remove_all(dir_);
+  }
+
+  void write_settings(const std::string& text) { std::ofstream(dir_ + "/pz.ini", std::ios::binary) << text; }
+  std::string settings_text() const {
+    std::ifstream in(dir_ + "/pz.ini", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The program started, its window shown, against site (nothing listens by default).
+  MainWindow& start(const Text& site = "http://www.localhost:9") {
+    program_ = std::make_unique<Program>(dir_, site);
+    program_->start();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&program_->window()));
+    return program_->window();
+  }
+  template <typename W = QWidget>
+  W* control(const char* name) {
+    return program_->window().findChild<W*>(QString::fromUtf8(name));
+  }
+
+  std::string dir_;
+  std::unique_ptr<Program> program_;
+};
+
+TEST_F(MainWindowTest, ControlsHaveTheirFormNamesPlacesSizesAndCaptions) {
+  start();
+  struct Case {
+    const char* name;
+    const char* parent;
+    QRect geometry;
+    const char* caption;  // text, or title of the group box
+  } cases[] = {
+      {"按钮1", "MainWindow", {9, 12, 176, 40}, "点击登陆栖桐坊"},
+      {"按钮3", "MainWindow", {192, 12, 176, 40}, "刷新任务列表"},
+      {"分组框1", "MainWindow", {8, 64, 712, 72}, "托管设置"},
+      {"透明标签1", "分组框1", {16, 24, 56, 32}, "金额区间："},
+      {"编辑框2", "分组框1", {72, 28, 56, 24}, ""},
+      {"透明标签2", "分组框1", {128, 24, 24, 32}, "——"},
+      {"编辑框3", "分组框1", {141, 28, 56, 24}, ""},
+      {"透明标签4", "分组框1", {213, 25, 56, 32}, "最低佣金："},
+      {"编辑框4", "分组框1", {269, 29, 56, 24}, ""},
+      {"透明标签3", "分组框1", {339, 25, 93, 32}, "刷新频率（秒）："},
+      {"编辑框6", "分组框1", {435, 30, 56, 24}, ""},
+      {"按钮4", "分组框1", {592, 24, 112, 32}, "开始托管"},
+      {"超级列表框1", "MainWindow", {8, 144, 712, 504}, nullptr},
+      {"按钮2", "MainWindow", {24, 216, 176, 40}, "测试抢单"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* widget = control(c.name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromUtf8(c.parent));
+    EXPECT_EQ(widget->geometry(), c.geometry);
+    if (!c.caption) continue;
+    QVariant caption = widget->property(qobject_cast<QGroupBox*>(widget) ? "title" : "text");
+    EXPECT_EQ(caption.toString(), QString::fromUtf8(c.caption));
+  }
+  EXPECT_FALSE(control("按钮2")->isVisible());
+  for (const char* name : {"按钮1", "按钮3", "按钮4", "编辑框2", "超级列表框1"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(control(name)->isVisible());
+  }
+  for (const char* name : {"按钮1", "按钮3", "按钮4"}) {
+    SCOPED_TRACE(name);
+    auto* button = control<QPushButton>(name);
+    EXPECT_FALSE(button->autoDefault());
+    EXPECT_FALSE(button->isDefault());
+  }
+}
+
+TEST_F(MainWindowTest, WindowIsFixedCentredWithMinimiseButNoMaximise) {
+  MainWindow& window = start();
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("栖桐坊抢单程序"));
+  EXPECT_EQ(window.size(), QSize(729, 689));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(window.frameGeometry().topLeft(),
+            QPoint(screen.x() + (screen.width() - 729) / 2, screen.y() + (screen.height() - 689) / 2));
+  EXPECT_FALSE(window.windowIcon().isNull());
+  const QImage icon = program_icon_image();
+  EXPECT_EQ(icon.size(), QSize(128, 128));
+  EXPECT_EQ(icon.depth(), 32);
+  EXPECT_TRUE(icon.hasAlphaChannel());
+}
+
+TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
+  MainWindow& window = start();
+  QTableWidget& list = *window.超级列表框1;
+  EXPECT_EQ(list.rowCount(), 0);
+  ASSERT_EQ(list.columnCount(), 5);
+  const char* titles[] = {"编号", "任务id", "任务价格", "悬赏金额", "返回状态"};
+  const int widths[] = {50, 100, 100, 100, 350};
+  for (int column = 0; column < 5; ++column) {
+    SCOPED_TRACE(titles[column]);
+    EXPECT_EQ(list.horizontalHeaderItem(column)->text(), QString::fromUtf8(titles[column]));
+    EXPECT_EQ(list.columnWidth(column), widths[column]);
+  }
+  EXPECT_TRUE(list.showGrid());
+  EXPECT_EQ(list.selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_EQ(list.editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_TRUE(list.horizontalHeader()->sectionsClickable());
+  EXPECT_FALSE(list.horizontalHeader()->sectionsMovable());
+
+  // Rows out of order: a click on a header must neither sort them nor select anything new.
+  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.按钮1};
+  WidgetTaskWindow tasks(window, login, "");
+  for (const char* price : {"9", "1", "5"}) {
+    tasks.append_row(std::to_string(tasks.row_count() + 1));
+    tasks.set_cell(tasks.row_count() - 1, kPriceColumn, price);
+  }
+  list.selectRow(1);
+  QHeaderView& header = *list.horizontalHeader();
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, QPoint(header.sectionViewportPosition(2) + 10, 5));
+  EXPECT_EQ(tasks.cell(0, kPriceColumn), "9");
+  EXPECT_EQ(tasks.cell(1, kPriceColumn), "1");
+  EXPECT_EQ(tasks.cell(2, kPriceColumn), "5");
+  ASSERT_EQ(list.selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(list.selectionModel()->selectedRows().front().row(), 1);
+  // Double-clicking a cell edits nothing.
+  QRect cell = list.visualRect(list.model()->index(0, kPriceColumn));
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_TRUE(list.viewport()->findChildren<QLineEdit*>().isEmpty()) << "an editor opened";
+}
+
+TEST_F(MainWindowTest, TaskWindowReadsBackWhatItWrites) {
+  MainWindow& window = start();
+  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.按钮1};
+  WidgetTaskWindow tasks(window, login, dir_ + "/pz.ini");
+  tasks.append_row("1");
+  tasks.append_row("2");
+  tasks.set_cell(1, kStatusColumn, "\xB3\xC9\xB9\xA6");  // 成功
+  tasks.set_cell(1, kStatusColumn, "\xCA\xA7\xB0\xDC");  // overwritten: 失败
+  tasks.set_cell(5, kStatusColumn, "x");                 // no such row: ignored
+  tasks.set_cell(0, 9, "x");                             // no such column: ignored
+  EXPECT_EQ(tasks.row_count(), 2);
+  EXPECT_EQ(tasks.cell(1, kRowNumberColumn), "2");
+  EXPECT_EQ(tasks.cell(1, kStatusColumn), "\xCA\xA7\xB0\xDC");
+  EXPECT_EQ(window.超级列表框1->item(1, kStatusColumn)->text(), QString::fromUtf8("失败"));
+  EXPECT_EQ(tasks.cell(0, kTaskIdColumn), "");
+  EXPECT_EQ(tasks.cell(7, kTaskIdColumn), "");
+  tasks.delete_all_rows();
+  EXPECT_EQ(tasks.row_count(), 0);
+
+  window.编辑框3->setText(QString::fromUtf8("2.5元"));
+  EXPECT_EQ(tasks.box_text(FilterBox::k编辑框3), "2.5\xD4\xAA");
+  tasks.set_clipboard_text("<html>\xD6\xD0</html>");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("<html>中</html>"));
+}
+
+TEST_F(MainWindowTest, TypingKeepsOnlyDigitsAndMinusButPasteAndProgramTextPass) {
+  MainWindow& window = start();
+  struct Case {
+    const char* keys;
+    const char* expected;
+  } cases[] = {
+      {"12a.5", "125"},
+      {"-3", "-3"},
+      {" 7 x+", "7"},
+      {"0-9", "0-9"},
+  };
+  TypedDigitsEdit& box = *window.编辑框2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    box.clear();
+    QTest::keyClicks(&box, c.keys);
+    EXPECT_EQ(box.text(), c.expected);
+  }
+  // Control keys still work: backspace and select-all.
+  box.setText("123");
+  box.setFocus();
+  QTest::keyClick(&box, Qt::Key_Backspace);
+  EXPECT_EQ(box.text(), "12");
+
+  QGuiApplication::clipboard()->setText("1.5");
+  box.clear();
+  QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(box.text(), "1.5");
+
+  window.编辑框6->setText("abc");
+  EXPECT_EQ(window.编辑框6->text(), "abc");
+
+  box.clear();
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("1一2a"));
+  QApplication::sendEvent(&box, &commit);
+  EXPECT_EQ(box.text(), "12");
+}
+
+TEST_F(MainWindowTest, HostingTimerPeriodRules) {
+  MainWindow& window = start();
+  HostingTimer& timer = *window.时钟1;
+  EXPECT_EQ(timer.objectName(), QString::fromUtf8("时钟1"));
+  EXPECT_FALSE(timer.isActive());
+  EXPECT_EQ(timer.period(), 0);
+
+  timer.set_period(1000);
+  EXPECT_TRUE(timer.isActive());
+  EXPECT_EQ(timer.interval(), 1000);
+  QTest::qWait(400);
+  timer.set_period(1000);  // the same value keeps the rhythm
+  EXPECT_LE(timer.remainingTime(), 750);
+  timer.set_period(2000);  // another value restarts: a full period from now
+  EXPECT_GT(timer.remainingTime(), 1800);
+
+  struct Case {
+    long long written;
+    bool active;
+    long long period;
+  } cases[] = {
+      {0, false, 0},
+      {-5, false, 0},
+      {500, true, 500},
+      {LLONG_MIN, false, 0},
+      {1'000'000'000'000LL, true, INT_MAX},  // beyond 32 bits: clamped
+      {LLONG_MAX, true, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    timer.set_period(c.written);
+    EXPECT_EQ(timer.isActive(), c.active);
+    EXPECT_EQ(timer.period(), c.period);
+    if (c.active) EXPECT_EQ(timer.interval(), c.period);
+  }
+  timer.set_period(0);
+}
+
+TEST_F(MainWindowTest, MessageBoxForm) {
+  start();
+  MessageCatcher messages;
+  show_message("\xC7\xEB\xC4\xFA\xCF\xC8\xB5\xC7\xC2\xBC\xC6\xDC\xCD\xA9\xB7\xBB <b>x</b>");
+  ASSERT_EQ(messages.seen().size(), 1u);
+  const SeenMessage& m = messages.seen().front();
+  EXPECT_EQ(m.title, QString::fromUtf8("信息："));
+  EXPECT_EQ(m.text, QString::fromUtf8("请您先登录栖桐坊 <b>x</b>"));
+  EXPECT_EQ(m.icon, QMessageBox::NoIcon);
+  EXPECT_EQ(m.button_count, 1);
+  EXPECT_EQ(m.modality, Qt::ApplicationModal);
+}
+
+TEST_F(MainWindowTest, EscapeClosesTheWindow) {
+  MainWindow& window = start();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.编辑框2->setFocus();
+  QTest::keyClick(window.编辑框2, Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(MainWindowTest, FilterBoxesFilledFromSettingsAtStart) {
+  struct Case {
+    const char* name;
+    const char* file;  // nullptr: no file
+    const char* boxes[4];
+  } cases[] = {
+      {"no file", nullptr, {"", "", "", ""}},
+      {"one key", "[shaixuan]\r\nje1=10\r\n", {"10", "", "", ""}},
+      {"blanks and letters", "[shaixuan]\r\nje2=abc\r\nyj = 2.5 \r\npl = 30\r\n", {"", "abc", "2.5", "30"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ + "/pz.ini");
+    if (c.file) write_settings(c.file);
+    MainWindow& window = start();
+    TypedDigitsEdit* boxes[] = {window.编辑框2, window.编辑框3, window.编辑框4, window.编辑框6};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(boxes[i]->text(), QString::fromUtf8(c.boxes[i])) << i;
+    EXPECT_EQ(window.按钮1->text(), QString::fromUtf8("点击登陆栖桐坊"));
+  }
+}
+
+TEST_F(MainWindowTest, ButtonsRefuseWorkBeforeLogin) {
+  MainWindow& window = start();
+  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.按钮1};
+  WidgetTaskWindow(window, login, "").append_row("1");
+  window.编辑框6->setText("1");
+  MessageCatcher messages;
+  window.按钮3->click();
+  window.按钮4->click();
+  EXPECT_EQ(messages.texts(), QStringList({QString::fromUtf8("请您先登录栖桐坊"), QString::fromUtf8("请您先登录栖桐坊")}));
+  EXPECT_EQ(window.超级列表框1->rowCount(), 1);
+  EXPECT_FALSE(window.时钟1->isActive());
+  EXPECT_FALSE(fs::exists(dir_ + "/pz.ini"));
+  EXPECT_FALSE(program_->browser().started());  // no browser engine until a login window opens
+}
+
+TEST_F(MainWindowTest, LoggedInButtonsAndTimerDriveTheWorkflow) {
+  sim::SiteSimulator site;
+  ASSERT_TRUE(site.start());
+  sim::Scenario scenario = site.scenario();
+  scenario.tasks = {{"17", "12.00", "3.50"}, {"18", "30.00", "9.00"}};
+  site.set_scenario(scenario);
+
+  MainWindow& window = start(site.site_address());
+  window.按钮1->setText("worker01");  // the login state is the caption
+  program_->session_cookies() = "ASP.NET_SessionId=test-session";
+
+  MessageCatcher messages;
+  window.按钮3->click();
+  EXPECT_TRUE(messages.texts().isEmpty());
+  ASSERT_EQ(window.超级列表框1->rowCount(), 2);
+  EXPECT_EQ(window.超级列表框1->item(1, kTaskIdColumn)->text(), "18");
+  EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
+
+  window.编辑框2->setText("10");
+  window.编辑框3->setText("");
+  window.编辑框4->setText("3");
+  window.编辑框6->setText("0.2");
+  window.按钮4->click();
+  EXPECT_EQ(window.时钟1->period(), 200);
+  EXPECT_TRUE(window.时钟1->isActive());
+  EXPECT_EQ(settings_text(), "[shaixuan]\r\nje1=10\r\nje2=\r\nyj=3\r\npl=0.2\r\n");
+
+  // The tick: an empty high bound lets no row pass.
+  QTest::qWaitFor([&] { return window.超级列表框1->item(0, kStatusColumn) &&
+                               !window.超级列表框1->item(0, kStatusColumn)->text().isEmpty(); }, 5000);
+  ASSERT_NE(window.超级列表框1->item(0, kStatusColumn), nullptr);
+  EXPECT_EQ(window.超级列表框1->item(0, kStatusColumn)->text(), QString::fromUtf8("不符合条件"));
+  window.时钟1->set_period(0);
+}
+
+}  // namespace
+}  // namespace qtf
