@@ -17,7 +17,7 @@ namespace {
 // character); ICU's "gb2312" and "GBK" converters differ from it.
 UConverter* open_converter(int code_page) {
   std::vector<std::string> names;
-  if (code_page == kCodePageAnsi || code_page == kCodePageGbk) {
+  if (code_page == kCodePageGbk) {
     names = {"windows-936-2000"};
   } else if (code_page == kCodePageUtf8) {
     names = {"UTF-8"};
@@ -156,7 +156,7 @@ std::u16string compose_marks(std::u16string units) {
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
   if (U_FAILURE(status) || units.size() > INT32_MAX) return units;
-  // Only a character that may compose with the one before it ends this quick span.
+  // Units that pass the quick check hold no mark that could compose with its base.
   if (unorm2_spanQuickCheckYes(nfc, units.data(), static_cast<int32_t>(units.size()), &status) ==
       static_cast<int32_t>(units.size())) {
     return units;

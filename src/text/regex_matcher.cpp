@@ -43,9 +43,9 @@ long long character_start(std::string_view text, long long position) {
   return static_cast<long long>(at) + 1;
 }
 
-// A case-blind pattern with classes such as [-\w] takes about a millisecond to compile, as
-// long as the whole charset step otherwise. Each thread keeps the last patterns it compiled
-// and every search runs on a clone, which shares the compiled form and costs microseconds.
+// A case-blind pattern with classes such as [-\w] takes about two milliseconds to compile,
+// a hundred times the rest of the charset step. Each thread keeps the last patterns it
+// compiled and every search runs on a clone, which shares the compiled form.
 class CompiledPatterns {
  public:
   CompiledPatterns() = default;
