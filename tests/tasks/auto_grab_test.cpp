@@ -21,6 +21,7 @@ constexpr long long kRunning = 1000;  // a hosting period in milliseconds
 
 // Stands in for 时钟1 and the 按钮3 while requests let window events run: whenever a
 // period has passed and the timer runs, a tick and a refresh click start right there.
+// It fires a bounded number of times, so that nesting that goes wrong ends too.
 class NestedTimer {
  public:
   NestedTimer(TaskWorkflow& flow, MemoryTaskWindow& window, milliseconds period) : flow_(flow), window_(window), period_(period) {
@@ -30,11 +31,12 @@ class NestedTimer {
   NestedTimer(const NestedTimer&) = delete;
   NestedTimer& operator=(const NestedTimer&) = delete;
 
+  static constexpr int kMaxFired = 20;
   int fired = 0;
 
  private:
   void fire_if_due() {
-    if (window_.period <= 0 || steady_clock::now() < due_) return;
+    if (window_.period <= 0 || steady_clock::now() < due_ || fired == kMaxFired) return;
     due_ = steady_clock::now() + period_;
     ++fired;
     auto_grab_tick(flow_);

@@ -96,26 +96,26 @@ TEST_F(GrabTaskTest, TakesTheTaskWithTheLeastBusyBuyer) {
   EXPECT_EQ(requests[1].body, "");
   EXPECT_EQ(requests[2].body,
             "__VIEWSTATE=%61%62%2F%2B%3D&__VIEWSTATEGENERATOR=%34%46%36%44&ridBuyer2=1002" + kDosubmit);
-  // Each answer's cookies are merged before the next request goes out.
+  // Each answer's cookies are merged, newest first, before the next request goes out.
   expect_workflow_headers(requests[0], kSessionCookie);
-  expect_workflow_headers(requests[1], std::string(kSessionCookie) + "; step=1");
-  expect_workflow_headers(requests[2], std::string(kSessionCookie) + "; step=1");
+  expect_workflow_headers(requests[1], "step=1; " + std::string(kSessionCookie));
+  expect_workflow_headers(requests[2], "step=1; " + std::string(kSessionCookie));
   EXPECT_NE(window.clipboard.find("ridBuyer2"), std::string::npos);
 }
 
 TEST_F(GrabTaskTest, StatusSaysHowFarItGot) {
   struct Case {
     const char* name;
-    std::string check_msg;
+    std::string check_msg;  // UTF-8, as the service answers
     bool taken = false;
     bool grabbable = true;
     Text expected_status;
     std::size_t expected_requests;
   };
   const std::vector<Case> cases = {
-      {"needs video verification", gbk("视频认证失败"), false, true, gbk("该任务需要视频认证"), 1},
+      {"needs video verification", "视频认证失败", false, true, gbk("该任务需要视频认证"), 1},
       {"capitals are another message", "NOLIFANG", false, true, "NOLIFANG", 1},
-      {"any other message comes back as it is", gbk("任务已下架"), false, true, gbk("任务已下架"), 1},
+      {"any other message comes back as it is", "任务已下架", false, true, gbk("任务已下架"), 1},
       {"taken by another worker", "nolifang", true, true, gbk("当前任务已被其它接手接走，请刷新页面重新获取新任务"), 2},
       {"post-back without success", "nolifang", false, false, "nolifang", 3},
   };
@@ -157,7 +157,7 @@ TEST_F(GrabTaskTest, PostsTheFormEvenWhenTheBuyerPageFails) {
 TEST_F(GrabTaskTest, NoBuyerBelowTheLimitPostsAnEmptyChoice) {
   change_scenario([](sim::Scenario& s) { s.buyers = {{"1001", "buyer-a", 1000}, {"1002", "buyer-b", 2000}}; });
 
-  EXPECT_EQ(grab_task(flow, "17"), gbk("成功抢到任务-----"));
+  EXPECT_EQ(grab_task(flow, "17"), "nolifang");  // the service wants a buyer
 
   const std::vector<sim::RecordedRequest> requests = sim.requests();
   ASSERT_EQ(requests.size(), 3u);

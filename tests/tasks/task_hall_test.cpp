@@ -96,7 +96,7 @@ TEST_F(RefreshTest, MergesTheCookiesTheHallSets) {
   const std::vector<sim::RecordedRequest> requests = sim.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].header("Cookie"), kSessionCookie);
-  EXPECT_EQ(requests[1].header("Cookie"), std::string(kSessionCookie) + "; hall=1");
+  EXPECT_EQ(requests[1].header("Cookie"), "hall=1; " + std::string(kSessionCookie));
 }
 
 TEST_F(RefreshTest, NoRowsWithoutTheHall) {
