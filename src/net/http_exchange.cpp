@@ -22,6 +22,7 @@ constexpr int kHeadersFailed = 710;
 
 // Headers curl would add by itself; an empty value keeps them off the wire.
 constexpr std::string_view kSuppressedCurlHeaders[] = {"Accept", "Expect", "Content-Type"};
+constexpr const char* kSuppressedProxyHeader = "Proxy-Connection:";
 
 struct EasyCleanup {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -138,7 +139,8 @@ bool set(CURL* easy, CURLoption option, T value) {
 }
 
 // Options of the transfer; the number of the stage whose option curl refused, else 0.
-int configure(CURL* easy, const HttpExchange& exchange, curl_slist* headers, TransferState& state) {
+int configure(CURL* easy, const HttpExchange& exchange, curl_slist* headers, curl_slist* proxy_headers,
+              TransferState& state) {
   if (!set(easy, CURLOPT_URL, exchange.url.c_str()) || !set(easy, CURLOPT_PROTOCOLS_STR, "http,https") ||
       !set(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) ||
       !set(easy, CURLOPT_FOLLOWLOCATION, 0L) || !set(easy, CURLOPT_NOSIGNAL, 1L) ||
@@ -173,7 +175,9 @@ int configure(CURL* easy, const HttpExchange& exchange, curl_slist* headers, Tra
       return kCredentialsFailed;
     }
   }
-  if (!set(easy, CURLOPT_HTTPHEADER, headers)) return kHeadersFailed;
+  if (!set(easy, CURLOPT_HTTPHEADER, headers) || !set(easy, CURLOPT_PROXYHEADER, proxy_headers)) {
+    return kHeadersFailed;
+  }
   if (!set(easy, CURLOPT_PREREQFUNCTION, on_connected) || !set(easy, CURLOPT_PREREQDATA, &state) ||
       !set(easy, CURLOPT_HEADERFUNCTION, on_header_line) || !set(easy, CURLOPT_HEADERDATA, &state) ||
       !set(easy, CURLOPT_WRITEFUNCTION, on_body_bytes) || !set(easy, CURLOPT_WRITEDATA, &state) ||
@@ -240,11 +244,12 @@ ExchangeResult run_http_exchange(const HttpExchange& exchange) {
     return result;
   }
   std::unique_ptr<curl_slist, ListCleanup> headers(build_header_list(exchange.header_lines));
-  if (!headers) {
+  std::unique_ptr<curl_slist, ListCleanup> proxy_headers(curl_slist_append(nullptr, kSuppressedProxyHeader));
+  if (!headers || !proxy_headers) {
     result.setup_error = kHeadersFailed;
     return result;
   }
-  if (const int failed = configure(easy.get(), exchange, headers.get(), state); failed != 0) {
+  if (const int failed = configure(easy.get(), exchange, headers.get(), proxy_headers.get(), state); failed != 0) {
     result.setup_error = failed;
     return result;
   }

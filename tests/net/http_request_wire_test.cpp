@@ -112,5 +112,20 @@ TEST(HttpRequestWire, RequestBytes) {
   }
 }
 
+// Through a proxy the request line names the whole URL; the proxy's credentials go to it.
+TEST(HttpRequestWire, ThroughProxy) {
+  ScriptedServer proxy({{{kOk}}});
+  Text status;
+  http_request({.url = "http://site.invalid/a?b=1",
+                .proxy = "127.0.0.1:" + std::to_string(proxy.port()),
+                .proxy_user = "pu",
+                .proxy_password = "pp",
+                .status_text = &status});
+  EXPECT_EQ(status, "200 OK");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(proxy.requests()[0], "GET http://site.invalid/a?b=1 HTTP/1.1\r\nHost: site.invalid\r\n"
+                                 "Proxy-Authorization: Basic cHU6cHA=\r\n" + kDefaults + "\r\n");
+}
+
 }  // namespace
 }  // namespace qtf
