@@ -3,9 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <memory>
 #include <mutex>
+
+#include "net/http_header_block.h"
 
 namespace qtf {
 
@@ -39,15 +42,6 @@ void init_curl_once() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool header_named(std::string_view line, std::string_view name) {
-  if (line.size() <= name.size() || line[name.size()] != ':') return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(line[i]) != lower(name[i])) return false;
-  }
-  return true;
-}
-
 // What the callbacks see of one transfer.
 struct TransferState {
   ExchangeResult* result = nullptr;
@@ -78,10 +72,7 @@ std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void
     block.clear();
     state->current_status = 0;
     if (const auto blank = line.find(' '); blank != std::string_view::npos) {
-      for (std::size_t i = blank + 1; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-        state->current_status = state->current_status * 10 + (line[i] - '0');
-        if (state->current_status > 999) break;
-      }
+      std::from_chars(line.data() + blank + 1, line.data() + line.size(), state->current_status);
     }
   }
   block.append(line);
@@ -127,7 +118,7 @@ curl_slist* build_header_list(const std::vector<Text>& lines) {
   }
   for (std::string_view name : kSuppressedCurlHeaders) {
     bool present = false;
-    for (const Text& line : lines) present = present || header_named(line, name);
+    for (const Text& line : lines) present = present || header_is(line, name);
     if (!present && !add((std::string(name) + ":").c_str())) return nullptr;
   }
   return list;
