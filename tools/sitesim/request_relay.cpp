@@ -105,12 +105,15 @@ std::string relay_answer(std::string_view status_line, std::string_view body, bo
   return out;
 }
 
-// The service's answer with its connection headers replaced by the relay's own and the
-// scenario's extra lines added; head and body apart.
-std::pair<std::string, std::string> adapt_answer(const std::string& raw, const Scenario& scenario,
-                                                 bool close) {
-  std::size_t head_end = raw.find("\r\n\r\n");
-  if (head_end == std::string::npos) return {raw, {}};
+// The head of the service's answer with its connection headers replaced by the relay's
+// own and the scenario's extra lines added; body_start is where the body begins in raw.
+std::string adapted_head(const std::string& raw, const Scenario& scenario, bool close, std::size_t& body_start) {
+  const std::size_t head_end = raw.find("\r\n\r\n");
+  if (head_end == std::string::npos) {
+    body_start = raw.size();
+    return raw;
+  }
+  body_start = head_end + 4;
   std::string head;
   for (const std::string& line : split_lines(std::string_view(raw).substr(0, head_end))) {
     if (starts_with_name(line, "Connection") || starts_with_name(line, "Keep-Alive")) continue;
@@ -118,8 +121,7 @@ std::pair<std::string, std::string> adapt_answer(const std::string& raw, const S
   }
   for (const std::string& line : scenario.extra_header_lines) head += line + "\r\n";
   if (close) head += "Connection: close\r\n";
-  head += "\r\n";
-  return {head, raw.substr(head_end + 4)};
+  return head + "\r\n";
 }
 
 }  // namespace
@@ -341,12 +343,15 @@ bool RequestRelay::answer(int fd, const Request& request) {
 
   const std::string raw = forward(request);
   if (raw.empty()) return false;
-  auto [head, body] = adapt_answer(raw, scenario, close_after);
+  std::size_t body_start = 0;
+  const std::string head = adapted_head(raw, scenario, close_after, body_start);
+  std::string_view body = std::string_view(raw).substr(body_start);
   if (fault == Fault::kDropMidBody) {
-    send_all(fd, head + body.substr(0, body.size() / 2));
+    send_all(fd, head);
+    send_all(fd, body.substr(0, body.size() / 2));
     return false;
   }
-  return send_all(fd, head + body) && !close_after;
+  return send_all(fd, head) && send_all(fd, body) && !close_after;
 }
 
 // The service's raw answer to the request, or "" when it cannot be had.

@@ -102,16 +102,17 @@ std::string task_hall_page(const std::vector<SimTask>& tasks, PageCharset charse
   page.text(gbk ? kGbkHead : kUtf8Head)
       .text("<title>任务大厅 - 栖桐坊</title>\r\n</head>\r\n<body>\r\n<h2>任务大厅</h2>\r\n<ul class=\"task-list\">\r\n");
   if (tasks.empty()) page.text("<li class=\"empty\">暂无可接任务</li>\r\n");
+  // Converted once, not per task: benchmarks ask for halls of many thousand tasks.
+  const auto fragment = [gbk](std::string_view utf8) { return gbk ? gbk_from_utf8(utf8) : std::string(utf8); };
+  const std::string before_id = fragment("<li class=\"task-item\">\r\n<div class=\"task-title\">任务编号：");
+  const std::string before_price = fragment("</div>\r\n<p>任务价格：<b class=\"c_f6 f16\">");
+  const std::string before_reward = fragment("</b> 元　悬赏金额：<b class=\"c_f0 f16\">");
+  const std::string before_rob =
+      fragment("</b> 元</p>\r\n<a href=\"javascript:void(0);\" class=\"btn-rob\" onclick=\"RobTask(");
+  const std::string after_rob = fragment(")\">抢任务</a>\r\n</li>\r\n");
   for (const SimTask& task : tasks) {
-    page.text("<li class=\"task-item\">\r\n<div class=\"task-title\">任务编号：")
-        .value(task.id)
-        .text("</div>\r\n<p>任务价格：<b class=\"c_f6 f16\">")
-        .value(task.price)
-        .text("</b> 元　悬赏金额：<b class=\"c_f0 f16\">")
-        .value(task.reward)
-        .text("</b> 元</p>\r\n<a href=\"javascript:void(0);\" class=\"btn-rob\" onclick=\"RobTask(")
-        .value(task.id)
-        .text(")\">抢任务</a>\r\n</li>\r\n");
+    page.value(before_id).value(task.id).value(before_price).value(task.price).value(before_reward);
+    page.value(task.reward).value(before_rob).value(task.id).value(after_rob);
   }
   page.text("</ul>\r\n</body>\r\n</html>\r\n");
   return page.take();

@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <random>
 
 #include "site_pages.h"
@@ -238,7 +240,14 @@ int SiteService::start() {
 
   const int port = server.bind_to_any_port("127.0.0.1");
   if (port <= 0) return 0;
-  thread_ = std::thread([&server] { server.listen_after_bind(); });
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  thread_ = std::thread([&server, ended] {
+    server.listen_after_bind();
+    *ended = true;
+  });
+  // The server's stop() does nothing until its loop runs, so a stop() right after
+  // start() would leave the thread waiting in accept() for good.
+  while (!server.is_running() && !*ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return port;
 }
 
