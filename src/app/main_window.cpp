@@ -79,9 +79,11 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window) {
   setWindowTitle(shown_text(kMainWindowTitle));
   setWindowIcon(program_icon());
   setFixedSize(kMainWindowWidth, kMainWindowHeight);
-  // The controls' places and sizes were laid out for a 12-pixel GUI font.
+  // The controls' places and sizes were laid out for a 12-pixel GUI font. Naming a
+  // Simplified Chinese face spares the font fallback search and keeps Chinese glyph forms.
   QFont gui_font = font();
   gui_font.setPixelSize(12);
+  gui_font.setFamilies({QStringLiteral("Noto Sans CJK SC"), gui_font.family()});
   setFont(gui_font);
 
   按钮1 = make_button(this, "按钮1", kLoginPrompt, 9, 12, 176, 40);
