@@ -32,7 +32,6 @@ constexpr std::string_view kCredentialsFailed = "707 \xC9\xE8\xD6\xC3\xB4\xFA\xC
 constexpr std::string_view kHeadersFailed = "710 \xC9\xE8\xD6\xC3\xD0\xAD\xD2\xE9\xCD\xB7\xCA\xA7\xB0\xDC!";
 constexpr std::string_view kSendFailed = "711 \xB7\xA2\xCB\xCD\xC7\xEB\xC7\xF3\xCA\xA7\xB0\xDC!";
 constexpr std::string_view kNoResponse = "712 \xB7\xFE\xCE\xF1\xC6\xF7\xCE\xB4\xCF\xEC\xD3\xA6!";
-constexpr std::string_view kReadFailed = "713 \xB6\xC1\xC8\xA1\xCA\xFD\xBE\xDD\xCA\xA7\xB0\xDC!";
 
 // The nested stages of a request, outermost first. Pending events run once at the end of
 // each stage entered, innermost first.
@@ -163,7 +162,7 @@ Text http_request(const HttpRequestParams& params) {
       case ExchangeOutcome::kBadUrl:
         return hop == 0 ? fail(params, kUrlFailed, kUrlStage) : fail(params, kNoResponse, kReceiveStage);
       case ExchangeOutcome::kNotSent:
-        // A redirect that cannot be followed is a failure to receive the first answer.
+        // A later hop failing is, to the caller, the first answer failing to come.
         return hop == 0 ? fail(params, kSendFailed, kSendStage) : fail(params, kNoResponse, kReceiveStage);
       case ExchangeOutcome::kNoHeaders: return fail(params, kNoResponse, kReceiveStage);
       case ExchangeOutcome::kBodyBroken:
@@ -184,8 +183,8 @@ Text http_request(const HttpRequestParams& params) {
     url = *next;
   }
 
-  if (answer.outcome == ExchangeOutcome::kBodyBroken) set_out(params.status_text, kReadFailed);
-
+  // A body cut short comes with complete headers: their status line stands in for the read
+  // error at once, and the caller gets the bytes read so far.
   const ResponseHeaderScan scan =
       scan_response_headers(header_text_of(answer.header_block),
                             params.response_cookies != nullptr ? *params.response_cookies : Text(),

@@ -72,7 +72,18 @@ Text request_url(const HttpUrl& url) {
   Text out = url.secure ? "https://" : "http://";
   out += ipv6 ? "[" + url.host + "]" : url.host;
   out += ":" + std::to_string(url.port);
-  out += url.object_path;
+  // Blanks and control bytes go escaped, as the system stack sends them; curl refuses them raw.
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : url.object_path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    } else {
+      out += c;
+    }
+  }
   return out;
 }
 

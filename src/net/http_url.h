@@ -24,7 +24,8 @@ struct HttpUrl {
 // the host is dropped; a URL with an empty path requests "/" without its query.
 std::optional<HttpUrl> split_http_url(std::string_view url);
 
-// The absolute URL that requests exactly the URL's host, port and object path.
+// The absolute URL that requests the URL's host, port and object path, blanks and control
+// bytes in the path escaped.
 Text request_url(const HttpUrl& url);
 
 // True when both URLs reach the same scheme, host (ignoring case) and port.

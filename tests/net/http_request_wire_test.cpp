@@ -61,6 +61,7 @@ TEST(HttpRequestWire, RequestBytes) {
       {"empty path with query requests the root", {.url = "?x=1"}, false, "",
        "GET / HTTP/1.1\r\n" + kHost + kDefaults + "\r\n"},
       {"path with query", {.url = "/a?x=1"}, false, "", "GET /a?x=1 HTTP/1.1\r\n" + kHost + kDefaults + "\r\n"},
+      {"blanks escaped", {.url = "/a b?x=1 2"}, false, "", "GET /a%20b?x=1%202 HTTP/1.1\r\n" + kHost + kDefaults + "\r\n"},
       {"lower-case user-agent suppresses the default",
        {.url = "/a", .request_headers = "user-agent: mine\r\n"}, false, "",
        "GET /a HTTP/1.1\r\n" + kHost + "user-agent: mine\r\n" + kAccept + kAcceptEncoding + kAcceptLanguage +

@@ -26,6 +26,7 @@ TEST(SplitHttpUrl, PartsOfAcceptedUrls) {
       {"http://user:secret@www.x.com/a", false, "www.x.com", 80, "/a", "http://www.x.com:80/a"},
       {"http://[::1]:8080/a", false, "::1", 8080, "/a", "http://[::1]:8080/a"},
       {"http://[::1]/", false, "::1", 80, "/", "http://[::1]:80/"},
+      {"http://x/a b?c=d e\tf", false, "x", 80, "/a b?c=d e\tf", "http://x:80/a%20b?c=d%20e%09f"},
       // An empty port is the scheme's.
       {"http://x:/a", false, "x", 80, "/a", "http://x:80/a"},
   };
