@@ -1,5 +1,5 @@
-// One GET of a small page from the simulator: through http_request, and through a bare
-// libcurl easy request doing the same, in one run so the two compare.
+// One GET of a page from the simulator, small or of 50 MB: through http_request, and
+// through a bare libcurl easy request doing the same, in one run so the two compare.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -17,15 +17,25 @@ qtf::sim::SiteSimulator& simulator() {
   return sim;
 }
 
-std::string page_url() { return simulator().site_address() + "/login"; }
+constexpr std::size_t kLargePageBytes = 50u * 1024 * 1024;
+
+// The login page, or a page of kLargePageBytes.
+std::string page_url(bool large) {
+  qtf::sim::Scenario scenario = simulator().scenario();
+  scenario.fault = large ? qtf::sim::Fault::kHugePage : qtf::sim::Fault::kNone;
+  scenario.huge_page_bytes = kLargePageBytes;
+  simulator().set_scenario(scenario);
+  return simulator().site_address() + "/login";
+}
 
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* user) {
   static_cast<std::string*>(user)->append(data, size * count);
   return size * count;
 }
 
-void BM_HttpRequestSmallPage(benchmark::State& state) {
-  const std::string url = page_url();
+// state.range(0): 1 for the large page.
+void BM_HttpRequest(benchmark::State& state) {
+  const std::string url = page_url(state.range(0) == 1);
   qtf::Text status;
   for (auto _ : state) {
     qtf::Text page = qtf::http_request({.url = url, .status_text = &status});
@@ -34,10 +44,10 @@ void BM_HttpRequestSmallPage(benchmark::State& state) {
   if (status != "200 OK") state.SkipWithError("no page");
   simulator().clear_requests();
 }
-BENCHMARK(BM_HttpRequestSmallPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HttpRequest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_BareCurlSmallPage(benchmark::State& state) {
-  const std::string url = page_url();
+void BM_BareCurl(benchmark::State& state) {
+  const std::string url = page_url(state.range(0) == 1);
   long code = 0;
   for (auto _ : state) {
     std::string page;
@@ -54,7 +64,7 @@ void BM_BareCurlSmallPage(benchmark::State& state) {
   if (code != 200) state.SkipWithError("no page");
   simulator().clear_requests();
 }
-BENCHMARK(BM_BareCurlSmallPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BareCurl)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -42,8 +42,12 @@ void init_curl_once() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Room made for a body at once when its length is announced; larger bodies grow past it.
+constexpr curl_off_t kMaxBodyReserve = 64 * 1024 * 1024;
+
 // What the callbacks see of one transfer.
 struct TransferState {
+  CURL* easy = nullptr;
   ExchangeResult* result = nullptr;
   bool connected = false;       // the request is about to go out
   bool headers_complete = false;
@@ -87,7 +91,13 @@ std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void
 std::size_t on_body_bytes(char* data, std::size_t size, std::size_t count, void* user) {
   auto* state = static_cast<TransferState*>(user);
   state->last_activity = Clock::now();
-  state->result->body.append(data, size * count);
+  ByteSet& body = state->result->body;
+  curl_off_t announced = -1;
+  if (body.empty() && curl_easy_getinfo(state->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+      announced > 0) {
+    body.reserve(static_cast<std::size_t>(std::min(announced, kMaxBodyReserve)));
+  }
+  body.append(data, size * count);
   return size * count;
 }
 
@@ -234,6 +244,7 @@ ExchangeResult run_http_exchange(const HttpExchange& exchange) {
     result.setup_error = kRequestFailed;
     return result;
   }
+  state.easy = easy.get();
   std::unique_ptr<curl_slist, ListCleanup> headers(build_header_list(exchange.header_lines));
   std::unique_ptr<curl_slist, ListCleanup> proxy_headers(curl_slist_append(nullptr, kSuppressedProxyHeader));
   if (!headers || !proxy_headers) {

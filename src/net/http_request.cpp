@@ -196,7 +196,9 @@ Text http_request(const HttpRequestParams& params) {
   if (params.cookie_text != nullptr) merge_cookies(*params.cookie_text, response_cookies);
   set_out(params.response_cookies, response_cookies);
 
-  Text page = detect_page_charset(bytes_to_text(answer.body), answer.body, matcher);
+  // The body as text ends before its first zero byte; a view spares copying a large page.
+  const std::string_view body_text = std::string_view(answer.body).substr(0, answer.body.find('\0'));
+  Text page = detect_page_charset(body_text, answer.body, matcher);
   if (params.body_bytes != nullptr) *params.body_bytes = std::move(answer.body);
   leave_stages(kResponseStage);
   return page;
