@@ -145,7 +145,7 @@ TEST(HttpRequestRedirect, HopLimitAndFailingHops) {
     ScriptedServer server(replies);
     Text status;
     const Text page = http_request({.url = server.url("/a"), .status_text = &status});
-    EXPECT_EQ(status, row.status_utf8.front() == '7' ? utf8_to_gbk(row.status_utf8) : row.status_utf8);
+    EXPECT_EQ(status, utf8_to_gbk(row.status_utf8));
     EXPECT_EQ(page, status == "200 OK" ? "final" : "");
   }
 }

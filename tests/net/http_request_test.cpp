@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using testing::ReplyStep;
 using testing::ScriptedReply;
 using testing::ScriptedServer;
 
@@ -178,19 +178,22 @@ TEST(HttpRequestFailure, ErrorTextByPhase) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ScriptedServer server(row.replies);
-    testing::FullListener full;
+    std::optional<testing::FullListener> full;
     HttpRequestParams params{.timeout_seconds = row.timeout_seconds};
     switch (row.target) {
       case Target::kScripted: params.url = server.url("/"); break;
       case Target::kScriptedOverTls: params.url = "https://127.0.0.1:" + std::to_string(server.port()) + "/"; break;
       case Target::kNothingListening: params.url = "http://127.0.0.1:" + std::to_string(testing::unused_port()) + "/"; break;
-      case Target::kFullQueue: params.url = "http://127.0.0.1:" + std::to_string(full.port()) + "/"; break;
+      case Target::kFullQueue:
+        full.emplace();
+        params.url = "http://127.0.0.1:" + std::to_string(full->port()) + "/";
+        break;
       case Target::kGivenUrl: params.url = row.url; break;
     }
     Text session = "s=1";
     params.cookie_text = &session;
     const Outcome out = run(params);
-    EXPECT_EQ(out.status, row.status_utf8.front() == '7' ? utf8_to_gbk(row.status_utf8) : row.status_utf8);
+    EXPECT_EQ(out.status, utf8_to_gbk(row.status_utf8));
     EXPECT_EQ(out.result, row.result);
     EXPECT_EQ(out.headers != "untouched", row.headers_set);
     EXPECT_EQ(out.location, "untouched");

@@ -10,7 +10,6 @@
 namespace qtf {
 namespace {
 
-using testing::ReplyStep;
 using testing::ScriptedServer;
 using testing::with_port;
 
