@@ -29,6 +29,7 @@ void refresh_hall_of(benchmark::State& state, qtf::TaskWindow& window) {
       return;
     }
   }
+  // Per row of client (main thread) CPU time; the simulator runs on threads of its own.
   state.counters["per_row"] =
       benchmark::Counter(task_count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -1,8 +1,9 @@
+#include "tasks/task_workflow.h"
+
 #include <climits>
 
 #include "tasks/grab_task.h"
 #include "tasks/task_hall.h"
-#include "tasks/task_workflow.h"
 #include "text/text_numbers.h"
 #include "text/text_ops.h"
 #include "text/text_search.h"

@@ -1,0 +1,58 @@
+// refresh_task_list from the simulator into the real 超级列表框1: the time per row
+// must stay flat from 1,000 to 20,000 tasks.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <string>
+
+#include "app/login_flow.h"
+#include "app/main_window.h"
+#include "app/widget_task_window.h"
+#include "site_simulator.h"
+#include "tasks/task_hall.h"
+
+namespace qtf {
+namespace {
+
+void BM_RefreshIntoWidgetList(benchmark::State& state) {
+  const int task_count = static_cast<int>(state.range(0));
+  sim::SiteSimulator sim;
+  sim.start();
+  sim::Scenario scenario;
+  for (int i = 0; i < task_count; ++i) {
+    scenario.tasks.push_back({std::to_string(100000 + i), std::to_string(10 + i % 90) + ".50", "3.00"});
+  }
+  sim.set_scenario(scenario);
+
+  MainWindow window;
+  window.show();
+  Text cookies = "ASP.NET_SessionId=test-session";
+  LoginBrowser browser;
+  LoginSession login{sim.site_address(), cookies, browser, *window.按钮1};
+  WidgetTaskWindow tasks(window, login, "");
+  TaskWorkflow flow{tasks, sim.site_address(), cookies};
+  for (auto _ : state) {
+    refresh_task_list(flow);
+    QApplication::processEvents();  // the view catches up, as after a real refresh
+    if (tasks.row_count() != task_count) {
+      state.SkipWithError("the list does not hold every task of the hall");
+      return;
+    }
+  }
+  // Per row of client (main thread) CPU time; the simulator runs on threads of its own.
+  state.counters["per_row"] =
+      benchmark::Counter(task_count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RefreshIntoWidgetList)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qtf
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
