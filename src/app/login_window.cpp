@@ -18,6 +18,7 @@ LoginWindow::LoginWindow(QWebEngineProfile& profile, const QString& start_addres
   setObjectName(QStringLiteral("LoginWindow"));
   setWindowTitle(shown_text(kLoginWindowTitle));
   setFixedSize(kLoginWindowWidth, kLoginWindowHeight);
+  use_gui_font(*this);
   setWindowModality(Qt::ApplicationModal);
 
   超文本浏览框1 = new QWebEngineView(this);

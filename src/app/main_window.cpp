@@ -66,7 +66,7 @@ QTableWidget* make_task_list(QWidget* parent) {
   // A report view has no row headers; fixed row heights keep appending rows cheap.
   list->verticalHeader()->hide();
   list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+  list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
   return list;
 }
 
@@ -79,12 +79,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window) {
   setWindowTitle(shown_text(kMainWindowTitle));
   setWindowIcon(program_icon());
   setFixedSize(kMainWindowWidth, kMainWindowHeight);
-  // The controls' places and sizes were laid out for a 12-pixel GUI font. Naming a
-  // Simplified Chinese face spares the font fallback search and keeps Chinese glyph forms.
-  QFont gui_font = font();
-  gui_font.setPixelSize(12);
-  gui_font.setFamilies({QStringLiteral("Noto Sans CJK SC"), gui_font.family()});
-  setFont(gui_font);
+  use_gui_font(*this);
 
   按钮1 = make_button(this, "按钮1", kLoginPrompt, 9, 12, 176, 40);
   按钮3 = make_button(this, "按钮3", kRefreshCaption, 192, 12, 176, 40);
@@ -111,6 +106,15 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window) {
 void MainWindow::show_centred() {
   centre_on_screen(*this, kMainWindowWidth, kMainWindowHeight);
   show();
+}
+
+void use_gui_font(QWidget& window) {
+  // The controls' places and sizes were laid out for a 12-pixel GUI font. Naming a
+  // Simplified Chinese face spares the font fallback search and keeps Chinese glyph forms.
+  QFont gui_font = window.font();
+  gui_font.setPixelSize(12);
+  gui_font.setFamilies({QStringLiteral("Noto Sans CJK SC"), gui_font.family()});
+  window.setFont(gui_font);
 }
 
 void centre_on_screen(QWidget& window, int width, int height) {

@@ -44,6 +44,8 @@ class MainWindow : public QWidget {
   HostingTimer* 时钟1;
 };
 
+// Gives a top-level window and its controls the program's GUI font.
+void use_gui_font(QWidget& window);
 // Moves a top-level window so that its outer frame is centred on the primary screen.
 void centre_on_screen(QWidget& window, int width, int height);
 
