@@ -6,6 +6,7 @@
 
 #include "net/http_request.h"
 #include "scripted_server.h"
+#include "text/code_page.h"
 
 namespace qtf {
 namespace {
@@ -109,6 +110,20 @@ TEST(HttpRequestWire, RequestBytes) {
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], with_port(row.expected, server.port()));
+  }
+}
+
+// Caller lines that cannot go out as headers stop the request before anything is sent.
+TEST(HttpRequestWire, HeaderBlockThatCannotBeSent) {
+  for (const std::string headers : {"no colon here\r\n", ": no name\r\n", "X-A: 1\nX-Injected: 2\r\n",
+                                    "X-A: 1\rX-Injected: 2\r\n"}) {
+    SCOPED_TRACE(headers);
+    ScriptedServer server({{{kOk}}});
+    Text status;
+    const Text page = http_request({.url = server.url("/a"), .request_headers = headers, .status_text = &status});
+    EXPECT_EQ(status, utf8_to_gbk("710 设置协议头失败!"));
+    EXPECT_EQ(page, "");
+    EXPECT_TRUE(server.requests().empty());
   }
 }
 
