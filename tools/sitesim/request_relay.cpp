@@ -24,17 +24,23 @@ namespace {
 
 constexpr std::size_t kMaxHeadBytes = 1 << 20;
 constexpr std::size_t kMaxBodyBytes = std::size_t{1} << 30;
-constexpr std::string_view kGarbage = "\x15\x03\x01\x00\x02\x02\x0a\xff\xfe not a web server \x00\x01\r\n\r\n";
+using namespace std::string_view_literals;
+constexpr std::string_view kGarbage = "\x15\x03\x01\x00\x02\x02\x0a\xff\xfe not a web server \x00\x01\r\n\r\n"sv;
+
+sockaddr_in loopback(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  return address;
+}
 
 int open_listener(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   const int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
+  sockaddr_in address = loopback(port);
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 128) != 0) {
     close(fd);
     return -1;
@@ -93,14 +99,21 @@ bool starts_with_name(std::string_view line, std::string_view name) {
          equals_ignoring_case(line.substr(0, name.size()), name);
 }
 
+// The end of every answer's head: the scenario's extra lines, the relay's own
+// connection line, the empty line.
+std::string head_ending(const Scenario& scenario, bool close) {
+  std::string out;
+  for (const std::string& line : scenario.extra_header_lines) out += line + "\r\n";
+  if (close) out += "Connection: close\r\n";
+  return out + "\r\n";
+}
+
 // Answer bytes of the relay's own: status line, content headers, extra lines, body.
 std::string relay_answer(std::string_view status_line, std::string_view body, bool head_only,
                          const Scenario& scenario, bool close) {
   std::string out(status_line);
   out += "\r\nContent-Type: text/html; charset=gb2312\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
-  for (const std::string& line : scenario.extra_header_lines) out += line + "\r\n";
-  if (close) out += "Connection: close\r\n";
-  out += "\r\n";
+  out += head_ending(scenario, close);
   if (!head_only) out += body;
   return out;
 }
@@ -119,9 +132,7 @@ std::string adapted_head(const std::string& raw, const Scenario& scenario, bool 
     if (starts_with_name(line, "Connection") || starts_with_name(line, "Keep-Alive")) continue;
     head += line + "\r\n";
   }
-  for (const std::string& line : scenario.extra_header_lines) head += line + "\r\n";
-  if (close) head += "Connection: close\r\n";
-  return head + "\r\n";
+  return head + head_ending(scenario, close);
 }
 
 }  // namespace
@@ -375,10 +386,7 @@ std::string RequestRelay::forward(const Request& request) {
     close(fd);
     return {};
   }
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(service_port_));
+  sockaddr_in address = loopback(service_port_);
   std::string answer;
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && send_all(fd, out)) {
     while (receive_more(fd, answer)) {
