@@ -1,7 +1,6 @@
 #include "app/login_window.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
+#include <QShortcut>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -13,8 +12,7 @@
 namespace qtf {
 
 LoginWindow::LoginWindow(QWebEngineProfile& profile, const QString& start_address)
-    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    : QDialog(nullptr, kFixedWindowFlags) {
   setObjectName(QStringLiteral("LoginWindow"));
   setWindowTitle(shown_text(kLoginWindowTitle));
   setFixedSize(kLoginWindowWidth, kLoginWindowHeight);
@@ -33,20 +31,13 @@ LoginWindow::LoginWindow(QWebEngineProfile& profile, const QString& start_addres
   按钮1->setAutoDefault(false);
   按钮1->setDefault(false);
 
-  // The page takes Esc for itself, before any shortcut of the window sees it.
-  QCoreApplication::instance()->installEventFilter(this);
+  // A dialog closes on Esc only when the key reaches it, and the focused page keeps it.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &QDialog::reject);
 
   centre_on_screen(*this, kLoginWindowWidth, kLoginWindowHeight);
   超文本浏览框1->load(QUrl(start_address));
-}
-
-bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-      watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
-    reject();
-    return true;
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace qtf

@@ -25,10 +25,6 @@ class LoginWindow : public QDialog {
 
   QWebEngineView* 超文本浏览框1;
   QPushButton* 按钮1;
-
- protected:
-  // Esc anywhere in the window closes it, also while the page has the focus.
-  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace qtf

@@ -72,9 +72,7 @@ QTableWidget* make_task_list(QWidget* parent) {
 
 }  // namespace
 
-MainWindow::MainWindow() : QWidget(nullptr, Qt::Window) {
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
   setObjectName(QStringLiteral("MainWindow"));
   setWindowTitle(shown_text(kMainWindowTitle));
   setWindowIcon(program_icon());

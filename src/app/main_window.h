@@ -16,6 +16,11 @@
 
 namespace qtf {
 
+// A fixed frame with title, system menu, minimise and close, and no maximise.
+inline constexpr Qt::WindowFlags kFixedWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                     Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                                     Qt::WindowCloseButtonHint;
+
 inline constexpr int kMainWindowWidth = 729;
 inline constexpr int kMainWindowHeight = 689;
 
