@@ -89,7 +89,9 @@ struct Scenario {
   std::string view_state = "/wEPDwUKMTY1NDU2MTA1MmRk";
   std::string view_state_generator = "4F6D0E2C";
   std::set<std::string> taken_tasks;      // buyer page says "当前任务已被其它接手接走"
-  std::set<std::string> grabbable_tasks;  // post-back answers "成功抢到此任务"; empty: every task
+  // The post-back answers "成功抢到此任务" for these tasks (empty: every task not taken)
+  // when its form carries the page's two hidden values, a listed buyer and hidBuyer=1.
+  std::set<std::string> grabbable_tasks;
   bool remove_grabbed_tasks = false;      // a grabbed task leaves the hall (demo)
 
   // Lines added to every answer, e.g. "set-cookie: a=1; path=/" or "Set-Cookie: b=deleted".
