@@ -520,9 +520,13 @@ TEST_F(SiteSimulatorTest, FaultsBreakAnswersTheWayTheyName) {
       EXPECT_EQ(answer.status_line(), c.status_line);
       EXPECT_EQ(answer.complete, c.seen == Seen::kAnswer);
       EXPECT_FALSE(answer.body.empty());
-      if (c.seen == Seen::kTruncated) EXPECT_EQ(client.read_to_close(), "");
+      if (c.seen == Seen::kTruncated) {
+        EXPECT_EQ(client.read_to_close(), "");
+      }
     }
-    if (c.fault == Fault::kDelay) EXPECT_GE(std::chrono::steady_clock::now() - sent_at, 150ms);
+    if (c.fault == Fault::kDelay) {
+      EXPECT_GE(std::chrono::steady_clock::now() - sent_at, 150ms);
+    }
     if (c.fault == Fault::kHugePage) {
       const Answer again = get(sim, "/member/taskHall/");
       EXPECT_EQ(again.body.size(), 3'000'000u);
@@ -588,7 +592,9 @@ TEST(DemoScenario, OffersOneGrabbableTaskInsideTheUsualFilter) {
     if (msg != demo.check_msg.end() && msg->second.find("视频认证") != std::string::npos) ++video;
     const double price = std::stod(task.price);
     const bool passes = price > 10 && price < 20 && std::stod(task.reward) > 3;
-    if (task.id == grabbable) EXPECT_TRUE(passes) << task.price << " " << task.reward;
+    if (task.id == grabbable) {
+      EXPECT_TRUE(passes) << task.price << " " << task.reward;
+    }
   }
   EXPECT_GT(video, 0);
   EXPECT_FALSE(demo.taken_tasks.empty());
