@@ -1,24 +1,22 @@
 // Logging in through the real browser against the simulator (needs an X server).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
-#include <filesystem>
 #include <memory>
 
 #include "app/login_window.h"
 #include "app/program.h"
 #include "modal_driver.h"
 #include "site_simulator.h"
+#include "temp_dir.h"
 
 namespace qtf {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const QString kNotLoggedIn = QString::fromUtf8("点击登陆栖桐坊");
@@ -28,17 +26,14 @@ const QString kFailed = QString::fromUtf8("登陆失败");
 class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qtf_login_XXXXXX";
-    dir_ = ::mkdtemp(pattern);
     ASSERT_TRUE(site_.start());
-    program_ = std::make_unique<Program>(dir_, site_.site_address());
+    program_ = std::make_unique<Program>(dir_.path(), site_.site_address());
     program_->start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&program_->window()));
   }
   void TearDown() override {
     close_modal_windows();
     program_.reset();
-    fs::remove_all(dir_);
   }
 
   template <typename Change>
@@ -77,7 +72,7 @@ class LoginTest : public ::testing::Test {
     return false;
   }
 
-  std::string dir_;
+  TempDir dir_;
   sim::SiteSimulator site_;
   std::unique_ptr<Program> program_;
   LoginWindow* login_ = nullptr;

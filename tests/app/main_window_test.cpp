@@ -1,7 +1,6 @@
 // The main window over real widgets (QT_QPA_PLATFORM=offscreen): controls, typing
 // filter, timer rules, messages, settings at start and the bindings to the workflow.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,15 +11,14 @@
 #include <QTest>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "app/program.h"
 #include "app/program_icon.h"
 #include "app/show_message.h"
 #include "modal_driver.h"
 #include "site_simulator.h"
+#include "temp_dir.h"
 
 namespace qtf {
 namespace {
@@ -29,25 +27,11 @@ namespace fs = std::filesystem;
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qtf_window_XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-  }
-  void TearDown() override {
-    program_.reset();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { program_.reset(); }
 
-  void write_settings(const std::string& text) { std::ofstream(dir_ + "/pz.ini", std::ios::binary) << text; }
-  std::string settings_text() const {
-    std::ifstream in(dir_ + "/pz.ini", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   // The program started, its window shown, against site (nothing listens by default).
   MainWindow& start(const Text& site = "http://www.localhost:9") {
-    program_ = std::make_unique<Program>(dir_, site);
+    program_ = std::make_unique<Program>(dir_.path(), site);
     program_->start();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&program_->window()));
     return program_->window();
@@ -57,7 +41,7 @@ class MainWindowTest : public ::testing::Test {
     return program_->window().findChild<W*>(QString::fromUtf8(name));
   }
 
-  std::string dir_;
+  TempDir dir_;
   std::unique_ptr<Program> program_;
 };
 
@@ -167,7 +151,7 @@ TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
 TEST_F(MainWindowTest, TaskWindowReadsBackWhatItWrites) {
   MainWindow& window = start();
   LoginSession login{"", program_->session_cookies(), program_->browser(), *window.按钮1};
-  WidgetTaskWindow tasks(window, login, dir_ + "/pz.ini");
+  WidgetTaskWindow tasks(window, login, dir_.file("pz.ini"));
   tasks.append_row("1");
   tasks.append_row("2");
   tasks.set_cell(1, kStatusColumn, "\xB3\xC9\xB9\xA6");  // 成功
@@ -261,7 +245,9 @@ TEST_F(MainWindowTest, HostingTimerPeriodRules) {
     timer.set_period(c.written);
     EXPECT_EQ(timer.isActive(), c.active);
     EXPECT_EQ(timer.period(), c.period);
-    if (c.active) EXPECT_EQ(timer.interval(), c.period);
+    if (c.active) {
+      EXPECT_EQ(timer.interval(), c.period);
+    }
   }
   timer.set_period(0);
 }
@@ -300,8 +286,8 @@ TEST_F(MainWindowTest, FilterBoxesFilledFromSettingsAtStart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(dir_ + "/pz.ini");
-    if (c.file) write_settings(c.file);
+    fs::remove(dir_.file("pz.ini"));
+    if (c.file) dir_.write("pz.ini", c.file);
     MainWindow& window = start();
     TypedDigitsEdit* boxes[] = {window.编辑框2, window.编辑框3, window.编辑框4, window.编辑框6};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(boxes[i]->text(), QString::fromUtf8(c.boxes[i])) << i;
@@ -320,7 +306,7 @@ TEST_F(MainWindowTest, ButtonsRefuseWorkBeforeLogin) {
   EXPECT_EQ(messages.texts(), QStringList({QString::fromUtf8("请您先登录栖桐坊"), QString::fromUtf8("请您先登录栖桐坊")}));
   EXPECT_EQ(window.超级列表框1->rowCount(), 1);
   EXPECT_FALSE(window.时钟1->isActive());
-  EXPECT_FALSE(fs::exists(dir_ + "/pz.ini"));
+  EXPECT_FALSE(fs::exists(dir_.file("pz.ini")));
   EXPECT_FALSE(program_->browser().started());  // no browser engine until a login window opens
 }
 
@@ -349,12 +335,11 @@ TEST_F(MainWindowTest, LoggedInButtonsAndTimerDriveTheWorkflow) {
   window.按钮4->click();
   EXPECT_EQ(window.时钟1->period(), 200);
   EXPECT_TRUE(window.时钟1->isActive());
-  EXPECT_EQ(settings_text(), "[shaixuan]\r\nje1=10\r\nje2=\r\nyj=3\r\npl=0.2\r\n");
+  EXPECT_EQ(dir_.read("pz.ini"), "[shaixuan]\r\nje1=10\r\nje2=\r\nyj=3\r\npl=0.2\r\n");
 
   // The tick: an empty high bound lets no row pass.
-  QTest::qWaitFor([&] { return window.超级列表框1->item(0, kStatusColumn) &&
-                               !window.超级列表框1->item(0, kStatusColumn)->text().isEmpty(); }, 5000);
-  ASSERT_NE(window.超级列表框1->item(0, kStatusColumn), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.超级列表框1->item(0, kStatusColumn) &&
+                                           !window.超级列表框1->item(0, kStatusColumn)->text().isEmpty(); }, 5000));
   EXPECT_EQ(window.超级列表框1->item(0, kStatusColumn)->text(), QString::fromUtf8("不符合条件"));
   window.时钟1->set_period(0);
 }

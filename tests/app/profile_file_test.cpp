@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/filter_settings.h"
+#include "temp_dir.h"
 
 namespace qtf {
 namespace {
@@ -17,23 +15,11 @@ namespace fs = std::filesystem;
 
 class SettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qtf_settings_XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    path_ = settings_file_path(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void write_file(const std::string& text) { dir_.write("pz.ini", text); }
+  std::string file_text() const { return dir_.read("pz.ini"); }
 
-  void write_file(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
-  std::string file_text() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::string dir_;
-  std::string path_;
+  TempDir dir_;
+  const std::string path_ = settings_file_path(dir_.path());
 };
 
 TEST_F(SettingsFile, MissingFileReadsEmpty) {
@@ -126,11 +112,11 @@ TEST_F(SettingsFile, WriteGoesThroughATemporaryFileAndKeepsPermissions) {
   struct stat st {};
   ASSERT_EQ(::stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "temporary file left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1) << "temporary file left";
 }
 
 TEST_F(SettingsFile, FailedWriteIsSilent) {
-  const std::string missing_dir_path = dir_ + "/missing/pz.ini";
+  const std::string missing_dir_path = dir_.file("missing/pz.ini");
   EXPECT_FALSE(write_profile_string(missing_dir_path, "shaixuan", "je1", "1"));
   save_filter_setting(missing_dir_path, "je1", "1");  // no crash, nothing to report
   // A directory standing in the file's place is not replaced.
