@@ -3,11 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <string>
 
 #include "app/login_flow.h"
 #include "app/main_window.h"
 #include "app/widget_task_window.h"
+#include "large_hall.h"
 #include "site_simulator.h"
 #include "tasks/task_hall.h"
 
@@ -18,11 +18,7 @@ void BM_RefreshIntoWidgetList(benchmark::State& state) {
   const int task_count = static_cast<int>(state.range(0));
   sim::SiteSimulator sim;
   sim.start();
-  sim::Scenario scenario;
-  for (int i = 0; i < task_count; ++i) {
-    scenario.tasks.push_back({std::to_string(100000 + i), std::to_string(10 + i % 90) + ".50", "3.00"});
-  }
-  sim.set_scenario(scenario);
+  sim.set_scenario(hall_of(task_count));
 
   MainWindow window;
   window.show();
@@ -39,9 +35,7 @@ void BM_RefreshIntoWidgetList(benchmark::State& state) {
       return;
     }
   }
-  // Per row of client (main thread) CPU time; the simulator runs on threads of its own.
-  state.counters["per_row"] =
-      benchmark::Counter(task_count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_row"] = per_row(task_count);
 }
 BENCHMARK(BM_RefreshIntoWidgetList)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 

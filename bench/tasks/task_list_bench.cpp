@@ -2,8 +2,7 @@
 // (no list filling that grows with the rows already in it).
 #include <benchmark/benchmark.h>
 
-#include <string>
-
+#include "large_hall.h"
 #include "memory_task_window.h"
 #include "site_simulator.h"
 #include "tasks/task_hall.h"
@@ -15,11 +14,7 @@ void refresh_hall_of(benchmark::State& state, qtf::TaskWindow& window) {
   const int task_count = static_cast<int>(state.range(0));
   qtf::sim::SiteSimulator sim;
   sim.start();
-  qtf::sim::Scenario scenario;
-  for (int i = 0; i < task_count; ++i) {
-    scenario.tasks.push_back({std::to_string(100000 + i), std::to_string(10 + i % 90) + ".50", "3.00"});
-  }
-  sim.set_scenario(scenario);
+  sim.set_scenario(qtf::hall_of(task_count));
   qtf::Text cookies = "ASP.NET_SessionId=test-session";
   qtf::TaskWorkflow flow{window, sim.site_address(), cookies};
   for (auto _ : state) {
@@ -29,9 +24,7 @@ void refresh_hall_of(benchmark::State& state, qtf::TaskWindow& window) {
       return;
     }
   }
-  // Per row of client (main thread) CPU time; the simulator runs on threads of its own.
-  state.counters["per_row"] =
-      benchmark::Counter(task_count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_row"] = qtf::per_row(task_count);
 }
 
 void BM_RefreshIntoMemoryList(benchmark::State& state) {

@@ -13,7 +13,7 @@ struct TaskWorkflow {
   TaskWindow& window;
   Text site_address;      // scheme, host and optional port, no trailing slash
   Text& session_cookies;  // the program-wide cookie text
-  bool busy = false;      // a refresh or a tick is waiting for the service
+  bool busy = false;      // a refresh or a tick runs; another one is skipped meanwhile
 };
 
 // 按钮3: login gate, then refresh_task_list.
