@@ -23,7 +23,8 @@ inline sim::Scenario hall_of(int task_count) {
 
 // Client (main thread) CPU time per row; the simulator runs on threads of its own.
 inline benchmark::Counter per_row(int task_count) {
-  return benchmark::Counter(task_count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  return benchmark::Counter(task_count,
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace qtf

@@ -1,9 +1,8 @@
-#include "tasks/task_workflow.h"
-
 #include <climits>
 
 #include "tasks/grab_task.h"
 #include "tasks/task_hall.h"
+#include "tasks/task_workflow.h"
 #include "text/text_numbers.h"
 #include "text/text_ops.h"
 #include "text/text_search.h"
@@ -11,7 +10,7 @@
 namespace qtf {
 namespace {
 
-constexpr const char* kNotMatching = "\xb2\xbb\xb7\xfb\xba\xcf\xcc\xf5\xbc\xfe";  // 不符合条件
+constexpr const char* kNotMatching = "\xb2\xbb\xb7\xfb\xba\xcf\xcc\xf5\xbc\xfe";        // 不符合条件
 constexpr const char* kTaskTaken = "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xc8\xce\xce\xf1";  // 成功抢到任务
 
 constexpr double kMargin = 0.0000001;

@@ -18,19 +18,21 @@ constexpr const char* kTakenByOther =  // 当前任务已被其它接手接走
 constexpr const char* kTakenByOtherStatus =  // 当前任务已被其它接手接走，请刷新页面重新获取新任务
     "\xb5\xb1\xc7\xb0\xc8\xce\xce\xf1\xd2\xd1\xb1\xbb\xc6\xe4\xcb\xfc\xbd\xd3\xca\xd6\xbd\xd3\xd7\xdf"
     "\xa3\xac\xc7\xeb\xcb\xa2\xd0\xc2\xd2\xb3\xc3\xe6\xd6\xd8\xd0\xc2\xbb\xf1\xc8\xa1\xd0\xc2\xc8\xce\xce\xf1";
-constexpr const char* kGrabbedAnswer = "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xb4\xcb\xc8\xce\xce\xf1";  // 成功抢到此任务
-constexpr const char* kGrabbedStatus = "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xc8\xce\xce\xf1-----";     // 成功抢到任务-----
+constexpr const char* kGrabbedAnswer =
+    "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xb4\xcb\xc8\xce\xce\xf1";  // 成功抢到此任务
+constexpr const char* kGrabbedStatus =
+    "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xc8\xce\xce\xf1-----";  // 成功抢到任务-----
 
 // The one check answer that lets a grab go on.
 constexpr const char* kMayGrab = "nolifang";
 
-constexpr int kNoBuyerCount = 1000;
+constexpr int kWeeklyCountLimit = 1000;
 
 }  // namespace
 
 BuyerChoice choose_buyer(std::string_view buyer_page) {
   BuyerChoice chosen;
-  int lowest_count = kNoBuyerCount;
+  int lowest_count = kWeeklyCountLimit;
   for (const Text& piece : split(buyer_page, "name=")) {
     Text id = text_between(piece, "ridBuyer2\" value=\"", "\">");
     if (id.empty()) continue;

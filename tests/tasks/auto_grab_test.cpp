@@ -24,7 +24,8 @@ constexpr long long kRunning = 1000;  // a hosting period in milliseconds
 // It fires a bounded number of times, so that nesting that goes wrong ends too.
 class NestedTimer {
  public:
-  NestedTimer(TaskWorkflow& flow, MemoryTaskWindow& window, milliseconds period) : flow_(flow), window_(window), period_(period) {
+  NestedTimer(TaskWorkflow& flow, MemoryTaskWindow& window, milliseconds period)
+      : flow_(flow), window_(window), period_(period) {
     set_pending_events_handler([this] { fire_if_due(); });
   }
   ~NestedTimer() { set_pending_events_handler(nullptr); }
@@ -57,21 +58,24 @@ TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {
     long long period;
   };
   const std::vector<Case> cases = {
-      {"0.5", 500}, {"1.5", 1500}, {"2.9999", 2999}, {"30", 30000}, {"0.0001", 0},
-      {"abc", 0},   {"", 0},       {"-3", 0},        {"99999999999", INT_MAX},
+      {"0.5", 500}, {"1.5", 1500}, {"2.9999", 2999},         {"30", 30000}, {"0.0001", 0}, {"abc", 0},
+      {"", 0},      {"-3", 0},     {"99999999999", INT_MAX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
     MemoryTaskWindow window;
     Text cookies;
     TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
-    window.boxes = {{FilterBox::k编辑框2, "10"}, {FilterBox::k编辑框3, "20"}, {FilterBox::k编辑框4, "3"},
+    window.boxes = {{FilterBox::k编辑框2, "10"},
+                    {FilterBox::k编辑框3, "20"},
+                    {FilterBox::k编辑框4, "3"},
                     {FilterBox::k编辑框6, c.seconds}};
 
     on_hosting_clicked(flow);
 
     EXPECT_EQ(window.period, c.period);
-    const std::vector<std::pair<Text, Text>> saved = {{"je1", "10"}, {"je2", "20"}, {"yj", "3"}, {"pl", c.seconds}};
+    const std::vector<std::pair<Text, Text>> saved = {
+        {"je1", "10"}, {"je2", "20"}, {"yj", "3"}, {"pl", c.seconds}};
     EXPECT_EQ(window.saved_settings, saved);
   }
 }
@@ -126,12 +130,22 @@ TEST_F(AutoGrabTest, FilterNeedsPriceStrictlyInsideAndRewardAboveTheMinimum) {
        "10",
        "20",
        "3",
-       {{"1", "10", "5"}, {"2", "20", "5"}, {"3", "10.5", "5"}, {"4", "19.99", "5"}, {"5", "15", "3"},
-        {"6", "15", "3.01"}, {" 7 ", "15", "4"}, {"8", "15", ""}},
+       {{"1", "10", "5"},
+        {"2", "20", "5"},
+        {"3", "10.5", "5"},
+        {"4", "19.99", "5"},
+        {"5", "15", "3"},
+        {"6", "15", "3.01"},
+        {" 7 ", "15", "4"},
+        {"8", "15", ""}},
        {no, no, checked, checked, no, checked, checked, no},
        {"3", "4", "6", "7"}},
       {"empty high bound rejects every row", "10", "", "3", {{"1", "15", "5"}, {"2", "0", "5"}}, {no, no}, {}},
-      {"fraction in a bound is dropped", "5.9", "20", "", {{"1", "5.5", "1"}, {"2", "5", "1"}, {"3", "6", "0"}},
+      {"fraction in a bound is dropped",
+       "5.9",
+       "20",
+       "",
+       {{"1", "5.5", "1"}, {"2", "5", "1"}, {"3", "6", "0"}},
        {checked, no, no},
        {"1"}},
       {"letters in a bound count 0", "abc", "x20", "", {{"1", "0.01", "0.01"}, {"2", "1", "1"}}, {no, no}, {}},

@@ -24,20 +24,26 @@ TEST(ChooseBuyer, FirstOfTheFewestWeeklyTasksBelow1000) {
   const Text head = "<form name=\"form1\" method=\"post\">";
   const std::vector<Case> cases = {
       {"first of equal lowest counts",
-       head + buyer_piece("1001", "a", 5) + buyer_piece("1002", "b", 3) + buyer_piece("1003", "c", 3), {"1002", "b"}},
+       head + buyer_piece("1001", "a", 5) + buyer_piece("1002", "b", 3) + buyer_piece("1003", "c", 3),
+       {"1002", "b"}},
       {"counts of 1000 and more: nobody",
-       head + buyer_piece("1001", "a", 1000) + buyer_piece("1002", "b", 2000), {"", ""}},
-      {"999 is below the limit", head + buyer_piece("1001", "a", 1000) + buyer_piece("1002", "b", 999), {"1002", "b"}},
+       head + buyer_piece("1001", "a", 1000) + buyer_piece("1002", "b", 2000),
+       {"", ""}},
+      {"999 is below the limit",
+       head + buyer_piece("1001", "a", 1000) + buyer_piece("1002", "b", 999),
+       {"1002", "b"}},
       {"no count counts 0 and wins",
        head + buyer_piece("1001", "a", 4) + buyer_piece("1002", "b", std::nullopt) + buyer_piece("1003", "c", 1),
        {"1002", "b"}},
       {"an earlier 0 keeps the choice",
-       head + buyer_piece("1001", "a", 0) + buyer_piece("1002", "b", std::nullopt), {"1001", "a"}},
+       head + buyer_piece("1001", "a", 0) + buyer_piece("1002", "b", std::nullopt),
+       {"1001", "a"}},
       {"a piece without an id is skipped",
        head + buyer_piece("1001", "a", 4) + "name=\"other\"><label>x  </label>" + gbk("本周已接：") + "0,",
        {"1001", "a"}},
       {"label without the two blanks stays empty",
-       head + "name=\"ridBuyer2\" value=\"7\"><label>solo</label>" + gbk("本周已接：") + "2,", {"7", ""}},
+       head + "name=\"ridBuyer2\" value=\"7\"><label>solo</label>" + gbk("本周已接：") + "2,",
+       {"7", ""}},
       {"GBK label", head + buyer_piece("1001", gbk("买号一"), 1), {"1001", gbk("买号一")}},
       {"no buyers", "<html>" + gbk("没有买号") + "</html>", {"", ""}},
       {"empty page", "", {"", ""}},
@@ -57,14 +63,17 @@ TEST(PostBackBody, HiddenFieldsEncodedEveryByte) {
     Text buyer_id;
     Text expected;
   };
-  const Text form = "<input type=\"hidden\" name=\"__VIEWSTATE\" id=\"__VIEWSTATE\" value=\"ab/+=\" />"
-                    "<input type=\"hidden\" name=\"__VIEWSTATEGENERATOR\" id=\"__VIEWSTATEGENERATOR\" "
-                    "value=\"4F6D\" />";
+  const Text form =
+      "<input type=\"hidden\" name=\"__VIEWSTATE\" id=\"__VIEWSTATE\" value=\"ab/+=\" />"
+      "<input type=\"hidden\" name=\"__VIEWSTATEGENERATOR\" id=\"__VIEWSTATEGENERATOR\" "
+      "value=\"4F6D\" />";
   const std::vector<Case> cases = {
       {"letters and digits too", form, "1002",
        "__VIEWSTATE=%61%62%2F%2B%3D&__VIEWSTATEGENERATOR=%34%46%36%44&ridBuyer2=1002" + kDosubmit},
-      {"no buyer chosen", form, "", "__VIEWSTATE=%61%62%2F%2B%3D&__VIEWSTATEGENERATOR=%34%46%36%44&ridBuyer2=" + kDosubmit},
-      {"hidden fields missing", "<html></html>", "1001", "__VIEWSTATE=&__VIEWSTATEGENERATOR=&ridBuyer2=1001" + kDosubmit},
+      {"no buyer chosen", form, "",
+       "__VIEWSTATE=%61%62%2F%2B%3D&__VIEWSTATEGENERATOR=%34%46%36%44&ridBuyer2=" + kDosubmit},
+      {"hidden fields missing", "<html></html>", "1001",
+       "__VIEWSTATE=&__VIEWSTATEGENERATOR=&ridBuyer2=1001" + kDosubmit},
       {"GBK sent as UTF-8", "__VIEWSTATE\" value=\"" + gbk("你") + "\" />", "1",
        "__VIEWSTATE=%E4%BD%A0&__VIEWSTATEGENERATOR=&ridBuyer2=1" + kDosubmit},
   };
@@ -88,8 +97,8 @@ TEST_F(GrabTaskTest, TakesTheTaskWithTheLeastBusyBuyer) {
 
   EXPECT_EQ(grab_task(flow, "17"), gbk("成功抢到任务-----买号二"));
 
-  EXPECT_EQ(request_lines(), (std::vector<std::string>{"POST /Ajax/Task.ashx", "GET " + kBuyerTarget,
-                                                       "POST " + kBuyerTarget}));
+  EXPECT_EQ(request_lines(),
+            (std::vector<std::string>{"POST /Ajax/Task.ashx", "GET " + kBuyerTarget, "POST " + kBuyerTarget}));
   const std::vector<sim::RecordedRequest> requests = sim.requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].body, "action=checkRobTask&itemId=17");
@@ -116,7 +125,8 @@ TEST_F(GrabTaskTest, StatusSaysHowFarItGot) {
       {"needs video verification", "视频认证失败", false, true, gbk("该任务需要视频认证"), 1},
       {"capitals are another message", "NOLIFANG", false, true, "NOLIFANG", 1},
       {"any other message comes back as it is", "任务已下架", false, true, gbk("任务已下架"), 1},
-      {"taken by another worker", "nolifang", true, true, gbk("当前任务已被其它接手接走，请刷新页面重新获取新任务"), 2},
+      {"taken by another worker", "nolifang", true, true,
+       gbk("当前任务已被其它接手接走，请刷新页面重新获取新任务"), 2},
       {"post-back without success", "nolifang", false, false, "nolifang", 3},
   };
   for (const Case& c : cases) {

@@ -43,7 +43,8 @@ void expect_workflow_headers(const sim::RecordedRequest& request, const std::str
 
 std::vector<std::string> TaskSiteTest::request_lines() const {
   std::vector<std::string> lines;
-  for (const sim::RecordedRequest& request : sim.requests()) lines.push_back(request.method() + " " + request.target());
+  for (const sim::RecordedRequest& request : sim.requests())
+    lines.push_back(request.method() + " " + request.target());
   return lines;
 }
 

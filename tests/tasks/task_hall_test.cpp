@@ -33,24 +33,31 @@ TEST(TaskRowsFromPage, ScrapesPiecesInPageOrder) {
     std::vector<Fields> expected;
   };
   const std::vector<Case> cases = {
-      {"three tasks", head + task_piece("17", "12.00", "3.50") + task_piece("18", "9", "1") + task_piece("19", "20", "0.5"),
+      {"three tasks",
+       head + task_piece("17", "12.00", "3.50") + task_piece("18", "9", "1") + task_piece("19", "20", "0.5"),
        {{"1", "17", "12.00", "3.50"}, {"2", "18", "9", "1"}, {"3", "19", "20", "0.5"}}},
       {"price markers in the head make a row",
        "<b class=\"c_f6 f16\">5</b>" + task_piece("17", "12.00", "3.50"),
        {{"1", "", "5", ""}, {"2", "17", "12.00", "3.50"}}},
       {"empty price: no row and no gap in the numbering",
-       head + task_piece("17", "", "3.50") + task_piece("18", "9", "1"), {{"1", "18", "9", "1"}}},
+       head + task_piece("17", "", "3.50") + task_piece("18", "9", "1"),
+       {{"1", "18", "9", "1"}}},
       {"price without a closing tag: no row",
        head + "task-title<b class=\"c_f6 f16\">12 <b class=\"c_f0 f16\">" + task_piece("18", "9", "1"),
        {{"1", "18", "9", "1"}}},
       {"no RobTask and no reward: empty id and reward",
-       head + "task-title\"><b class=\"c_f6 f16\">7.5</b>", {{"1", "", "7.5", ""}}},
+       head + "task-title\"><b class=\"c_f6 f16\">7.5</b>",
+       {{"1", "", "7.5", ""}}},
       {"reward before price, blanks kept, first occurrence only",
        head + "task-title <b class=\"c_f0 f16\"> 2 </b><b class=\"c_f6 f16\">" + gbk("１２") +
            "</b>RobTask( 33 )RobTask(34)<b class=\"c_f6 f16\">99</b>",
        {{"1", " 33 ", gbk("１２"), " 2 "}}},
-      {"markers are case-sensitive", head + "task-title<b class=\"C_F6 f16\">1</b><B class=\"c_f6 f16\">2</B>", {}},
-      {"login page instead of the task hall", "<html><form action=\"/login\">" + gbk("用户名") + "</form></html>", {}},
+      {"markers are case-sensitive",
+       head + "task-title<b class=\"C_F6 f16\">1</b><B class=\"c_f6 f16\">2</B>",
+       {}},
+      {"login page instead of the task hall",
+       "<html><form action=\"/login\">" + gbk("用户名") + "</form></html>",
+       {}},
       {"empty page", "", {}},
   };
   for (const Case& c : cases) {
