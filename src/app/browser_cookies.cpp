@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "net/cookie_text.h"
+#include "text/text_ops.h"
 
 namespace qtf {
 namespace {
@@ -11,13 +12,7 @@ bool same_key(const BrowserCookie& a, const BrowserCookie& b) {
   return a.name == b.name && a.domain == b.domain && a.path == b.path;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lower(x) == lower(y);
-         });
-}
+bool equal_ignoring_case(std::string_view a, std::string_view b) { return compare_text(a, b, true) == 0; }
 
 bool domain_matches(std::string_view cookie_domain, std::string_view host) {
   if (cookie_domain.empty() || cookie_domain.front() != '.') return equal_ignoring_case(cookie_domain, host);

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "text/text_ops.h"
+
 namespace qtf {
 namespace {
 
@@ -21,13 +23,7 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
+bool same_name(std::string_view a, std::string_view b) { return compare_text(a, b, true) == 0; }
 
 // One line of the file with its line end, so that untouched lines go back unchanged.
 struct Line {
@@ -109,8 +105,8 @@ std::string with_profile_string(std::string_view file_text, std::string_view sec
   bool in_section = false;
   for (std::size_t i = 0; i < lines.size() && !key_line; ++i) {
     if (auto name = section_name(lines[i].content)) {
-      if (in_section) break;
-      in_section = !insert_after && same_name(*name, section);
+      if (in_section) break;  // past the end of the section
+      in_section = same_name(*name, section);
       if (in_section) insert_after = i;
       continue;
     }
@@ -120,24 +116,20 @@ std::string with_profile_string(std::string_view file_text, std::string_view sec
     if (name && same_name(*name, key)) key_line = i;
   }
 
+  const bool adding_line = !key_line && insert_after;
   std::string out;
   out.reserve(file_text.size() + new_line.size() + section.size() + 4);
-  auto append_line = [&out](const Line& line) {
-    out += line.content;
-    out += line.end.empty() ? std::string_view("\r\n") : line.end;
-  };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (key_line == i) {
       out += new_line;
       continue;
     }
-    bool last = i + 1 == lines.size();
-    if (last && lines[i].end.empty() && insert_after != i && insert_after) {
-      out += lines[i].content;  // the file's unterminated last line stays as it is
-    } else {
-      append_line(lines[i]);
-    }
-    if (!key_line && insert_after == i) out += new_line;
+    const bool inserting_here = adding_line && insert_after == i;
+    out += lines[i].content;
+    // Only a line that something follows needs its missing line end.
+    const bool followed = i + 1 < lines.size() || inserting_here || !insert_after;
+    out += lines[i].end.empty() && followed ? std::string_view("\r\n") : lines[i].end;
+    if (inserting_here) out += new_line;
   }
   if (!insert_after) {
     out += "[";

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "text/text_ops.h"
+
 namespace qtf {
 
 Text site_address_from(const char* setting) {
@@ -22,9 +24,7 @@ Text cookie_host(std::string_view site_address) {
   } else {
     host = host.substr(0, host.find(':'));
   }
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  if (host.size() >= 4 && lower(host[0]) == 'w' && lower(host[1]) == 'w' && lower(host[2]) == 'w' && host[3] == '.')
-    host.remove_prefix(4);
+  if (compare_text(host.substr(0, 4), "www.", true) == 0) host.remove_prefix(4);
   return "www." + Text(host);
 }
 

@@ -3,10 +3,13 @@
 
 #include <QApplication>
 
+#include "app/program.h"
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // listing needs no display
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  qtf::install_pending_events_hook();  // requests let events run, as in the program
   return RUN_ALL_TESTS();
 }
