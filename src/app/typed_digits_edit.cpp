@@ -13,8 +13,11 @@ QString kept_typed_text(const QString& typed) {
 }
 
 void TypedDigitsEdit::keyPressEvent(QKeyEvent* event) {
-  // Ctrl and Meta combinations are commands (paste, select all), not typed characters.
-  const QString typed = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier) ? QString() : event->text();
+  // Ctrl and Meta combinations are commands (paste, select all), not typed characters,
+  // and neither is the Delete key, although it arrives with the character 127.
+  const bool command =
+      event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier) || event->key() == Qt::Key_Delete;
+  const QString typed = command ? QString() : event->text();
   const QString kept = kept_typed_text(typed);
   if (kept == typed) {
     QLineEdit::keyPressEvent(event);

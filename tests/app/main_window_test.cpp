@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTest>
 #include <climits>
@@ -210,6 +211,32 @@ TEST_F(MainWindowTest, TypingKeepsOnlyDigitsAndMinusButPasteAndProgramTextPass) 
   commit.setCommitString(QString::fromUtf8("1一2a"));
   QApplication::sendEvent(&box, &commit);
   EXPECT_EQ(box.text(), "12");
+}
+
+TEST_F(MainWindowTest, EditingKeysPassTheTypingFilter) {
+  MainWindow& window = start();
+  TypedDigitsEdit& box = *window.编辑框4;
+  // The keys as the X server delivers them: Delete carries the character 127.
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* key_text;
+    int cursor;
+    const char* expected;
+  } cases[] = {
+      {"Delete", Qt::Key_Delete, Qt::NoModifier, "\x7f", 0, "23"},
+      {"Delete of the keypad", Qt::Key_Delete, Qt::KeypadModifier, "\x7f", 1, "13"},
+      {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "\b", 3, "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.setText("123");
+    box.setCursorPosition(c.cursor);
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromLatin1(c.key_text));
+    QApplication::sendEvent(&box, &press);
+    EXPECT_EQ(box.text(), QString::fromLatin1(c.expected));
+  }
 }
 
 TEST_F(MainWindowTest, HostingTimerPeriodRules) {
