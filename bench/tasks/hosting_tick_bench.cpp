@@ -4,16 +4,18 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "memory_task_window.h"
+#include "replay_client.h"
 #include "site_simulator.h"
 #include "tasks/task_workflow.h"
+#include "tick_figures.h"
 
 namespace {
 
+using qtf::race::seconds_from_hall_to_post_back;
 using qtf::sim::RecordedRequest;
 
 // A hall of thirty tasks of which only task 17 passes the filter 10 < price < 20, reward > 3.
@@ -22,10 +24,6 @@ qtf::sim::Scenario hall_with_one_match() {
   for (int i = 0; i < 30; ++i) scenario.tasks.push_back({std::to_string(100 + i), "50.00", "5.00"});
   scenario.tasks[12] = {"17", "12.00", "3.50"};
   return scenario;
-}
-
-double seconds_from_hall_to_post_back(const std::vector<RecordedRequest>& requests) {
-  return std::chrono::duration<double>(requests.back().received_at - requests.front().received_at).count();
 }
 
 // The simulator and a hosting window whose filter lets task 17 through.
@@ -63,36 +61,6 @@ void BM_HostingTick(benchmark::State& state) {
 }
 BENCHMARK(BM_HostingTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-size_t keep_body(char* data, size_t size, size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
-  return size * count;
-}
-
-// One request on a fresh handle, so a fresh connection, with the recorded header lines.
-void send_like(const std::string& site_address, const RecordedRequest& recorded) {
-  CURL* curl = curl_easy_init();
-  std::string body;
-  curl_slist* headers = nullptr;
-  for (const std::string& line : recorded.header_lines) {
-    if (line.starts_with("Host: ") || line.starts_with("Content-Length: ")) continue;
-    headers = curl_slist_append(headers, line.c_str());
-  }
-  headers = curl_slist_append(headers, "Expect:");
-  const std::string url = site_address + recorded.target();
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  if (recorded.method() == "POST") {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, recorded.body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(recorded.body.size()));
-  }
-  curl_easy_perform(curl);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
-}
-
 void BM_BareCurlFloor(benchmark::State& state) {
   Hosting hosting;
   const std::vector<RecordedRequest> script = hosting.tick();  // what the workflow sends, to replay
@@ -102,7 +70,7 @@ void BM_BareCurlFloor(benchmark::State& state) {
   }
   for (auto _ : state) {
     hosting.sim.clear_requests();
-    for (const RecordedRequest& request : script) send_like(hosting.sim.site_address(), request);
+    for (const RecordedRequest& request : script) qtf::race::ReplayClient().send(hosting.sim.site_address(), request);
     state.SetIterationTime(seconds_from_hall_to_post_back(hosting.sim.requests()));
   }
 }

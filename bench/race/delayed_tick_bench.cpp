@@ -1,0 +1,235 @@
+// One hosting tick over a 20 ms round trip, plain and TLS: a delay proxy on loopback in
+// front of the simulator, timed on the client from the start of the tick to its end,
+// with the connections each tick opens counted at the proxy. The program runs the tick
+// through its task workflow; beside it the same four requests from a bare libcurl
+// client on one kept-alive connection, from one with a new connection each, and from
+// Python's requests.Session. The runs with no delay give the simulator's own time.
+//
+// TLS needs QTF_BENCH_TLS_CERT and QTF_BENCH_TLS_KEY (PEM, for www.localhost) and a
+// system CA bundle that trusts them; scripts/bench makes both for its own process only.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "delay_proxy.h"
+#include "memory_task_window.h"
+#include "race_hall.h"
+#include "replay_client.h"
+#include "tasks/task_workflow.h"
+#include "tick_figures.h"
+
+namespace qtf::race {
+namespace {
+
+constexpr int kTicks = 15;
+using Clock = std::chrono::steady_clock;
+
+sim::SiteSimulator& simulator() {
+  static sim::SiteSimulator sim;
+  return sim;
+}
+
+std::vector<sim::RecordedRequest>& program_script() {
+  static std::vector<sim::RecordedRequest> script;
+  return script;
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A proxy of its own for each run (arguments: TLS 0 or 1, one-way delay in ms), so that
+// no client finds a connection of an earlier run; the site address that reaches it.
+struct ProxiedSite {
+  std::unique_ptr<proxy::DelayProxy> proxy;
+  std::string address;
+  std::string error;
+
+  explicit ProxiedSite(const benchmark::State& state) {
+    const bool tls = state.range(0) != 0;
+    proxy::DelayProxyOptions options{.upstream_port = simulator().port(),
+                                     .one_way_delay = std::chrono::milliseconds(state.range(1))};
+    if (tls) {
+      options.certificate_file = environment("QTF_BENCH_TLS_CERT");
+      options.key_file = environment("QTF_BENCH_TLS_KEY");
+      if (options.certificate_file.empty()) error = "QTF_BENCH_TLS_CERT is not set (run scripts/bench)";
+    }
+    proxy = std::make_unique<proxy::DelayProxy>(options);
+    if (error.empty() && !proxy->start()) error = "the delay proxy did not start";
+    address = (tls ? "https://www.localhost:" : "http://www.localhost:") + std::to_string(proxy->port());
+  }
+};
+
+void BM_ProgramTick(benchmark::State& state) {
+  ProxiedSite site(state);
+  if (!site.error.empty()) return state.SkipWithError(site.error.c_str());
+  MemoryTaskWindow window;
+  window.boxes = {{FilterBox::k编辑框2, kLowPrice}, {FilterBox::k编辑框3, kHighPrice},
+                  {FilterBox::k编辑框4, kMinimumReward}};
+  Text cookies = kSessionCookies;
+  TaskWorkflow flow{window, site.address, cookies};
+  TickFigures figures;
+  for (auto _ : state) {
+    simulator().clear_requests();
+    window.period = 1000;
+    const int connections_before = site.proxy->connections();
+    const Clock::time_point start = Clock::now();
+    auto_grab_tick(flow);
+    figures.add(seconds_since(start), site.proxy->connections() - connections_before);
+    state.SetIterationTime(figures.seconds.back());
+    if (window.period != 0 || !simulator().wait_for_requests(kRequestsPerTick, std::chrono::seconds(5))) {
+      return state.SkipWithError("the tick did not take the task");
+    }
+  }
+  program_script() = simulator().requests();
+  figures.report(state);
+}
+
+// A run of ticks from one client: client_tick sends the script to the site and says
+// whether every answer came back.
+template <typename ClientTick>
+void replay_ticks(benchmark::State& state, const ProxiedSite& site, ClientTick client_tick) {
+  if (!site.error.empty()) return state.SkipWithError(site.error.c_str());
+  const std::vector<sim::RecordedRequest> script = program_script();
+  if (script.size() != kRequestsPerTick) return state.SkipWithError("no tick of the program to replay");
+  TickFigures figures;
+  bool same_bytes = true;
+  for (auto _ : state) {
+    simulator().clear_requests();
+    const int connections_before = site.proxy->connections();
+    const Clock::time_point start = Clock::now();
+    if (!client_tick(script)) return state.SkipWithError("a replayed request failed");
+    figures.add(seconds_since(start), site.proxy->connections() - connections_before);
+    state.SetIterationTime(figures.seconds.back());
+    same_bytes = same_bytes && wire_bytes_match(script, simulator().requests());
+  }
+  figures.report(state);
+  state.counters["same_bytes"] = same_bytes;
+}
+
+void BM_KeepAliveClient(benchmark::State& state) {
+  ProxiedSite site(state);
+  ReplayClient client;
+  replay_ticks(state, site, [&](const std::vector<sim::RecordedRequest>& script) {
+    for (const sim::RecordedRequest& request : script) {
+      if (!client.send(site.address, request)) return false;
+    }
+    return true;
+  });
+}
+
+void BM_NewConnectionClient(benchmark::State& state) {
+  ProxiedSite site(state);
+  replay_ticks(state, site, [&](const std::vector<sim::RecordedRequest>& script) {
+    for (const sim::RecordedRequest& request : script) {
+      if (!ReplayClient().send(site.address, request)) return false;
+    }
+    return true;
+  });
+}
+
+// The script for the Python client, one request a line: method, target, header lines
+// joined by CR LF and body, tab-separated, the last two in hex.
+std::string write_script_file(const std::vector<sim::RecordedRequest>& script) {
+  const std::string path = "/tmp/qtf_race_script_" + std::to_string(getpid()) + ".txt";
+  const auto hex = [](const std::string& bytes) {
+    std::string out;
+    char pair[3];
+    for (unsigned char byte : bytes) {
+      std::snprintf(pair, sizeof pair, "%02x", byte);
+      out += pair;
+    }
+    return out;
+  };
+  std::ofstream file(path);
+  for (const sim::RecordedRequest& request : script) {
+    std::string headers;
+    for (const std::string& line : request.header_lines) headers += line + "\r\n";
+    file << request.method() << '\t' << request.target() << '\t' << hex(headers) << '\t' << hex(request.body)
+         << '\n';
+  }
+  return path;
+}
+
+// Runs the Python client for ticks ticks on one session; the seconds of each, or nothing
+// when it failed.
+std::vector<double> python_ticks(const std::string& address, const std::string& script_file, int ticks) {
+  const std::string command = "/usr/bin/python3 " QTF_RACE_SOURCE_DIR "/requests_tick.py " + address + " " +
+                              script_file + " " + std::to_string(ticks);
+  std::vector<double> seconds;
+  FILE* output = popen(command.c_str(), "r");
+  if (output == nullptr) return seconds;
+  double value = 0;
+  while (std::fscanf(output, "%lf", &value) == 1) seconds.push_back(value);
+  if (pclose(output) != 0) seconds.clear();
+  return seconds;
+}
+
+// Python's start-up stays out of the figures: the script times each tick itself. A
+// first session of one tick gives the cold tick's connections, a second one the rest.
+void BM_PythonRequestsClient(benchmark::State& state) {
+  ProxiedSite site(state);
+  if (!site.error.empty()) return state.SkipWithError(site.error.c_str());
+  if (program_script().size() != kRequestsPerTick) return state.SkipWithError("no tick of the program to replay");
+  const std::string script_file = write_script_file(program_script());
+  const std::vector<double> cold = python_ticks(site.address, script_file, 1);
+  const int cold_connections = site.proxy->connections();
+  simulator().clear_requests();
+  const std::vector<double> run = python_ticks(site.address, script_file, kTicks);
+  const int run_connections = site.proxy->connections() - cold_connections;
+  std::remove(script_file.c_str());
+  if (cold.size() != 1 || run.size() != static_cast<std::size_t>(kTicks)) {
+    return state.SkipWithError("the Python client failed (is python3-requests installed?)");
+  }
+  TickFigures figures;
+  figures.add(cold.front(), cold_connections);
+  for (std::size_t i = 1; i < run.size(); ++i) figures.add(run[i], 0);
+  for (auto _ : state) state.SetIterationTime(run.back());
+  figures.report(state);
+  state.counters["warm_conns"] = static_cast<double>(run_connections - cold_connections) / (kTicks - 1);
+  const std::vector<sim::RecordedRequest> seen = simulator().requests();
+  state.counters["same_bytes"] =
+      wire_bytes_match(program_script(), {seen.end() - kRequestsPerTick, seen.end()});
+}
+
+// TLS 0 or 1, one-way delay 0 or 10 ms.
+void race_arguments(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"tls", "delay_ms"})->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMillisecond);
+  for (int tls : {0, 1}) {
+    for (int delay : {0, 10}) bench->Args({tls, delay});
+  }
+}
+
+BENCHMARK(BM_ProgramTick)->Apply(race_arguments);
+BENCHMARK(BM_KeepAliveClient)->Apply(race_arguments);
+BENCHMARK(BM_NewConnectionClient)->Apply(race_arguments);
+BENCHMARK(BM_PythonRequestsClient)->Apply([](benchmark::internal::Benchmark* bench) {
+  race_arguments(bench);
+  bench->Iterations(1);
+});
+
+}  // namespace
+}  // namespace qtf::race
+
+int main(int argc, char** argv) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (!qtf::race::simulator().start()) return 1;
+  qtf::race::simulator().set_scenario(qtf::race::race_hall());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  qtf::race::simulator().stop();
+  curl_global_cleanup();
+  return 0;
+}

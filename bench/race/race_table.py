@@ -1,0 +1,109 @@
+"""Prints the table of the grabbing race from the two benchmarks' JSON output.
+
+    race_table.py WINDOW_JSON DELAYED_JSON
+
+Times are medians of the warm ticks (a connection may already be open) beside the
+first, cold tick. Round trips are the tick's time above the simulator's own time (the
+kept-alive client's warm tick with no delay, same protocol) divided by 20 ms.
+"""
+
+import json
+import sys
+
+ROUND_TRIP_MS = 20.0
+CLIENTS = {
+    "BM_WindowTick": "program, real window",
+    "BM_ProgramTick": "program, task workflow",
+    "BM_KeepAliveClient": "libcurl, kept alive",
+    "BM_NewConnectionClient": "libcurl, new connections",
+    "BM_PythonRequestsClient": "python requests.Session",
+}
+
+
+def runs(path):
+    """name -> (arguments, counters or error text)"""
+    found = {}
+    with open(path, encoding="utf-8") as file:
+        for bench in json.load(file)["benchmarks"]:
+            parts = bench["run_name"].split("/")
+            arguments = {}
+            for part in parts[1:]:
+                key, _, value = part.partition(":")
+                if value:
+                    arguments[key] = int(value)
+            key = (parts[0], arguments.get("tls", 0), arguments.get("delay_ms", 0))
+            found[key] = bench.get("error_message") if bench.get("error_occurred") else bench
+    return found
+
+
+def cell(value, digits=2):
+    return "-" if value is None else f"{value:.{digits}f}"
+
+
+def ratio_mark(value, goal):
+    if value is None:
+        return "-"
+    return f"{value:.2f} ({'meets' if value <= goal else 'misses'} {goal})"
+
+
+def print_window(found):
+    print("(a) Tick in the real window on loopback, hall GET arrival to post-back arrival")
+    print(f"{'client':28} {'warm ms':>8} {'cold ms':>8}  {'warm / kept alive':22} same bytes")
+    kept = found.get(("BM_KeepAliveClient", 0, 0))
+    for name in ("BM_WindowTick", "BM_KeepAliveClient", "BM_NewConnectionClient"):
+        bench = found.get((name, 0, 0))
+        if not isinstance(bench, dict):
+            print(f"{CLIENTS[name]:28} failed: {bench}")
+            continue
+        ratio = bench["warm_ms"] / kept["warm_ms"] if isinstance(kept, dict) else None
+        goal = ratio_mark(ratio, 1.2) if name == "BM_WindowTick" else cell(ratio)
+        same = "-" if "same_bytes" not in bench else ("yes" if bench["same_bytes"] else "no")
+        print(f"{CLIENTS[name]:28} {cell(bench['warm_ms'], 3):>8} {cell(bench['cold_ms'], 3):>8}  {goal:22} {same}")
+    print()
+
+
+def print_delayed(found):
+    for tls in (0, 1):
+        protocol = "TLS" if tls else "plain"
+        sim = found.get(("BM_KeepAliveClient", tls, 0))
+        sim_ms = sim["warm_ms"] if isinstance(sim, dict) else None
+        sim_cold_ms = sim["cold_ms"] if isinstance(sim, dict) else None
+        ideal = 4 * ROUND_TRIP_MS + sim_ms if sim_ms is not None else None
+        print(f"(b) Tick over a {ROUND_TRIP_MS:.0f} ms round trip, {protocol}; client wall time; "
+              f"simulator's own time {cell(sim_ms)} ms, so 4 round trips + it = {cell(ideal)} ms")
+        print(f"{'client':26} {'warm ms':>8} {'cold ms':>8} {'conns':>11} {'round trips':>12} "
+              f"{'no delay':>9}  {'/ kept alive':20} {'/ 4 RT + sim':20} {'/ python':8} bytes")
+        print(f"{'':26} {'':>8} {'':>8} {'cold/warm':>11} {'cold/warm':>12} {'warm ms':>9}")
+        kept = found.get(("BM_KeepAliveClient", tls, 10))
+        python = found.get(("BM_PythonRequestsClient", tls, 10))
+        for name in ("BM_ProgramTick", "BM_KeepAliveClient", "BM_NewConnectionClient", "BM_PythonRequestsClient"):
+            bench = found.get((name, tls, 10))
+            if not isinstance(bench, dict):
+                print(f"{CLIENTS[name]:26} failed: {bench}")
+                continue
+            loopback = found.get((name, tls, 0))
+            warm, cold = bench["warm_ms"], bench["cold_ms"]
+            trips = "-"
+            if sim_ms is not None:
+                trips = f"{(cold - sim_cold_ms) / ROUND_TRIP_MS:.1f}/{(warm - sim_ms) / ROUND_TRIP_MS:.1f}"
+            conns = f"{bench['cold_conns']:.0f}/{bench['warm_conns']:.1f}"
+            program = name == "BM_ProgramTick"
+            vs_kept = warm / kept["warm_ms"] if isinstance(kept, dict) else None
+            vs_ideal = warm / ideal if ideal else None
+            vs_python = warm / python["warm_ms"] if isinstance(python, dict) else None
+            same = "-" if "same_bytes" not in bench else ("yes" if bench["same_bytes"] else "no")
+            print(f"{CLIENTS[name]:26} {warm:8.2f} {cold:8.2f} {conns:>11} {trips:>12} "
+                  f"{cell(loopback['warm_ms'] if isinstance(loopback, dict) else None):>9}  "
+                  f"{ratio_mark(vs_kept, 1.15) if program else cell(vs_kept):20} "
+                  f"{ratio_mark(vs_ideal, 1.15) if program else cell(vs_ideal):20} "
+                  f"{(ratio_mark(vs_python, 1.0) if program else cell(vs_python)):8} {same}")
+        print()
+
+
+def main():
+    print_window(runs(sys.argv[1]))
+    print_delayed(runs(sys.argv[2]))
+
+
+if __name__ == "__main__":
+    main()

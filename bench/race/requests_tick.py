@@ -1,0 +1,58 @@
+"""The hosting tick's four requests from Python's requests.Session, for the race benchmark.
+
+    requests_tick.py SITE SCRIPT_FILE TICKS
+
+SCRIPT_FILE holds one request a line: method, target, header lines (hex, CR LF joined)
+and body (hex), tab-separated. Every tick sends them all on the one session and prints
+its seconds on a line of its own.
+"""
+
+import socket
+import sys
+import time
+
+import requests
+
+_system_getaddrinfo = socket.getaddrinfo
+
+
+def _getaddrinfo(host, *args, **kwargs):
+    # curl resolves *.localhost to loopback by itself; the system resolver may not.
+    if isinstance(host, str) and host.endswith(".localhost"):
+        host = "127.0.0.1"
+    return _system_getaddrinfo(host, *args, **kwargs)
+
+
+socket.getaddrinfo = _getaddrinfo
+
+
+def read_script(path):
+    requests_of_tick = []
+    with open(path, encoding="ascii") as file:
+        for line in file:
+            method, target, header_hex, body_hex = line.rstrip("\n").split("\t")
+            headers = {}
+            for header in bytes.fromhex(header_hex).decode("latin-1").split("\r\n"):
+                name, _, value = header.partition(": ")
+                if name and name.lower() not in ("host", "content-length"):
+                    headers[name] = value
+            requests_of_tick.append((method, target, headers, bytes.fromhex(body_hex) or None))
+    return requests_of_tick
+
+
+def main():
+    site, script_path, ticks = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    script = read_script(script_path)
+    session = requests.Session()
+    # Only the recorded header lines: none of the session's own defaults.
+    session.headers.clear()
+    for _ in range(ticks):
+        start = time.perf_counter()
+        for method, target, headers, body in script:
+            answer = session.request(method, site + target, headers=headers, data=body, timeout=30)
+            answer.raise_for_status()
+        print(f"{time.perf_counter() - start:.6f}", flush=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,141 @@
+// One hosting tick in the real main window: 301 rows, one of them grabbable, against the
+// simulator on loopback, timed from the arrival of the task hall request to the arrival
+// of the post-back. Beside it the same four requests, byte for byte, from a minimal
+// client on one kept-alive connection, and from one with a new connection each (the
+// floor of a client that does not keep its connections).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/program.h"
+#include "race_hall.h"
+#include "replay_client.h"
+#include "tick_figures.h"
+
+namespace qtf::race {
+namespace {
+
+constexpr int kTicks = 40;
+constexpr qint64 kTickTimeLimitMs = 10'000;
+
+sim::SiteSimulator& simulator() {
+  static sim::SiteSimulator sim;
+  return sim;
+}
+
+// What the program sent in its last tick: the requests the clients replay.
+std::vector<sim::RecordedRequest>& program_script() {
+  static std::vector<sim::RecordedRequest> script;
+  return script;
+}
+
+template <typename Widget>
+Widget& control(QWidget& window, const char* name) {
+  return *window.findChild<Widget*>(QString::fromUtf8(name));
+}
+
+// The program as the worker runs it: logged in, filter set, hosting on a 1 ms timer.
+// Controls are found by their form names.
+class HostingProgram {
+ public:
+  HostingProgram() : program_(settings_.path().toStdString(), simulator().site_address()) {
+    program_.session_cookies() = kSessionCookies;
+    program_.start();
+    QWidget& window = program_.window();
+    control<QPushButton>(window, "按钮1").setText("worker01");
+    control<QLineEdit>(window, "编辑框2").setText(kLowPrice);
+    control<QLineEdit>(window, "编辑框3").setText(kHighPrice);
+    control<QLineEdit>(window, "编辑框4").setText(kMinimumReward);
+    control<QLineEdit>(window, "编辑框6").setText("0.001");
+  }
+
+  // Starts hosting and runs the window until the timer stops, which the tick that takes
+  // the task does; the requests of that tick.
+  std::vector<sim::RecordedRequest> tick() {
+    simulator().clear_requests();
+    QWidget& window = program_.window();
+    QTimer& timer = control<QTimer>(window, "时钟1");
+    control<QPushButton>(window, "按钮4").click();
+    QElapsedTimer waited;
+    waited.start();
+    while (timer.isActive() && waited.elapsed() < kTickTimeLimitMs) QApplication::processEvents();
+    return timer.isActive() ? std::vector<sim::RecordedRequest>{} : simulator().requests();
+  }
+
+ private:
+  QTemporaryDir settings_;  // pz.ini, written by each click of 按钮4
+  Program program_;
+};
+
+void BM_WindowTick(benchmark::State& state) {
+  HostingProgram program;
+  TickFigures figures;
+  for (auto _ : state) {
+    program_script() = program.tick();
+    if (program_script().size() != kRequestsPerTick) {
+      state.SkipWithError("the tick did not take the task with four requests");
+      return;
+    }
+    figures.add(seconds_from_hall_to_post_back(program_script()));
+    state.SetIterationTime(figures.seconds.back());
+  }
+  figures.report(state);
+}
+BENCHMARK(BM_WindowTick)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Replays the program's tick; kept_alive false: a new client, so a new connection, for
+// every request.
+void replay_ticks(benchmark::State& state, bool kept_alive) {
+  const std::vector<sim::RecordedRequest> script = program_script();
+  if (script.size() != kRequestsPerTick) {
+    state.SkipWithError("no tick of the program to replay");
+    return;
+  }
+  ReplayClient kept_client;
+  TickFigures figures;
+  bool same_bytes = true;
+  for (auto _ : state) {
+    simulator().clear_requests();
+    for (const sim::RecordedRequest& request : script) {
+      ReplayClient new_client;
+      if (!(kept_alive ? kept_client : new_client).send(simulator().site_address(), request)) {
+        state.SkipWithError("a replayed request failed");
+        return;
+      }
+    }
+    const std::vector<sim::RecordedRequest> seen = simulator().requests();
+    same_bytes = same_bytes && wire_bytes_match(script, seen);
+    figures.add(seconds_from_hall_to_post_back(seen));
+    state.SetIterationTime(figures.seconds.back());
+  }
+  figures.report(state);
+  state.counters["same_bytes"] = same_bytes;
+}
+
+void BM_KeepAliveClient(benchmark::State& state) { replay_ticks(state, true); }
+BENCHMARK(BM_KeepAliveClient)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_NewConnectionClient(benchmark::State& state) { replay_ticks(state, false); }
+BENCHMARK(BM_NewConnectionClient)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace qtf::race
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  qtf::install_pending_events_hook();
+  if (!qtf::race::simulator().start()) return 1;
+  qtf::race::simulator().set_scenario(qtf::race::race_hall());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  qtf::race::simulator().stop();
+  return 0;
+}

@@ -1,0 +1,72 @@
+#include "delay_proxy.h"
+
+#include <thread>
+
+#include "delayed_pump.h"
+#include "loopback_server.h"
+#include "loopback_socket.h"
+#include "tls_pump.h"
+
+namespace qtf::proxy {
+namespace {
+
+// Connects to upstream_port and runs carry(client, upstream); both sockets tracked.
+template <typename Carry>
+void relay_to(LoopbackServer& server, int client, int upstream_port, Carry carry) {
+  const int upstream = connect_to_loopback(upstream_port);
+  if (upstream < 0 || !server.track(upstream)) return;
+  carry(client, upstream);
+  server.untrack_and_close(upstream);
+}
+
+}  // namespace
+
+// Clients meet the delaying stage; with TLS, it hands the still encrypted bytes to the
+// TLS stage, which speaks plain HTTP to the upstream.
+struct DelayProxy::Impl {
+  DelayProxyOptions options;
+  SSL_CTX* tls_context = nullptr;
+  LoopbackServer tls_stage{[this](int client) {
+    relay_to(tls_stage, client, options.upstream_port,
+             [this](int from, int to) { pump_tls(tls_context, from, to); });
+  }};
+  LoopbackServer delay_stage{[this](int client) {
+    const Clock::time_point handshake_done = Clock::now() + 2 * options.one_way_delay;
+    const int next_port = tls_context != nullptr ? tls_stage.port() : options.upstream_port;
+    relay_to(delay_stage, client, next_port, [&](int from, int to) {
+      std::thread answers([&] { pump_with_delay(to, from, Clock::time_point{}, options.one_way_delay); });
+      pump_with_delay(from, to, handshake_done, options.one_way_delay);
+      answers.join();
+    });
+  }};
+
+  explicit Impl(DelayProxyOptions given) : options(std::move(given)) {}
+  ~Impl() {
+    delay_stage.stop();
+    tls_stage.stop();
+    if (tls_context != nullptr) SSL_CTX_free(tls_context);
+  }
+};
+
+DelayProxy::DelayProxy(DelayProxyOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+DelayProxy::~DelayProxy() = default;
+
+bool DelayProxy::start() {
+  if (!impl_->options.certificate_file.empty()) {
+    impl_->tls_context = new_server_context(impl_->options.certificate_file, impl_->options.key_file);
+    if (impl_->tls_context == nullptr || !impl_->tls_stage.start()) return false;
+  }
+  return impl_->delay_stage.start();
+}
+
+void DelayProxy::stop() {
+  impl_->delay_stage.stop();
+  impl_->tls_stage.stop();
+}
+
+int DelayProxy::port() const { return impl_->delay_stage.port(); }
+
+int DelayProxy::connections() const { return impl_->delay_stage.accepted(); }
+
+}  // namespace qtf::proxy
