@@ -69,6 +69,12 @@ struct ProxiedSite {
     if (error.empty() && !proxy->start()) error = "the delay proxy did not start";
     address = (tls ? "https://www.localhost:" : "http://www.localhost:") + std::to_string(proxy->port());
   }
+
+  ProxyCounts counts() const { return {proxy->connections(), proxy->round_trips()}; }
+  ProxyCounts counts_since(const ProxyCounts& before) const {
+    const ProxyCounts now = counts();
+    return {now.connections - before.connections, now.round_trips - before.round_trips};
+  }
 };
 
 void BM_ProgramTick(benchmark::State& state) {
@@ -83,11 +89,11 @@ void BM_ProgramTick(benchmark::State& state) {
   for (auto _ : state) {
     simulator().clear_requests();
     window.period = 1000;
-    const int connections_before = site.proxy->connections();
+    const ProxyCounts before = site.counts();
     const Clock::time_point start = Clock::now();
     auto_grab_tick(flow);
-    figures.add(seconds_since(start), site.proxy->connections() - connections_before);
-    state.SetIterationTime(figures.seconds.back());
+    figures.add(seconds_since(start), site.counts_since(before));
+    state.SetIterationTime(figures.last_seconds());
     if (window.period != 0 || !simulator().wait_for_requests(kRequestsPerTick, std::chrono::seconds(5))) {
       return state.SkipWithError("the tick did not take the task");
     }
@@ -107,11 +113,11 @@ void replay_ticks(benchmark::State& state, const ProxiedSite& site, ClientTick c
   bool same_bytes = true;
   for (auto _ : state) {
     simulator().clear_requests();
-    const int connections_before = site.proxy->connections();
+    const ProxyCounts before = site.counts();
     const Clock::time_point start = Clock::now();
     if (!client_tick(script)) return state.SkipWithError("a replayed request failed");
-    figures.add(seconds_since(start), site.proxy->connections() - connections_before);
-    state.SetIterationTime(figures.seconds.back());
+    figures.add(seconds_since(start), site.counts_since(before));
+    state.SetIterationTime(figures.last_seconds());
     same_bytes = same_bytes && wire_bytes_match(script, simulator().requests());
   }
   figures.report(state);
@@ -177,27 +183,30 @@ std::vector<double> python_ticks(const std::string& address, const std::string& 
 }
 
 // Python's start-up stays out of the figures: the script times each tick itself. A
-// first session of one tick gives the cold tick's connections, a second one the rest.
+// first session of one tick gives the cold tick's counts, a second one the warm ticks'
+// (each session's first tick left out).
 void BM_PythonRequestsClient(benchmark::State& state) {
   ProxiedSite site(state);
   if (!site.error.empty()) return state.SkipWithError(site.error.c_str());
   if (program_script().size() != kRequestsPerTick) return state.SkipWithError("no tick of the program to replay");
   const std::string script_file = write_script_file(program_script());
   const std::vector<double> cold = python_ticks(site.address, script_file, 1);
-  const int cold_connections = site.proxy->connections();
+  const ProxyCounts cold_counts = site.counts();
   simulator().clear_requests();
   const std::vector<double> run = python_ticks(site.address, script_file, kTicks);
-  const int run_connections = site.proxy->connections() - cold_connections;
+  const ProxyCounts run_counts = site.counts_since(cold_counts);
   std::remove(script_file.c_str());
   if (cold.size() != 1 || run.size() != static_cast<std::size_t>(kTicks)) {
     return state.SkipWithError("the Python client failed (is python3-requests installed?)");
   }
+  // The run's warm ticks share what it counted beyond its own cold tick.
+  const ProxyCounts warm_counts{(run_counts.connections - cold_counts.connections) / (kTicks - 1),
+                                (run_counts.round_trips - cold_counts.round_trips) / (kTicks - 1)};
   TickFigures figures;
-  figures.add(cold.front(), cold_connections);
-  for (std::size_t i = 1; i < run.size(); ++i) figures.add(run[i], 0);
+  figures.add(cold.front(), cold_counts);
+  for (std::size_t i = 1; i < run.size(); ++i) figures.add(run[i], warm_counts);
   for (auto _ : state) state.SetIterationTime(run.back());
   figures.report(state);
-  state.counters["warm_conns"] = static_cast<double>(run_connections - cold_connections) / (kTicks - 1);
   const std::vector<sim::RecordedRequest> seen = simulator().requests();
   state.counters["same_bytes"] =
       wire_bytes_match(program_script(), {seen.end() - kRequestsPerTick, seen.end()});

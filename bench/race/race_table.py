@@ -3,8 +3,8 @@
     race_table.py WINDOW_JSON DELAYED_JSON
 
 Times are medians of the warm ticks (a connection may already be open) beside the
-first, cold tick. Round trips are the tick's time above the simulator's own time (the
-kept-alive client's warm tick with no delay, same protocol) divided by 20 ms.
+first, cold tick. Connections and round trips are counted at the delay proxy. The
+simulator's own time is the kept-alive client's warm tick with no delay, same protocol.
 """
 
 import json
@@ -67,7 +67,6 @@ def print_delayed(found):
         protocol = "TLS" if tls else "plain"
         sim = found.get(("BM_KeepAliveClient", tls, 0))
         sim_ms = sim["warm_ms"] if isinstance(sim, dict) else None
-        sim_cold_ms = sim["cold_ms"] if isinstance(sim, dict) else None
         ideal = 4 * ROUND_TRIP_MS + sim_ms if sim_ms is not None else None
         print(f"(b) Tick over a {ROUND_TRIP_MS:.0f} ms round trip, {protocol}; client wall time; "
               f"simulator's own time {cell(sim_ms)} ms, so 4 round trips + it = {cell(ideal)} ms")
@@ -83,10 +82,8 @@ def print_delayed(found):
                 continue
             loopback = found.get((name, tls, 0))
             warm, cold = bench["warm_ms"], bench["cold_ms"]
-            trips = "-"
-            if sim_ms is not None:
-                trips = f"{(cold - sim_cold_ms) / ROUND_TRIP_MS:.1f}/{(warm - sim_ms) / ROUND_TRIP_MS:.1f}"
-            conns = f"{bench['cold_conns']:.0f}/{bench['warm_conns']:.1f}"
+            trips = f"{bench['cold_rtts']:.0f}/{bench['warm_rtts']:.0f}"
+            conns = f"{bench['cold_conns']:.0f}/{bench['warm_conns']:.0f}"
             program = name == "BM_ProgramTick"
             vs_kept = warm / kept["warm_ms"] if isinstance(kept, dict) else None
             vs_ideal = warm / ideal if ideal else None

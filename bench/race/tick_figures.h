@@ -1,16 +1,17 @@
 // The figures of a run of hosting ticks, reported as counters: the first tick (cold: no
-// connection yet) apart from the median of the others (warm), and the connections
-// each opened where a proxy counts them.
+// connection yet) apart from the median of the others (warm), and, where a proxy
+// counts them, the connections and round trips of each.
 //
 //   TickFigures figures;
-//   figures.add(seconds, connections_opened);   // once per tick, the cold one first
-//   figures.report(state);   // cold_ms, warm_ms, cold_conns, warm_conns
+//   figures.add(seconds, counted);   // once per tick, the cold one first
+//   figures.report(state);           // cold_ms, warm_ms, cold_conns, warm_conns, cold_rtts, warm_rtts
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "site_simulator.h"
@@ -22,34 +23,45 @@ inline double seconds_from_hall_to_post_back(const std::vector<sim::RecordedRequ
   return std::chrono::duration<double>(requests.back().received_at - requests.front().received_at).count();
 }
 
-struct TickFigures {
-  std::vector<double> seconds;
-  std::vector<int> connections;
-  bool connections_counted = false;  // a proxy counted them
+// What a proxy counted during one tick.
+struct ProxyCounts {
+  int connections = 0;
+  int round_trips = 0;
+};
 
-  void add(double tick_seconds) {
-    seconds.push_back(tick_seconds);
-    connections.push_back(0);
+class TickFigures {
+ public:
+  void add(double tick_seconds, std::optional<ProxyCounts> counted = std::nullopt) {
+    seconds_.push_back(tick_seconds);
+    if (counted) counts_.push_back(*counted);
   }
-  void add(double tick_seconds, int connections_opened) {
-    seconds.push_back(tick_seconds);
-    connections.push_back(connections_opened);
-    connections_counted = true;
-  }
+  double last_seconds() const { return seconds_.back(); }
 
   void report(benchmark::State& state) const {
-    if (seconds.empty()) return;
-    std::vector<double> warm(seconds.begin() + 1, seconds.end());
-    state.counters["cold_ms"] = seconds.front() * 1e3;
-    if (connections_counted) state.counters["cold_conns"] = connections.front();
-    if (warm.empty()) return;
-    std::ranges::nth_element(warm, warm.begin() + warm.size() / 2);
-    state.counters["warm_ms"] = warm[warm.size() / 2] * 1e3;
-    if (!connections_counted) return;
-    double warm_connections = 0;
-    for (std::size_t i = 1; i < connections.size(); ++i) warm_connections += connections[i];
-    state.counters["warm_conns"] = warm_connections / static_cast<double>(warm.size());
+    if (seconds_.empty()) return;
+    state.counters["cold_ms"] = seconds_.front() * 1e3;
+    if (seconds_.size() > 1) state.counters["warm_ms"] = median({seconds_.begin() + 1, seconds_.end()}) * 1e3;
+    if (counts_.size() != seconds_.size()) return;
+    state.counters["cold_conns"] = counts_.front().connections;
+    state.counters["cold_rtts"] = counts_.front().round_trips;
+    if (counts_.size() == 1) return;
+    std::vector<double> connections, round_trips;
+    for (auto it = counts_.begin() + 1; it != counts_.end(); ++it) {
+      connections.push_back(it->connections);
+      round_trips.push_back(it->round_trips);
+    }
+    state.counters["warm_conns"] = median(connections);
+    state.counters["warm_rtts"] = median(round_trips);
   }
+
+ private:
+  static double median(std::vector<double> values) {
+    std::ranges::nth_element(values, values.begin() + values.size() / 2);
+    return values[values.size() / 2];
+  }
+
+  std::vector<double> seconds_;
+  std::vector<ProxyCounts> counts_;
 };
 
 }  // namespace qtf::race

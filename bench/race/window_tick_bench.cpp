@@ -82,7 +82,7 @@ void BM_WindowTick(benchmark::State& state) {
       return;
     }
     figures.add(seconds_from_hall_to_post_back(program_script()));
-    state.SetIterationTime(figures.seconds.back());
+    state.SetIterationTime(figures.last_seconds());
   }
   figures.report(state);
 }
@@ -111,7 +111,7 @@ void replay_ticks(benchmark::State& state, bool kept_alive) {
     const std::vector<sim::RecordedRequest> seen = simulator().requests();
     same_bytes = same_bytes && wire_bytes_match(script, seen);
     figures.add(seconds_from_hall_to_post_back(seen));
-    state.SetIterationTime(figures.seconds.back());
+    state.SetIterationTime(figures.last_seconds());
   }
   figures.report(state);
   state.counters["same_bytes"] = same_bytes;

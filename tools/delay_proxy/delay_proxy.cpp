@@ -1,5 +1,6 @@
 #include "delay_proxy.h"
 
+#include <atomic>
 #include <thread>
 
 #include "delayed_pump.h"
@@ -26,6 +27,7 @@ void relay_to(LoopbackServer& server, int client, int upstream_port, Carry carry
 struct DelayProxy::Impl {
   DelayProxyOptions options;
   SSL_CTX* tls_context = nullptr;
+  std::atomic<int> round_trips = 0;
   LoopbackServer tls_stage{[this](int client) {
     relay_to(tls_stage, client, options.upstream_port,
              [this](int from, int to) { pump_tls(tls_context, from, to); });
@@ -33,9 +35,16 @@ struct DelayProxy::Impl {
   LoopbackServer delay_stage{[this](int client) {
     const Clock::time_point handshake_done = Clock::now() + 2 * options.one_way_delay;
     const int next_port = tls_context != nullptr ? tls_stage.port() : options.upstream_port;
+    ++round_trips;  // the TCP handshake
+    std::atomic<bool> client_spoke = false;
+    const auto on_client_bytes = [&] { client_spoke = true; };
+    const auto on_answer_bytes = [&] {
+      if (client_spoke.exchange(false)) ++round_trips;
+    };
     relay_to(delay_stage, client, next_port, [&](int from, int to) {
-      std::thread answers([&] { pump_with_delay(to, from, Clock::time_point{}, options.one_way_delay); });
-      pump_with_delay(from, to, handshake_done, options.one_way_delay);
+      std::thread answers(
+          [&] { pump_with_delay(to, from, Clock::time_point{}, options.one_way_delay, on_answer_bytes); });
+      pump_with_delay(from, to, handshake_done, options.one_way_delay, on_client_bytes);
       answers.join();
     });
   }};
@@ -68,5 +77,7 @@ void DelayProxy::stop() {
 int DelayProxy::port() const { return impl_->delay_stage.port(); }
 
 int DelayProxy::connections() const { return impl_->delay_stage.accepted(); }
+
+int DelayProxy::round_trips() const { return impl_->round_trips; }
 
 }  // namespace qtf::proxy

@@ -2,11 +2,11 @@
 // byte waits one_way_delay in each direction, and a new connection first waits one
 // round trip, as its TCP handshake would. With a certificate it also ends TLS (the
 // handshake's bytes delayed like any others) in front of a plain upstream. It counts
-// the connections clients open. For benchmarks only.
+// the connections clients open and the round trips they wait for. For benchmarks only.
 //
 //   DelayProxy proxy({.upstream_port = sim.port(), .one_way_delay = 10ms});
 //   proxy.start();   // "http://www.localhost:" + proxy.port() reaches the simulator
-//   proxy.connections();
+//   proxy.connections();  proxy.round_trips();
 #pragma once
 
 #include <chrono>
@@ -36,6 +36,11 @@ class DelayProxy {
   int port() const;
   // Connections clients opened since start.
   int connections() const;
+  // Round trips clients waited for since start: one per connection for its TCP
+  // handshake, and one each time the upstream answers after the client sent something
+  // (a TLS handshake's flights included). Bytes sent without waiting for an answer,
+  // such as a closing alert, cost none.
+  int round_trips() const;
 
  private:
   struct Impl;

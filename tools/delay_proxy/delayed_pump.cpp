@@ -27,7 +27,8 @@ timespec time_until(Clock::time_point due) {
 
 }  // namespace
 
-void pump_with_delay(int from, int to, Clock::time_point not_before, Clock::duration delay) {
+void pump_with_delay(int from, int to, Clock::time_point not_before, Clock::duration delay,
+                     const std::function<void()>& on_arrival) {
   std::deque<Chunk> waiting;
   bool ended = false;
   bool broken = false;
@@ -46,6 +47,7 @@ void pump_with_delay(int from, int to, Clock::time_point not_before, Clock::dura
         if (got <= 0 && !(got < 0 && errno == EINTR)) {
           ended = true;
         } else if (got > 0) {
+          on_arrival();
           waiting.push_back({std::max(Clock::now(), not_before) + delay, std::string(buffer, got)});
         }
       }

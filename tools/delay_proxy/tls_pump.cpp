@@ -17,6 +17,8 @@ SSL_CTX* new_server_context(const std::string& certificate_file, const std::stri
     SSL_CTX_free(context);
     return nullptr;
   }
+  // Tickets would arrive unasked after the handshake and blur the count of round trips.
+  SSL_CTX_set_num_tickets(context, 0);
   return context;
 }
 
@@ -24,6 +26,8 @@ void pump_tls(SSL_CTX* context, int client, int upstream) {
   SSL* session = SSL_new(context);
   if (session == nullptr) return;
   SSL_set_fd(session, client);
+  // No closing alert in reply to the client's: it would look like an answer it waited for.
+  SSL_set_quiet_shutdown(session, 1);
   bool open = SSL_accept(session) == 1;
   char buffer[64 * 1024];
   while (open) {
