@@ -48,7 +48,8 @@ def ratio_mark(value, goal):
 
 def print_window(found):
     print("(a) Tick in the real window on loopback, hall GET arrival to post-back arrival")
-    print(f"{'client':28} {'warm ms':>8} {'cold ms':>8}  {'warm / kept alive':22} same bytes")
+    print(f"{'client':28} {'warm ms':>8} {'cold ms':>8}  {'warm / kept alive':22} {'same bytes':10} "
+          "warm gaps ms: hall>check check>buyer buyer>post")
     kept = found.get(("BM_KeepAliveClient", 0, 0))
     for name in ("BM_WindowTick", "BM_KeepAliveClient", "BM_NewConnectionClient"):
         bench = found.get((name, 0, 0))
@@ -58,7 +59,9 @@ def print_window(found):
         ratio = bench["warm_ms"] / kept["warm_ms"] if isinstance(kept, dict) else None
         goal = ratio_mark(ratio, 1.2) if name == "BM_WindowTick" else cell(ratio)
         same = "-" if "same_bytes" not in bench else ("yes" if bench["same_bytes"] else "no")
-        print(f"{CLIENTS[name]:28} {cell(bench['warm_ms'], 3):>8} {cell(bench['cold_ms'], 3):>8}  {goal:22} {same}")
+        gaps = " ".join(f"{cell(bench.get(f'gap{i}_ms'), 3):>11}" for i in (1, 2, 3))
+        print(f"{CLIENTS[name]:28} {cell(bench['warm_ms'], 3):>8} {cell(bench['cold_ms'], 3):>8}  {goal:22} {same:10} "
+              f"{gaps}")
     print()
 
 

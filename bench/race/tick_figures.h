@@ -4,6 +4,7 @@
 //
 //   TickFigures figures;
 //   figures.add(seconds, counted);   // once per tick, the cold one first
+//   figures.add_arrivals(requests);  // or: timed by the simulator, with the gaps between requests
 //   figures.report(state);           // cold_ms, warm_ms, cold_conns, warm_conns, cold_rtts, warm_rtts
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "site_simulator.h"
@@ -35,12 +37,25 @@ class TickFigures {
     seconds_.push_back(tick_seconds);
     if (counted) counts_.push_back(*counted);
   }
+  // The tick as the simulator saw it: from the first request's arrival to the last's,
+  // and the gaps between consecutive arrivals.
+  void add_arrivals(const std::vector<sim::RecordedRequest>& requests) {
+    add(seconds_from_hall_to_post_back(requests));
+    gaps_.resize(requests.size() - 1);
+    for (std::size_t i = 1; i < requests.size(); ++i) {
+      gaps_[i - 1].push_back(std::chrono::duration<double>(requests[i].received_at - requests[i - 1].received_at).count());
+    }
+  }
   double last_seconds() const { return seconds_.back(); }
 
   void report(benchmark::State& state) const {
     if (seconds_.empty()) return;
     state.counters["cold_ms"] = seconds_.front() * 1e3;
     if (seconds_.size() > 1) state.counters["warm_ms"] = median({seconds_.begin() + 1, seconds_.end()}) * 1e3;
+    // gap1_ms: hall to check, gap2_ms: check to buyer page, gap3_ms: buyer page to post-back (warm).
+    for (std::size_t i = 0; i < gaps_.size() && gaps_[i].size() > 1; ++i) {
+      state.counters["gap" + std::to_string(i + 1) + "_ms"] = median({gaps_[i].begin() + 1, gaps_[i].end()}) * 1e3;
+    }
     if (counts_.size() != seconds_.size()) return;
     state.counters["cold_conns"] = counts_.front().connections;
     state.counters["cold_rtts"] = counts_.front().round_trips;
@@ -61,6 +76,7 @@ class TickFigures {
   }
 
   std::vector<double> seconds_;
+  std::vector<std::vector<double>> gaps_;
   std::vector<ProxyCounts> counts_;
 };
 

@@ -81,7 +81,7 @@ void BM_WindowTick(benchmark::State& state) {
       state.SkipWithError("the tick did not take the task with four requests");
       return;
     }
-    figures.add(seconds_from_hall_to_post_back(program_script()));
+    figures.add_arrivals(program_script());
     state.SetIterationTime(figures.last_seconds());
   }
   figures.report(state);
@@ -110,7 +110,7 @@ void replay_ticks(benchmark::State& state, bool kept_alive) {
     }
     const std::vector<sim::RecordedRequest> seen = simulator().requests();
     same_bytes = same_bytes && wire_bytes_match(script, seen);
-    figures.add(seconds_from_hall_to_post_back(seen));
+    figures.add_arrivals(seen);
     state.SetIterationTime(figures.last_seconds());
   }
   figures.report(state);
