@@ -32,16 +32,6 @@ namespace {
 constexpr int kTicks = 15;
 using Clock = std::chrono::steady_clock;
 
-sim::SiteSimulator& simulator() {
-  static sim::SiteSimulator sim;
-  return sim;
-}
-
-std::vector<sim::RecordedRequest>& program_script() {
-  static std::vector<sim::RecordedRequest> script;
-  return script;
-}
-
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";

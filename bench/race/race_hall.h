@@ -1,11 +1,13 @@
 // The race the benchmarks time: a task hall of 300 tasks outside the filter and, last,
 // one task every worker wants, which the service lets anyone take again and again.
 //
-//   sim.set_scenario(race_hall());
+//   simulator().set_scenario(race_hall());
 //   ... filter boxes: kLowPrice, kHighPrice, kMinimumReward ...
+//   program_script() = simulator().requests();   // what the clients replay
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "site_simulator.h"
 
@@ -22,6 +24,18 @@ inline sim::Scenario race_hall() {
   for (int i = 0; i < 300; ++i) scenario.tasks.push_back({std::to_string(100000 + i), "50.00", "5.00"});
   scenario.tasks.push_back({"17", "12.00", "3.50"});
   return scenario;
+}
+
+// The one simulator of a benchmark program, started by its main.
+inline sim::SiteSimulator& simulator() {
+  static sim::SiteSimulator sim;
+  return sim;
+}
+
+// What the program sent in its last tick: the requests the clients replay.
+inline std::vector<sim::RecordedRequest>& program_script() {
+  static std::vector<sim::RecordedRequest> script;
+  return script;
 }
 
 }  // namespace qtf::race

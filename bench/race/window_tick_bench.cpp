@@ -23,17 +23,6 @@ namespace {
 constexpr int kTicks = 40;
 constexpr qint64 kTickTimeLimitMs = 10'000;
 
-sim::SiteSimulator& simulator() {
-  static sim::SiteSimulator sim;
-  return sim;
-}
-
-// What the program sent in its last tick: the requests the clients replay.
-std::vector<sim::RecordedRequest>& program_script() {
-  static std::vector<sim::RecordedRequest> script;
-  return script;
-}
-
 template <typename Widget>
 Widget& control(QWidget& window, const char* name) {
   return *window.findChild<Widget*>(QString::fromUtf8(name));
