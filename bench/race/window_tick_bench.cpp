@@ -25,7 +25,9 @@ constexpr qint64 kTickTimeLimitMs = 10'000;
 
 template <typename Widget>
 Widget& control(QWidget& window, const char* name) {
-  return *window.findChild<Widget*>(QString::fromUtf8(name));
+  Widget* found = window.findChild<Widget*>(QString::fromUtf8(name));
+  if (found == nullptr) qFatal("the main window has no control named %s", name);
+  return *found;
 }
 
 // The program as the worker runs it: logged in, filter set, hosting on a 1 ms timer.
