@@ -8,7 +8,6 @@
 // TLS needs QTF_BENCH_TLS_CERT and QTF_BENCH_TLS_KEY (PEM, for www.localhost) and a
 // system CA bundle that trusts them; scripts/bench makes both for its own process only.
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -222,13 +221,5 @@ BENCHMARK(BM_PythonRequestsClient)->Apply([](benchmark::internal::Benchmark* ben
 }  // namespace qtf::race
 
 int main(int argc, char** argv) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (!qtf::race::simulator().start()) return 1;
-  qtf::race::simulator().set_scenario(qtf::race::race_hall());
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  qtf::race::simulator().stop();
-  curl_global_cleanup();
-  return 0;
+  return qtf::race::run_race(argc, argv);
 }

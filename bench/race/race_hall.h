@@ -4,7 +4,11 @@
 //   simulator().set_scenario(race_hall());
 //   ... filter boxes: kLowPrice, kHighPrice, kMinimumReward ...
 //   program_script() = simulator().requests();   // what the clients replay
+//   return run_race(argc, argv);                  // from main: the simulator up, the benchmarks run
 #pragma once
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
 
 #include <string>
 #include <vector>
@@ -36,6 +40,19 @@ inline sim::SiteSimulator& simulator() {
 inline std::vector<sim::RecordedRequest>& program_script() {
   static std::vector<sim::RecordedRequest> script;
   return script;
+}
+
+// Starts the simulator on the race hall, runs the benchmarks asked for and stops it.
+inline int run_race(int argc, char** argv) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (!simulator().start()) return 1;
+  simulator().set_scenario(race_hall());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  simulator().stop();
+  curl_global_cleanup();
+  return 0;
 }
 
 }  // namespace qtf::race

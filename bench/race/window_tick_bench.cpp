@@ -122,11 +122,5 @@ int main(int argc, char** argv) {
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   qtf::install_pending_events_hook();
-  if (!qtf::race::simulator().start()) return 1;
-  qtf::race::simulator().set_scenario(qtf::race::race_hall());
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  qtf::race::simulator().stop();
-  return 0;
+  return qtf::race::run_race(argc, argv);
 }
