@@ -21,10 +21,10 @@ struct FilterSettingKey {
   FilterBox box;
 };
 inline constexpr FilterSettingKey kFilterSettingKeys[] = {
-    {"je1", FilterBox::k编辑框2},
-    {"je2", FilterBox::k编辑框3},
-    {"yj", FilterBox::k编辑框4},
-    {"pl", FilterBox::k编辑框6},
+    {"je1", FilterBox::kPriceLow},
+    {"je2", FilterBox::kPriceHigh},
+    {"yj", FilterBox::kMinReward},
+    {"pl", FilterBox::kPeriod},
 };
 
 // The directory holding the running executable, without a trailing separator.

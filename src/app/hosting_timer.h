@@ -1,4 +1,4 @@
-// 时钟1, the hosting timer: hosting is on exactly while its period is positive.
+// The hosting timer: hosting is on exactly while its period is positive.
 //
 //   HostingTimer timer(window);
 //   timer.set_period(1500);   // ticks every 1.5 s

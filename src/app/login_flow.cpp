@@ -15,7 +15,7 @@ namespace qtf {
 
 void open_login_window(LoginSession& login) {
   LoginWindow window(login.browser.profile(), shown_text(login.site_address + "/login"));
-  QObject::connect(window.按钮1, &QPushButton::clicked, &window, [&login, &window] { confirm_login(login, window); });
+  QObject::connect(window.confirm_button, &QPushButton::clicked, &window, [&login, &window] { confirm_login(login, window); });
   window.exec();
 }
 

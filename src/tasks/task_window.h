@@ -7,16 +7,16 @@
 namespace qtf {
 
 // The edit boxes of the hosting settings, by their form names.
-enum class FilterBox { k编辑框2, k编辑框3, k编辑框4, k编辑框6 };
+enum class FilterBox { kPriceLow, kPriceHigh, kMinReward, kPeriod };
 
-// Columns of a TaskRow in 超级列表框1.
+// Columns of a TaskRow in the task list.
 enum TaskColumn { kRowNumberColumn = 0, kTaskIdColumn = 1, kPriceColumn = 2, kRewardColumn = 3, kStatusColumn = 4 };
 
 class TaskWindow {
  public:
   virtual ~TaskWindow() = default;
 
-  // 超级列表框1
+  // The task list.
   virtual void delete_all_rows() = 0;
   virtual int row_count() const = 0;
   // Appends a row whose column 0 is caption and whose other columns are empty.
@@ -26,7 +26,7 @@ class TaskWindow {
 
   virtual Text box_text(FilterBox box) const = 0;
 
-  // 时钟1: same value leaves it untouched, 0 or less stops it, another value restarts it.
+  // The hosting timer: same value leaves it untouched, 0 or less stops it, another value restarts it.
   virtual long long timer_period() const = 0;
   virtual void set_timer_period(long long milliseconds) = 0;
 

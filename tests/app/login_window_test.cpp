@@ -42,7 +42,7 @@ class LoginTest : public ::testing::Test {
     change(scenario);
     site_.set_scenario(scenario);
   }
-  QPushButton& login_button() { return *program_->window().按钮1; }
+  QPushButton& login_button() { return *program_->window().login_button; }
 
   static LoginWindow* open_login_window() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -54,8 +54,8 @@ class LoginTest : public ::testing::Test {
     script.then("login window shown", [this] { return (login_ = open_login_window()) != nullptr; })
         .then("login page loaded", [this, path] {
           loaded_ = false;
-          QObject::connect(login_->超文本浏览框1, &QWebEngineView::loadFinished, login_, [this](bool) { loaded_ = true; });
-          login_->超文本浏览框1->load(QUrl(QString::fromStdString(site_.site_address()) + path));
+          QObject::connect(login_->browser_view, &QWebEngineView::loadFinished, login_, [this](bool) { loaded_ = true; });
+          login_->browser_view->load(QUrl(QString::fromStdString(site_.site_address()) + path));
           return true;
         })
         .then("page loaded", [this] { return loaded_; });
@@ -90,20 +90,20 @@ TEST_F(LoginTest, WindowLayoutAndStartPage) {
       .then("start page loading", [&] {
         title = login_->windowTitle();
         size = login_->size();
-        browser = login_->超文本浏览框1->geometry();
-        button = login_->按钮1->geometry();
-        zoom = login_->超文本浏览框1->zoomFactor();
-        auto_default = login_->按钮1->autoDefault() || login_->按钮1->isDefault();
+        browser = login_->browser_view->geometry();
+        button = login_->confirm_button->geometry();
+        zoom = login_->browser_view->zoomFactor();
+        auto_default = login_->confirm_button->autoDefault() || login_->confirm_button->isDefault();
         EXPECT_EQ(login_->windowModality(), Qt::ApplicationModal);
         EXPECT_EQ(login_->parentWidget(), nullptr);  // its own task-bar entry
         EXPECT_EQ(login_->minimumSize(), login_->maximumSize());
         EXPECT_FALSE(login_->windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_FALSE(program_->window().isEnabled() && program_->window().isActiveWindow());
-        EXPECT_EQ(login_->按钮1->text(), QString::fromUtf8("登陆成功点我"));
+        EXPECT_EQ(login_->confirm_button->text(), QString::fromUtf8("登陆成功点我"));
         return true;
       })
       .then("start page shown", [&] {
-        url = login_->超文本浏览框1->url().toString();
+        url = login_->browser_view->url().toString();
         if (url.isEmpty()) return false;
         login_->close();
         return true;
@@ -128,7 +128,7 @@ TEST_F(LoginTest, SuccessfulLoginShowsTheAccountAndClosesTheWindow) {
   browse_to(script, "/login?auto=1&user=bob");
   script.then("cookies seen", [this] { return mirror_has("ASP.NET_SessionId") && mirror_has("qtf_user"); })
       .then("confirm", [this] {
-        login_->按钮1->click();
+        login_->confirm_button->click();
         return true;
       });
   run_login(script);
@@ -153,7 +153,7 @@ TEST_F(LoginTest, SuccessfulLoginShowsTheAccountAndClosesTheWindow) {
 
   // Logged in now: the gate lets the refresh through.
   MessageCatcher after;
-  program_->window().按钮3->click();
+  program_->window().refresh_button->click();
   EXPECT_TRUE(after.texts().isEmpty());
 }
 
@@ -163,7 +163,7 @@ TEST_F(LoginTest, FailedLoginKeepsTheWindowOpen) {
   bool still_open = false;
   browse_to(script, "/login");
   script.then("confirm without logging in", [this] {
-          login_->按钮1->click();
+          login_->confirm_button->click();
           return true;
         })
       .then("window still open", [&] {
@@ -185,8 +185,8 @@ TEST_F(LoginTest, EscapeClosesWithoutChangingAnything) {
   script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
       .then("escape in the page", [this] {
         login_->activateWindow();
-        login_->超文本浏览框1->setFocus();
-        QWidget* target = login_->超文本浏览框1->focusProxy() ? login_->超文本浏览框1->focusProxy() : login_->超文本浏览框1;
+        login_->browser_view->setFocus();
+        QWidget* target = login_->browser_view->focusProxy() ? login_->browser_view->focusProxy() : login_->browser_view;
         QTest::keyClick(target, Qt::Key_Escape);
         return true;
       });
@@ -211,8 +211,8 @@ TEST_F(LoginTest, ProfileAndItsCookiesOutliveTheWindow) {
   ModalScript second(60s);
   second.then("login window shown", [this] { return (login_ = open_login_window()) != nullptr; })
       .then("same profile", [&] {
-        EXPECT_EQ(login_->超文本浏览框1->page()->profile(), profile);
-        login_->按钮1->click();
+        EXPECT_EQ(login_->browser_view->page()->profile(), profile);
+        login_->confirm_button->click();
         return true;
       });
   run_login(second);
@@ -246,7 +246,7 @@ TEST_F(LoginTest, NoCrashOrHangOnAnyMemberPage) {
             s.fault_path = "/member/";
             s.session_expired = c.expired;
           });
-          login_->按钮1->click();
+          login_->confirm_button->click();
           return true;
         })
         .then("close", [this] {

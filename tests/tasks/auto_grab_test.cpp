@@ -19,7 +19,7 @@ using std::chrono::steady_clock;
 
 constexpr long long kRunning = 1000;  // a hosting period in milliseconds
 
-// Stands in for 时钟1 and the 按钮3 while requests let window events run: whenever a
+// Stands in for the hosting timer and the refresh button while requests let window events run: whenever a
 // period has passed and the timer runs, a tick and a refresh click start right there.
 // It fires a bounded number of times, so that nesting that goes wrong ends too.
 class NestedTimer {
@@ -66,10 +66,10 @@ TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {
     MemoryTaskWindow window;
     Text cookies;
     TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
-    window.boxes = {{FilterBox::k编辑框2, "10"},
-                    {FilterBox::k编辑框3, "20"},
-                    {FilterBox::k编辑框4, "3"},
-                    {FilterBox::k编辑框6, c.seconds}};
+    window.boxes = {{FilterBox::kPriceLow, "10"},
+                    {FilterBox::kPriceHigh, "20"},
+                    {FilterBox::kMinReward, "3"},
+                    {FilterBox::kPeriod, c.seconds}};
 
     on_hosting_clicked(flow);
 
@@ -85,7 +85,7 @@ TEST(HostingClick, NotLoggedInOnlyTellsTheWorker) {
   Text cookies;
   TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
   window.logged_in = false;
-  window.boxes = {{FilterBox::k编辑框6, "5"}};
+  window.boxes = {{FilterBox::kPeriod, "5"}};
 
   on_hosting_clicked(flow);
 
@@ -102,9 +102,9 @@ class AutoGrabTest : public TaskSiteTest {
     set_filter("10", "20", "3");
   }
   void set_filter(const Text& low, const Text& high, const Text& minimum) {
-    window.boxes[FilterBox::k编辑框2] = low;
-    window.boxes[FilterBox::k编辑框3] = high;
-    window.boxes[FilterBox::k编辑框4] = minimum;
+    window.boxes[FilterBox::kPriceLow] = low;
+    window.boxes[FilterBox::kPriceHigh] = high;
+    window.boxes[FilterBox::kMinReward] = minimum;
   }
   std::vector<std::string> check_bodies() const {
     std::vector<std::string> bodies;

@@ -1,7 +1,7 @@
 // An in-memory main window for the task workflow tests: rows, boxes, timer,
 // clipboard and login gate as plain values, with a record of what was done to them.
 //
-//   MemoryTaskWindow window;  window.boxes[FilterBox::k编辑框3] = "20";
+//   MemoryTaskWindow window;  window.boxes[FilterBox::kPriceHigh] = "20";
 //   TaskWorkflow flow{window, sim.site_address(), cookies};
 //   auto_grab_tick(flow);     // window.rows[0][kStatusColumn] ...
 #pragma once
