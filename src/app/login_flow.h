@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QPushButton>
-#include <string_view>
 
 #include "app/login_browser.h"
 #include "text/text_types.h"
@@ -25,12 +24,11 @@ struct LoginSession {
 
 // Opens a new login window on site + "/login" and runs it modally until it is gone.
 void open_login_window(LoginSession& login);
-// The cookies captured, the member page asked for the account name: on success
-// "登陆成功", the name on the login button and the window closed; else "登陆失败".
+// The browser's cookies become the session's and the member page is asked for the account
+// name: on success "登陆成功", the name on the login button and the window closed; else
+// "登陆失败".
 void confirm_login(LoginSession& login, LoginWindow& window);
 // True when the login button no longer reads "点击登陆栖桐坊"; else tells the worker and gives false.
 bool require_login(const LoginSession& login);
-// The account name between the member page's markers; empty when they are missing.
-Text account_name_of(std::string_view member_page);
 
 }  // namespace qtf

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/filter_settings.h"
+#include "app/plain/settings_file.h"
 #include "net/pending_events.h"
 
 namespace qtf {

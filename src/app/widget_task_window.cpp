@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "app/filter_settings.h"
+#include "app/plain/filter_settings.h"
 #include "app/shown_text.h"
 
 namespace qtf {
@@ -39,8 +39,6 @@ Text WidgetTaskWindow::cell(int row, int column) const {
 
 Text WidgetTaskWindow::box_text(FilterBox box) const { return text_of(filter_edit(window_, box).text()); }
 
-long long WidgetTaskWindow::timer_period() const { return window_.hosting_timer->period(); }
-
 void WidgetTaskWindow::set_timer_period(long long milliseconds) { window_.hosting_timer->set_period(milliseconds); }
 
 void WidgetTaskWindow::set_clipboard_text(const Text& text) {
@@ -49,8 +47,8 @@ void WidgetTaskWindow::set_clipboard_text(const Text& text) {
 
 bool WidgetTaskWindow::require_login() { return qtf::require_login(login_); }
 
-void WidgetTaskWindow::save_filter_setting(const Text& key, FilterBox box) {
-  qtf::save_filter_setting(settings_path_, key, box_text(box));
+void WidgetTaskWindow::save_filter_setting(std::string_view key, const Text& value) {
+  qtf::save_filter_setting(settings_path_, key, value);
 }
 
 QLineEdit& filter_edit(MainWindow& window, FilterBox box) {

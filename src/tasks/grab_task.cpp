@@ -57,19 +57,19 @@ Text post_back_body(std::string_view buyer_page, std::string_view buyer_id) {
 Text grab_task(TaskWorkflow& flow, const Text& task_id) {
   const Text check_body = "action=checkRobTask&itemId=" + task_id;
   const Text check_answer =
-      url_decode(session_post(flow, flow.site_address + "/Ajax/Task.ashx", check_body), /*utf8=*/true);
+      url_decode(session_post(flow.session_cookies, flow.site_address + "/Ajax/Task.ashx", check_body), /*utf8=*/true);
   const Text msg = text_between(check_answer, "msg\":\"", "\",\"");
   if (find(msg, kVideoCheck) != -1) return kNeedsVideoCheck;
   if (msg != kMayGrab) return msg;
 
   const Text buyer_url = flow.site_address + "/member/view/choiceBuyer.aspx?flag=0&itemId=" + task_id;
-  const Text buyer_page = url_decode(session_get(flow, buyer_url), /*utf8=*/false);
+  const Text buyer_page = url_decode(session_get(flow.session_cookies, buyer_url), /*utf8=*/false);
   const BuyerChoice buyer = choose_buyer(buyer_page);
   flow.window.set_clipboard_text(buyer_page);
   if (find(buyer_page, kTakenByOther) != -1) return kTakenByOtherStatus;
 
   const Text form_answer =
-      url_decode(session_post(flow, buyer_url, post_back_body(buyer_page, buyer.id)), /*utf8=*/true);
+      url_decode(session_post(flow.session_cookies, buyer_url, post_back_body(buyer_page, buyer.id)), /*utf8=*/true);
   if (find(form_answer, kGrabbedAnswer) != -1) return kGrabbedStatus + buyer.label;
   return kMayGrab;
 }

@@ -1,4 +1,4 @@
-#include "app/browser_cookies.h"
+#include "app/plain/browser_cookies.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_task_window.h"
+#include "tasks/memory_task_window.h"
 #include "net/pending_events.h"
 #include "page_fixtures.h"
 #include "site_fixture.h"
@@ -80,6 +80,21 @@ TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {
   }
 }
 
+TEST(HostingClick, SavesTheValuesWithoutBlanksAround) {
+  MemoryTaskWindow window;
+  Text cookies;
+  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
+  window.boxes = {{FilterBox::kPriceLow, " 10 "},
+                  {FilterBox::kPriceHigh, "20\xA1\xA1"},  // a full-width blank after 20
+                  {FilterBox::kMinReward, "  "},
+                  {FilterBox::kPeriod, "\xA1\xA1" "30"}};
+
+  on_hosting_clicked(flow);
+
+  const std::vector<std::pair<Text, Text>> saved = {{"je1", "10"}, {"je2", "20"}, {"yj", ""}, {"pl", "30"}};
+  EXPECT_EQ(window.saved_settings, saved);
+}
+
 TEST(HostingClick, NotLoggedInOnlyTellsTheWorker) {
   MemoryTaskWindow window;
   Text cookies;
@@ -90,7 +105,7 @@ TEST(HostingClick, NotLoggedInOnlyTellsTheWorker) {
   on_hosting_clicked(flow);
 
   EXPECT_EQ(window.login_refusals, 1);
-  EXPECT_EQ(window.timer_writes, 0);
+  EXPECT_EQ(window.timer_starts, 0);
   EXPECT_TRUE(window.saved_settings.empty());
 }
 

@@ -1,11 +1,13 @@
-#include "app/profile_file.h"
+#include "app/plain/profile_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "app/filter_settings.h"
+#include "app/plain/filter_settings.h"
+#include "app/plain/settings_file.h"
+#include "tasks/task_window.h"
 #include "temp_dir.h"
 
 namespace qtf {
@@ -94,9 +96,9 @@ TEST_F(SettingsFile, WritingKeepsEveryOtherLine) {
 }
 
 TEST_F(SettingsFile, SavingAllFourKeysRoundTrips) {
-  const char* box_texts[] = {" 10 ", "20", "", "\xA1\xA1" "30"};  // a full-width blank before 30
+  const char* values[] = {"10", "20", "", "30"};
   int i = 0;
-  for (auto [key, box] : kFilterSettingKeys) save_filter_setting(path_, key, box_texts[i++]);
+  for (auto [key, box] : kFilterSettingKeys) save_filter_setting(path_, key, values[i++]);
   EXPECT_EQ(file_text(), "[shaixuan]\r\nje1=10\r\nje2=20\r\nyj=\r\npl=30\r\n");
   EXPECT_EQ(read_filter_setting(path_, "je1"), "10");
   EXPECT_EQ(read_filter_setting(path_, "pl"), "30");

@@ -1,5 +1,3 @@
-#include <climits>
-
 #include "tasks/grab_task.h"
 #include "tasks/task_hall.h"
 #include "tasks/task_workflow.h"
@@ -44,7 +42,7 @@ bool row_passes_filter(const TaskWindow& window, int row, int low, int high, int
 long long timer_period_from_seconds(const Text& seconds_text) {
   const double milliseconds = to_number(seconds_text) * 1000;
   if (!(milliseconds >= 1)) return 0;
-  if (milliseconds >= INT_MAX) return INT_MAX;
+  if (milliseconds >= kLongestTimerPeriod) return kLongestTimerPeriod;
   return static_cast<long long>(milliseconds);
 }
 
@@ -60,10 +58,7 @@ void on_hosting_clicked(TaskWorkflow& flow) {
   TaskWindow& window = flow.window;
   if (!window.require_login()) return;
   window.set_timer_period(timer_period_from_seconds(window.box_text(FilterBox::kPeriod)));
-  window.save_filter_setting("je1", FilterBox::kPriceLow);
-  window.save_filter_setting("je2", FilterBox::kPriceHigh);
-  window.save_filter_setting("yj", FilterBox::kMinReward);
-  window.save_filter_setting("pl", FilterBox::kPeriod);
+  for (const auto& [key, box] : kFilterSettingKeys) window.save_filter_setting(key, trim(window.box_text(box)));
 }
 
 void auto_grab_tick(TaskWorkflow& flow) {

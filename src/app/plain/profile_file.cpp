@@ -1,4 +1,4 @@
-#include "app/profile_file.h"
+#include "app/plain/profile_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
