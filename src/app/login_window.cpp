@@ -22,7 +22,8 @@ LoginWindow::LoginWindow(QWebEngineProfile& profile, const QString& start_addres
   browser_view = new QWebEngineView(this);
   browser_view->setObjectName(QStringLiteral("超文本浏览框1"));
   browser_view->setPage(new QWebEnginePage(&profile, browser_view));
-  browser_view->setGeometry(-16, 1, 1376, 512);
+  // The full width of the window: every login page is shown from its left edge.
+  browser_view->setGeometry(0, 1, kLoginWindowWidth, 512);
   browser_view->setZoomFactor(1.0);
 
   confirm_button = new QPushButton(shown_text(kConfirmLoginCaption), this);

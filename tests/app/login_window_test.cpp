@@ -7,6 +7,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <memory>
+#include <string>
 
 #include "app/login_window.h"
 #include "app/program.h"
@@ -18,6 +19,9 @@ namespace qtf {
 namespace {
 
 using namespace std::chrono_literals;
+
+// How long one login window's script may take; the ctest limit of each test covers two.
+constexpr std::chrono::milliseconds kScriptLimit = 25s;
 
 const QString kNotLoggedIn = QString::fromUtf8("点击登陆栖桐坊");
 const QString kSucceeded = QString::fromUtf8("登陆成功");
@@ -80,7 +84,7 @@ class LoginTest : public ::testing::Test {
 };
 
 TEST_F(LoginTest, WindowLayoutAndStartPage) {
-  ModalScript script(60s);
+  ModalScript script(kScriptLimit);
   QString title, url;
   QSize size;
   QRect browser, button;
@@ -113,7 +117,9 @@ TEST_F(LoginTest, WindowLayoutAndStartPage) {
   EXPECT_TRUE(program_->browser().started());
   EXPECT_EQ(title, QString::fromUtf8("栖桐坊登陆窗口"));
   EXPECT_EQ(size, QSize(1295, 626));
-  EXPECT_EQ(browser, QRect(-16, 1, 1376, 512));
+  // The page is shown whole: the browser spans the client area from its left edge.
+  EXPECT_EQ(browser, QRect(0, 1, 1295, 512));
+  EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(browser)) << "the client area cuts the page";
   EXPECT_EQ(button, QRect(499, 535, 288, 48));
   EXPECT_EQ(zoom, 1.0);
   EXPECT_FALSE(auto_default);
@@ -124,7 +130,7 @@ TEST_F(LoginTest, WindowLayoutAndStartPage) {
 TEST_F(LoginTest, SuccessfulLoginShowsTheAccountAndClosesTheWindow) {
   QString caption_while_shown;
   MessageCatcher messages([&] { caption_while_shown = login_button().text(); });
-  ModalScript script(60s);
+  ModalScript script(kScriptLimit);
   browse_to(script, "/login?auto=1&user=bob");
   script.then("cookies seen", [this] { return mirror_has("ASP.NET_SessionId") && mirror_has("qtf_user"); })
       .then("confirm", [this] {
@@ -159,7 +165,7 @@ TEST_F(LoginTest, SuccessfulLoginShowsTheAccountAndClosesTheWindow) {
 
 TEST_F(LoginTest, FailedLoginKeepsTheWindowOpen) {
   MessageCatcher messages;
-  ModalScript script(60s);
+  ModalScript script(kScriptLimit);
   bool still_open = false;
   browse_to(script, "/login");
   script.then("confirm without logging in", [this] {
@@ -180,7 +186,7 @@ TEST_F(LoginTest, FailedLoginKeepsTheWindowOpen) {
 TEST_F(LoginTest, EscapeClosesWithoutChangingAnything) {
   program_->session_cookies() = "old=1";
   MessageCatcher messages;
-  ModalScript script(60s);
+  ModalScript script(kScriptLimit);
   browse_to(script, "/login?auto=1&user=bob");
   script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
       .then("escape in the page", [this] {
@@ -197,7 +203,7 @@ TEST_F(LoginTest, EscapeClosesWithoutChangingAnything) {
 }
 
 TEST_F(LoginTest, ProfileAndItsCookiesOutliveTheWindow) {
-  ModalScript first(60s);
+  ModalScript first(kScriptLimit);
   browse_to(first, "/login?auto=1&user=carol");
   first.then("cookies seen", [this] { return mirror_has("qtf_user"); }).then("close", [this] {
     login_->close();
@@ -208,7 +214,7 @@ TEST_F(LoginTest, ProfileAndItsCookiesOutliveTheWindow) {
 
   // A second window logs in with what the first one left in the shared store.
   MessageCatcher messages;
-  ModalScript second(60s);
+  ModalScript second(kScriptLimit);
   second.then("login window shown", [this] { return (login_ = open_login_window()) != nullptr; })
       .then("same profile", [&] {
         EXPECT_EQ(login_->browser_view->page()->profile(), profile);
@@ -220,45 +226,48 @@ TEST_F(LoginTest, ProfileAndItsCookiesOutliveTheWindow) {
   EXPECT_EQ(login_button().text(), "carol");
 }
 
-TEST_F(LoginTest, NoCrashOrHangOnAnyMemberPage) {
-  struct Case {
-    const char* name;
-    sim::Fault fault;
-    bool expired;
-  } cases[] = {
-      {"login form instead of the member page", sim::Fault::kNone, true},
-      {"huge page", sim::Fault::kHugePage, false},
-      {"server error", sim::Fault::kStatus500, false},
-      {"garbage", sim::Fault::kGarbage, false},
-      {"connection dropped", sim::Fault::kDropMidBody, false},
-      {"service down", sim::Fault::kRefuse, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; s.session_expired = false; });
-    MessageCatcher messages;
-    ModalScript script(90s);
-    browse_to(script, "/login?auto=1&user=dave");
-    script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
-        .then("confirm against a broken member page", [&] {
-          change_scenario([&](sim::Scenario& s) {
-            s.fault = c.fault;
-            s.fault_path = "/member/";
-            s.session_expired = c.expired;
-          });
-          login_->confirm_button->click();
-          return true;
-        })
-        .then("close", [this] {
-          if (login_ && open_login_window() == login_) login_->close();
-          return true;
+struct BrokenMemberPage {
+  const char* name;  // also the test's name
+  sim::Fault fault;
+  bool expired;
+};
+
+class BrokenMemberPageTest : public LoginTest, public ::testing::WithParamInterface<BrokenMemberPage> {};
+
+// Each page in a test of its own, so that each gets the whole time limit.
+TEST_P(BrokenMemberPageTest, LoginFailsWithoutCrashOrHang) {
+  const BrokenMemberPage& c = GetParam();
+  MessageCatcher messages;
+  ModalScript script(kScriptLimit);
+  browse_to(script, "/login?auto=1&user=dave");
+  script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
+      .then("confirm against a broken member page", [&] {
+        change_scenario([&](sim::Scenario& s) {
+          s.fault = c.fault;
+          s.fault_path = "/member/";
+          s.session_expired = c.expired;
         });
-    run_login(script);
-    EXPECT_EQ(messages.texts(), QStringList{kFailed});
-    EXPECT_EQ(login_button().text(), kNotLoggedIn);
-  }
-  change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; });
+        login_->confirm_button->click();
+        return true;
+      })
+      .then("close", [this] {
+        if (login_ && open_login_window() == login_) login_->close();
+        return true;
+      });
+  run_login(script);
+  EXPECT_EQ(messages.texts(), QStringList{kFailed});
+  EXPECT_EQ(login_button().text(), kNotLoggedIn);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MemberPages, BrokenMemberPageTest,
+    ::testing::Values(BrokenMemberPage{"LoginFormInsteadOfTheMemberPage", sim::Fault::kNone, true},
+                      BrokenMemberPage{"HugePage", sim::Fault::kHugePage, false},
+                      BrokenMemberPage{"ServerError", sim::Fault::kStatus500, false},
+                      BrokenMemberPage{"Garbage", sim::Fault::kGarbage, false},
+                      BrokenMemberPage{"ConnectionDropped", sim::Fault::kDropMidBody, false},
+                      BrokenMemberPage{"ServiceDown", sim::Fault::kRefuse, false}),
+    [](const ::testing::TestParamInfo<BrokenMemberPage>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qtf
