@@ -1,30 +1,20 @@
 #include "tasks/form_value.h"
 
+#include "text/url_codec.h"
+
 namespace qtf {
-namespace {
-
-bool kept_as_is(unsigned char b) {
-  return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_' || b == '.' ||
-         b == '-';
-}
-
-}  // namespace
 
 Text form_value(std::string_view value) {
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  // url_encode keeps every byte of the set but "_", which ids carry too.
   Text encoded;
   encoded.reserve(value.size());
-  for (char c : value) {
-    const auto b = static_cast<unsigned char>(c);
-    if (kept_as_is(b)) {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += kHexDigits[b >> 4];
-      encoded += kHexDigits[b & 0x0F];
-    }
+  for (std::size_t start = 0;;) {
+    const std::size_t underscore = value.find('_', start);
+    encoded += url_encode(value.substr(start, underscore - start), /*keep_safe=*/true);
+    if (underscore == std::string_view::npos) return encoded;
+    encoded += '_';
+    start = underscore + 1;
   }
-  return encoded;
 }
 
 }  // namespace qtf
