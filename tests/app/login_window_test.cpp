@@ -7,6 +7,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "app/login_window.h"
@@ -231,6 +232,8 @@ struct BrokenMemberPage {
   sim::Fault fault;
   bool expired;
 };
+
+void PrintTo(const BrokenMemberPage& page, std::ostream* out) { *out << page.name; }
 
 class BrokenMemberPageTest : public LoginTest, public ::testing::WithParamInterface<BrokenMemberPage> {};
 

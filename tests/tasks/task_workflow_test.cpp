@@ -95,6 +95,26 @@ TEST(HostingClick, SavesTheValuesWithoutBlanksAround) {
   EXPECT_EQ(window.saved_settings, saved);
 }
 
+// A second click with the same period keeps the timer's rhythm; another period restarts it.
+TEST(HostingClick, OnlyANewPeriodRestartsTheTimer) {
+  MemoryTaskWindow window;
+  Text cookies;
+  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
+  struct Case {
+    const char* seconds;
+    long long period;
+    int starts;  // timer starts so far
+  };
+  const std::vector<Case> cases = {{"1", 1000, 1}, {"1", 1000, 1}, {"1.0", 1000, 1}, {"2", 2000, 2}, {"", 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    window.boxes[FilterBox::kPeriod] = c.seconds;
+    on_hosting_clicked(flow);
+    EXPECT_EQ(window.period, c.period);
+    EXPECT_EQ(window.timer_starts, c.starts);
+  }
+}
+
 TEST(HostingClick, NotLoggedInOnlyTellsTheWorker) {
   MemoryTaskWindow window;
   Text cookies;
