@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "delay_proxy.h"
-#include "memory_task_window.h"
+#include "tasks/memory_task_window.h"
 #include "race_hall.h"
 #include "replay_client.h"
 #include "tasks/task_workflow.h"
@@ -70,8 +70,8 @@ void BM_ProgramTick(benchmark::State& state) {
   ProxiedSite site(state);
   if (!site.error.empty()) return state.SkipWithError(site.error.c_str());
   MemoryTaskWindow window;
-  window.boxes = {{FilterBox::k编辑框2, kLowPrice}, {FilterBox::k编辑框3, kHighPrice},
-                  {FilterBox::k编辑框4, kMinimumReward}};
+  window.boxes = {{FilterBox::kPriceLow, kLowPrice}, {FilterBox::kPriceHigh, kHighPrice},
+                  {FilterBox::kMinReward, kMinimumReward}};
   Text cookies = kSessionCookies;
   TaskWorkflow flow{window, site.address, cookies};
   TickFigures figures;

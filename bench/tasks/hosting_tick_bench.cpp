@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "memory_task_window.h"
 #include "replay_client.h"
+#include "tasks/memory_task_window.h"
 #include "site_simulator.h"
 #include "tasks/task_workflow.h"
 #include "tick_figures.h"
@@ -37,7 +37,7 @@ struct Hosting {
   Hosting() {
     sim.set_scenario(hall_with_one_match());
     window.boxes = {
-        {qtf::FilterBox::k编辑框2, "10"}, {qtf::FilterBox::k编辑框3, "20"}, {qtf::FilterBox::k编辑框4, "3"}};
+        {qtf::FilterBox::kPriceLow, "10"}, {qtf::FilterBox::kPriceHigh, "20"}, {qtf::FilterBox::kMinReward, "3"}};
   }
   // The requests of one tick, which takes the task when all goes well.
   std::vector<RecordedRequest> tick() {

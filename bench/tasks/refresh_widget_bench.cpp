@@ -1,4 +1,4 @@
-// refresh_task_list from the simulator into the real 超级列表框1: the time per row
+// refresh_task_list from the simulator into the real task list widget: the time per row
 // must stay flat from 1,000 to 20,000 tasks.
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,7 @@ void BM_RefreshIntoWidgetList(benchmark::State& state) {
   window.show();
   Text cookies = "ASP.NET_SessionId=test-session";
   LoginBrowser browser;
-  LoginSession login{sim.site_address(), cookies, browser, *window.按钮1};
+  LoginSession login{sim.site_address(), cookies, browser, *window.login_button};
   WidgetTaskWindow tasks(window, login, "");
   TaskWorkflow flow{tasks, sim.site_address(), cookies};
   for (auto _ : state) {

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "large_hall.h"
-#include "memory_task_window.h"
+#include "tasks/memory_task_window.h"
 #include "site_simulator.h"
 #include "tasks/task_hall.h"
 #include "tasks/task_workflow.h"

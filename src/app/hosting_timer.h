@@ -1,4 +1,4 @@
-// 时钟1, the hosting timer: hosting is on exactly while its period is positive.
+// The hosting timer: hosting is on exactly while its period is positive.
 //
 //   HostingTimer timer(window);
 //   timer.set_period(1500);   // ticks every 1.5 s
@@ -18,7 +18,7 @@ class HostingTimer : public QTimer {
 
   long long period() const { return period_; }
   // The same value changes nothing; 0 or less stops; another value restarts, so the next
-  // tick comes one full period later. A period beyond the 32-bit range is clamped to it.
+  // tick comes one full period later. A longer period than kLongestTimerPeriod is cut to it.
   void set_period(long long milliseconds);
 
  private:

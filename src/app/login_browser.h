@@ -9,7 +9,7 @@
 #include <QObject>
 #include <memory>
 
-#include "app/browser_cookies.h"
+#include "app/plain/browser_cookies.h"
 
 class QWebEngineProfile;
 

@@ -3,30 +3,26 @@
 #include <QDateTime>
 
 #include "app/login_window.h"
+#include "app/plain/site_address.h"
 #include "app/show_message.h"
 #include "app/shown_text.h"
-#include "app/site_address.h"
 #include "app/system_texts.h"
-#include "net/http_request.h"
+#include "tasks/member_page.h"
 #include "text/text_ops.h"
-#include "text/text_search.h"
 
 namespace qtf {
 
 void open_login_window(LoginSession& login) {
   LoginWindow window(login.browser.profile(), shown_text(login.site_address + "/login"));
-  QObject::connect(window.按钮1, &QPushButton::clicked, &window, [&login, &window] { confirm_login(login, window); });
+  QObject::connect(window.confirm_button, &QPushButton::clicked, &window,
+                   [&login, &window] { confirm_login(login, window); });
   window.exec();
 }
 
 void confirm_login(LoginSession& login, LoginWindow& window) {
   login.session_cookies = capture_site_cookies(login.browser.cookies(), cookie_host(login.site_address), "",
                                                QDateTime::currentMSecsSinceEpoch());
-  HttpRequestParams member_page;
-  member_page.url = login.site_address + "/member/";
-  member_page.cookie_text = &login.session_cookies;
-  const Text page = http_request(member_page);
-  const Text name = account_name_of(page);
+  const Text name = member_account_name(login.site_address, login.session_cookies);
   if (name.empty()) {
     show_message(kLoginFailed);
     return;
@@ -40,10 +36,6 @@ bool require_login(const LoginSession& login) {
   if (compare_text(text_of(login.login_button.text()), kLoginPrompt) != 0) return true;
   show_message(kPleaseLogIn);
   return false;
-}
-
-Text account_name_of(std::string_view member_page) {
-  return text_between(member_page, kAccountNameLeft, kAccountNameRight);
 }
 
 }  // namespace qtf

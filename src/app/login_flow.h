@@ -1,13 +1,12 @@
-// Logging in: the login window opened by 按钮1, confirm_login behind "登陆成功点我",
-// and the login gate. The login state is the caption of the main window's 按钮1.
+// Logging in: the login window opened by the main window's login button, confirm_login
+// behind "登陆成功点我", and the login gate. The login state is that button's caption.
 //
-//   LoginSession login{site, session_cookies, browser, *window.按钮1};
+//   LoginSession login{site, session_cookies, browser, *window.login_button};
 //   open_login_window(login);          // modal; returns when the window is gone
 //   if (require_login(login)) ...      // else "请您先登录栖桐坊" was shown
 #pragma once
 
 #include <QPushButton>
-#include <string_view>
 
 #include "app/login_browser.h"
 #include "text/text_types.h"
@@ -20,17 +19,16 @@ struct LoginSession {
   Text site_address;
   Text& session_cookies;
   LoginBrowser& browser;
-  QPushButton& login_button;  // the main window's 按钮1
+  QPushButton& login_button;  // the main window's; its caption is the login state
 };
 
 // Opens a new login window on site + "/login" and runs it modally until it is gone.
 void open_login_window(LoginSession& login);
-// The cookies captured, the member page asked for the account name: on success
-// "登陆成功", the name on 按钮1 and the window closed; else "登陆失败".
+// The browser's cookies become the session's and the member page is asked for the account
+// name: on success "登陆成功", the name on the login button and the window closed; else
+// "登陆失败".
 void confirm_login(LoginSession& login, LoginWindow& window);
-// True when 按钮1 no longer reads "点击登陆栖桐坊"; else tells the worker and gives false.
+// True when the login button no longer reads "点击登陆栖桐坊"; else tells the worker and gives false.
 bool require_login(const LoginSession& login);
-// The account name between the member page's markers; empty when they are missing.
-Text account_name_of(std::string_view member_page);
 
 }  // namespace qtf

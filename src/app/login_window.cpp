@@ -19,17 +19,18 @@ LoginWindow::LoginWindow(QWebEngineProfile& profile, const QString& start_addres
   use_gui_font(*this);
   setWindowModality(Qt::ApplicationModal);
 
-  超文本浏览框1 = new QWebEngineView(this);
-  超文本浏览框1->setObjectName(QStringLiteral("超文本浏览框1"));
-  超文本浏览框1->setPage(new QWebEnginePage(&profile, 超文本浏览框1));
-  超文本浏览框1->setGeometry(-16, 1, 1376, 512);
-  超文本浏览框1->setZoomFactor(1.0);
+  browser_view = new QWebEngineView(this);
+  browser_view->setObjectName(QStringLiteral("超文本浏览框1"));
+  browser_view->setPage(new QWebEnginePage(&profile, browser_view));
+  // The full width of the window: every login page is shown from its left edge.
+  browser_view->setGeometry(0, 1, kLoginWindowWidth, 512);
+  browser_view->setZoomFactor(1.0);
 
-  按钮1 = new QPushButton(shown_text(kConfirmLoginCaption), this);
-  按钮1->setObjectName(QStringLiteral("按钮1"));
-  按钮1->setGeometry(499, 535, 288, 48);
-  按钮1->setAutoDefault(false);
-  按钮1->setDefault(false);
+  confirm_button = new QPushButton(shown_text(kConfirmLoginCaption), this);
+  confirm_button->setObjectName(QStringLiteral("按钮1"));
+  confirm_button->setGeometry(499, 535, 288, 48);
+  confirm_button->setAutoDefault(false);
+  confirm_button->setDefault(false);
 
   // A dialog closes on Esc only when the key reaches it, and the focused page keeps it.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -37,7 +38,7 @@ LoginWindow::LoginWindow(QWebEngineProfile& profile, const QString& start_addres
   connect(escape, &QShortcut::activated, this, &QDialog::reject);
 
   centre_on_screen(*this, kLoginWindowWidth, kLoginWindowHeight);
-  超文本浏览框1->load(QUrl(start_address));
+  browser_view->load(QUrl(start_address));
 }
 
 }  // namespace qtf

@@ -23,8 +23,8 @@ class LoginWindow : public QDialog {
   // Starts loading start_address at once.
   LoginWindow(QWebEngineProfile& profile, const QString& start_address);
 
-  QWebEngineView* 超文本浏览框1;
-  QPushButton* 按钮1;
+  QWebEngineView* browser_view;   // 超文本浏览框1
+  QPushButton* confirm_button;    // 按钮1: "登陆成功点我"
 };
 
 }  // namespace qtf

@@ -1,9 +1,9 @@
 // 栖桐坊抢单程序: start-up and shutdown.
 #include <QApplication>
 
-#include "app/filter_settings.h"
+#include "app/plain/settings_file.h"
 #include "app/program.h"
-#include "app/site_address.h"
+#include "app/plain/site_address.h"
 
 int main(int argc, char* argv[]) {
   // The login browser shares the widgets' graphics context; this must precede the application.

@@ -79,22 +79,22 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
   setFixedSize(kMainWindowWidth, kMainWindowHeight);
   use_gui_font(*this);
 
-  按钮1 = make_button(this, "按钮1", kLoginPrompt, 9, 12, 176, 40);
-  按钮3 = make_button(this, "按钮3", kRefreshCaption, 192, 12, 176, 40);
-  分组框1 = place(new QGroupBox(shown_text(kHostingGroupCaption), this), "分组框1", 8, 64, 712, 72);
-  透明标签1 = make_label(分组框1, "透明标签1", kPriceRangeLabel, 16, 24, 56, 32);
-  编辑框2 = make_edit(分组框1, "编辑框2", 72, 28);
-  透明标签2 = make_label(分组框1, "透明标签2", kRangeDashLabel, 128, 24, 24, 32);
-  编辑框3 = make_edit(分组框1, "编辑框3", 141, 28);
-  透明标签4 = make_label(分组框1, "透明标签4", kMinimumRewardLabel, 213, 25, 56, 32);
-  编辑框4 = make_edit(分组框1, "编辑框4", 269, 29);
-  透明标签3 = make_label(分组框1, "透明标签3", kRefreshPeriodLabel, 339, 25, 93, 32);
-  编辑框6 = make_edit(分组框1, "编辑框6", 435, 30);
-  按钮4 = make_button(分组框1, "按钮4", kStartHostingCaption, 592, 24, 112, 32);
-  超级列表框1 = make_task_list(this);
-  按钮2 = make_button(this, "按钮2", kTestGrabCaption, 24, 216, 176, 40);
-  按钮2->hide();
-  时钟1 = new HostingTimer(this);
+  login_button = make_button(this, "按钮1", kLoginPrompt, 9, 12, 176, 40);
+  refresh_button = make_button(this, "按钮3", kRefreshCaption, 192, 12, 176, 40);
+  hosting_group = place(new QGroupBox(shown_text(kHostingGroupCaption), this), "分组框1", 8, 64, 712, 72);
+  price_range_label = make_label(hosting_group, "透明标签1", kPriceRangeLabel, 16, 24, 56, 32);
+  price_low_box = make_edit(hosting_group, "编辑框2", 72, 28);
+  range_dash_label = make_label(hosting_group, "透明标签2", kRangeDashLabel, 128, 24, 24, 32);
+  price_high_box = make_edit(hosting_group, "编辑框3", 141, 28);
+  min_reward_label = make_label(hosting_group, "透明标签4", kMinimumRewardLabel, 213, 25, 56, 32);
+  min_reward_box = make_edit(hosting_group, "编辑框4", 269, 29);
+  period_label = make_label(hosting_group, "透明标签3", kRefreshPeriodLabel, 339, 25, 93, 32);
+  period_box = make_edit(hosting_group, "编辑框6", 435, 30);
+  hosting_button = make_button(hosting_group, "按钮4", kStartHostingCaption, 592, 24, 112, 32);
+  task_list = make_task_list(this);
+  test_grab_button = make_button(this, "按钮2", kTestGrabCaption, 24, 216, 176, 40);
+  test_grab_button->hide();
+  hosting_timer = new HostingTimer(this);
 
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);

@@ -1,8 +1,8 @@
-// The main window "栖桐坊抢单程序" and its controls, under their form names. It only
+// The main window "栖桐坊抢单程序" and its controls. It only
 // builds the controls; the program binds their events (program.h).
 //
 //   MainWindow window;
-//   window.按钮1->text() == "点击登陆栖桐坊";
+//   window.login_button->text() == "点击登陆栖桐坊";
 #pragma once
 
 #include <QGroupBox>
@@ -32,21 +32,22 @@ class MainWindow : public QWidget {
   // Shows the window, centred on the screen.
   void show_centred();
 
-  QPushButton* 按钮1;
-  QPushButton* 按钮3;
-  QGroupBox* 分组框1;
-  QLabel* 透明标签1;
-  TypedDigitsEdit* 编辑框2;
-  QLabel* 透明标签2;
-  TypedDigitsEdit* 编辑框3;
-  QLabel* 透明标签4;
-  TypedDigitsEdit* 编辑框4;
-  QLabel* 透明标签3;
-  TypedDigitsEdit* 编辑框6;
-  QPushButton* 按钮4;
-  QTableWidget* 超级列表框1;
-  QPushButton* 按钮2;
-  HostingTimer* 时钟1;
+  // The controls; their object names are the form names beside them.
+  QPushButton* login_button;        // 按钮1: opens the login window; its caption is the login state
+  QPushButton* refresh_button;      // 按钮3
+  QGroupBox* hosting_group;         // 分组框1
+  QLabel* price_range_label;        // 透明标签1
+  TypedDigitsEdit* price_low_box;   // 编辑框2
+  QLabel* range_dash_label;         // 透明标签2
+  TypedDigitsEdit* price_high_box;  // 编辑框3
+  QLabel* min_reward_label;         // 透明标签4
+  TypedDigitsEdit* min_reward_box;  // 编辑框4
+  QLabel* period_label;             // 透明标签3
+  TypedDigitsEdit* period_box;      // 编辑框6: refresh period in seconds
+  QPushButton* hosting_button;      // 按钮4: starts hosting
+  QTableWidget* task_list;          // 超级列表框1
+  QPushButton* test_grab_button;    // 按钮2: hidden, bound to nothing
+  HostingTimer* hosting_timer;      // 时钟1
 };
 
 // Gives a top-level window and its controls the program's GUI font.

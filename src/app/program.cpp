@@ -2,20 +2,20 @@
 
 #include <QCoreApplication>
 
-#include "app/filter_settings.h"
+#include "app/plain/settings_file.h"
 #include "net/pending_events.h"
 
 namespace qtf {
 
 Program::Program(const std::string& settings_directory, Text site_address)
     : settings_path_(settings_file_path(settings_directory)),
-      login_{site_address, session_cookies_, browser_, *window_.按钮1},
+      login_{site_address, session_cookies_, browser_, *window_.login_button},
       task_window_(window_, login_, settings_path_),
       workflow_{task_window_, std::move(site_address), session_cookies_} {
-  QObject::connect(window_.按钮1, &QPushButton::clicked, &window_, [this] { open_login_window(login_); });
-  QObject::connect(window_.按钮3, &QPushButton::clicked, &window_, [this] { on_refresh_clicked(workflow_); });
-  QObject::connect(window_.按钮4, &QPushButton::clicked, &window_, [this] { on_hosting_clicked(workflow_); });
-  QObject::connect(window_.时钟1, &QTimer::timeout, &window_, [this] { auto_grab_tick(workflow_); });
+  QObject::connect(window_.login_button, &QPushButton::clicked, &window_, [this] { open_login_window(login_); });
+  QObject::connect(window_.refresh_button, &QPushButton::clicked, &window_, [this] { on_refresh_clicked(workflow_); });
+  QObject::connect(window_.hosting_button, &QPushButton::clicked, &window_, [this] { on_hosting_clicked(workflow_); });
+  QObject::connect(window_.hosting_timer, &QTimer::timeout, &window_, [this] { auto_grab_tick(workflow_); });
 }
 
 void Program::start() {

@@ -34,8 +34,4 @@ inline constexpr std::string_view kLoginWindowTitle =
 inline constexpr std::string_view kConfirmLoginCaption =
     "\xB5\xC7\xC2\xBD\xB3\xC9\xB9\xA6\xB5\xE3\xCE\xD2";  // 登陆成功点我
 
-// The account name on the member page stands between these two markers.
-inline constexpr std::string_view kAccountNameLeft = "<a href=\"/member/info/userinfo.aspx\">";
-inline constexpr std::string_view kAccountNameRight = "</a></span>";
-
 }  // namespace qtf

@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "app/filter_settings.h"
+#include "app/plain/filter_settings.h"
 #include "app/shown_text.h"
 
 namespace qtf {
@@ -11,19 +11,19 @@ namespace qtf {
 WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path)
     : window_(window), login_(login), settings_path_(std::move(settings_path)) {}
 
-void WidgetTaskWindow::delete_all_rows() { window_.超级列表框1->setRowCount(0); }
+void WidgetTaskWindow::delete_all_rows() { window_.task_list->setRowCount(0); }
 
-int WidgetTaskWindow::row_count() const { return window_.超级列表框1->rowCount(); }
+int WidgetTaskWindow::row_count() const { return window_.task_list->rowCount(); }
 
 void WidgetTaskWindow::append_row(const Text& caption) {
-  QTableWidget& list = *window_.超级列表框1;
+  QTableWidget& list = *window_.task_list;
   const int row = list.rowCount();
   list.setRowCount(row + 1);
   list.setItem(row, kRowNumberColumn, new QTableWidgetItem(shown_text(caption)));
 }
 
 void WidgetTaskWindow::set_cell(int row, int column, const Text& text) {
-  QTableWidget& list = *window_.超级列表框1;
+  QTableWidget& list = *window_.task_list;
   if (row < 0 || row >= list.rowCount() || column < 0 || column >= list.columnCount()) return;
   if (QTableWidgetItem* item = list.item(row, column)) {
     item->setText(shown_text(text));
@@ -33,15 +33,13 @@ void WidgetTaskWindow::set_cell(int row, int column, const Text& text) {
 }
 
 Text WidgetTaskWindow::cell(int row, int column) const {
-  const QTableWidgetItem* item = window_.超级列表框1->item(row, column);
+  const QTableWidgetItem* item = window_.task_list->item(row, column);
   return item ? text_of(item->text()) : Text();
 }
 
 Text WidgetTaskWindow::box_text(FilterBox box) const { return text_of(filter_edit(window_, box).text()); }
 
-long long WidgetTaskWindow::timer_period() const { return window_.时钟1->period(); }
-
-void WidgetTaskWindow::set_timer_period(long long milliseconds) { window_.时钟1->set_period(milliseconds); }
+void WidgetTaskWindow::set_timer_period(long long milliseconds) { window_.hosting_timer->set_period(milliseconds); }
 
 void WidgetTaskWindow::set_clipboard_text(const Text& text) {
   QGuiApplication::clipboard()->setText(shown_text(text));
@@ -49,18 +47,18 @@ void WidgetTaskWindow::set_clipboard_text(const Text& text) {
 
 bool WidgetTaskWindow::require_login() { return qtf::require_login(login_); }
 
-void WidgetTaskWindow::save_filter_setting(const Text& key, FilterBox box) {
-  qtf::save_filter_setting(settings_path_, key, box_text(box));
+void WidgetTaskWindow::save_filter_setting(std::string_view key, const Text& value) {
+  qtf::save_filter_setting(settings_path_, key, value);
 }
 
 QLineEdit& filter_edit(MainWindow& window, FilterBox box) {
   switch (box) {
-    case FilterBox::k编辑框2: return *window.编辑框2;
-    case FilterBox::k编辑框3: return *window.编辑框3;
-    case FilterBox::k编辑框4: return *window.编辑框4;
-    case FilterBox::k编辑框6: break;
+    case FilterBox::kPriceLow: return *window.price_low_box;
+    case FilterBox::kPriceHigh: return *window.price_high_box;
+    case FilterBox::kMinReward: return *window.min_reward_box;
+    case FilterBox::kPeriod: break;
   }
-  return *window.编辑框6;
+  return *window.period_box;
 }
 
 void load_filter_settings(MainWindow& window, const std::string& settings_path) {

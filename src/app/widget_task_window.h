@@ -22,11 +22,10 @@ class WidgetTaskWindow : public TaskWindow {
   void set_cell(int row, int column, const Text& text) override;
   Text cell(int row, int column) const override;
   Text box_text(FilterBox box) const override;
-  long long timer_period() const override;
   void set_timer_period(long long milliseconds) override;
   void set_clipboard_text(const Text& text) override;
   bool require_login() override;
-  void save_filter_setting(const Text& key, FilterBox box) override;
+  void save_filter_setting(std::string_view key, const Text& value) override;
 
  private:
   MainWindow& window_;

@@ -1,5 +1,6 @@
 #include "tasks/grab_task.h"
 
+#include "tasks/form_value.h"
 #include "tasks/session_request.h"
 #include "text/text_numbers.h"
 #include "text/text_search.h"
@@ -51,25 +52,26 @@ Text post_back_body(std::string_view buyer_page, std::string_view buyer_id) {
   };
   return "__VIEWSTATE=" + hidden_field("__VIEWSTATE\" value=\"") +
          "&__VIEWSTATEGENERATOR=" + hidden_field("__VIEWSTATEGENERATOR\" value=\"") +
-         "&ridBuyer2=" + Text(buyer_id) + "&dosubmit=+%E6%8F%90++%E4%BA%A4+&hidBuyer=1";
+         "&ridBuyer2=" + form_value(buyer_id) + "&dosubmit=+%E6%8F%90++%E4%BA%A4+&hidBuyer=1";
 }
 
 Text grab_task(TaskWorkflow& flow, const Text& task_id) {
-  const Text check_body = "action=checkRobTask&itemId=" + task_id;
+  const Text item_id = form_value(task_id);
+  const Text check_body = "action=checkRobTask&itemId=" + item_id;
   const Text check_answer =
-      url_decode(session_post(flow, flow.site_address + "/Ajax/Task.ashx", check_body), /*utf8=*/true);
+      url_decode(session_post(flow.session_cookies, flow.site_address + "/Ajax/Task.ashx", check_body), /*utf8=*/true);
   const Text msg = text_between(check_answer, "msg\":\"", "\",\"");
   if (find(msg, kVideoCheck) != -1) return kNeedsVideoCheck;
   if (msg != kMayGrab) return msg;
 
-  const Text buyer_url = flow.site_address + "/member/view/choiceBuyer.aspx?flag=0&itemId=" + task_id;
-  const Text buyer_page = url_decode(session_get(flow, buyer_url), /*utf8=*/false);
+  const Text buyer_url = flow.site_address + "/member/view/choiceBuyer.aspx?flag=0&itemId=" + item_id;
+  const Text buyer_page = url_decode(session_get(flow.session_cookies, buyer_url), /*utf8=*/false);
   const BuyerChoice buyer = choose_buyer(buyer_page);
   flow.window.set_clipboard_text(buyer_page);
   if (find(buyer_page, kTakenByOther) != -1) return kTakenByOtherStatus;
 
   const Text form_answer =
-      url_decode(session_post(flow, buyer_url, post_back_body(buyer_page, buyer.id)), /*utf8=*/true);
+      url_decode(session_post(flow.session_cookies, buyer_url, post_back_body(buyer_page, buyer.id)), /*utf8=*/true);
   if (find(form_answer, kGrabbedAnswer) != -1) return kGrabbedStatus + buyer.label;
   return kMayGrab;
 }

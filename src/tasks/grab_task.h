@@ -23,11 +23,11 @@ struct BuyerChoice {
 BuyerChoice choose_buyer(std::string_view buyer_page);
 
 // The post-back form of the buyer page with buyer_id chosen, the hidden fields
-// percent-encoded byte by byte.
+// percent-encoded byte by byte and the buyer id as form_value gives it.
 Text post_back_body(std::string_view buyer_page, std::string_view buyer_id);
 
 // Tries to take the task; returns the status text for its row (empty when the
-// check request failed).
+// check request failed). The task id goes into the requests as form_value gives it.
 Text grab_task(TaskWorkflow& flow, const Text& task_id);
 
 }  // namespace qtf

@@ -5,23 +5,24 @@
 namespace qtf {
 namespace {
 
+constexpr int kGet = 0;
 constexpr int kPost = 1;
 
-Text session_request(TaskWorkflow& flow, const Text& url, int method, const Text& body) {
+Text session_request(Text& session_cookies, const Text& url, int method, const Text& body) {
   HttpRequestParams params;
   params.url = url;
   params.method = method;
   params.body = body;
-  params.cookie_text = &flow.session_cookies;
+  params.cookie_text = &session_cookies;
   return http_request(params);
 }
 
 }  // namespace
 
-Text session_get(TaskWorkflow& flow, const Text& url) { return session_request(flow, url, 0, {}); }
+Text session_get(Text& session_cookies, const Text& url) { return session_request(session_cookies, url, kGet, {}); }
 
-Text session_post(TaskWorkflow& flow, const Text& url, const Text& body) {
-  return session_request(flow, url, kPost, body);
+Text session_post(Text& session_cookies, const Text& url, const Text& body) {
+  return session_request(session_cookies, url, kPost, body);
 }
 
 }  // namespace qtf

@@ -25,7 +25,7 @@ void refresh_task_list(TaskWorkflow& flow) {
   TaskWindow& window = flow.window;
   // Emptied before the fetch, so a failed fetch leaves no stale rows behind.
   window.delete_all_rows();
-  const Text page = session_get(flow, flow.site_address + "/member/taskHall/");
+  const Text page = session_get(flow.session_cookies, flow.site_address + "/member/taskHall/");
   window.set_clipboard_text(page);
   for (const TaskRow& row : task_rows_from_page(page)) {
     window.append_row(row.row_number);

@@ -1,5 +1,5 @@
 // The task hall: the service's page of tasks on offer, scraped into the rows of
-// 超级列表框1 (one TaskRow per task, in page order).
+// the task list (one TaskRow per task, in page order).
 //
 //   std::vector<TaskRow> rows = task_rows_from_page(page);   // rows[0].row_number == "1"
 //   refresh_task_list(flow);                                 // the list rebuilt from the service
@@ -13,7 +13,7 @@
 
 namespace qtf {
 
-// One row of 超级列表框1; the fields are the columns 0 to 4 of TaskColumn.
+// One row of the task list; the fields are the columns 0 to 4 of TaskColumn.
 struct TaskRow {
   Text row_number;  // "1", "2", ... in page order
   Text task_id;     // as found on the page, untrimmed; may be empty

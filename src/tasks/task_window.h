@@ -1,22 +1,40 @@
 // What the task workflow needs from the main window. The window layer implements
-// it over the real widgets; tests use an in-memory window.
+// it over the real widgets; memory_task_window.h keeps the same contract in memory.
 #pragma once
+
+#include <string_view>
 
 #include "text/text_types.h"
 
 namespace qtf {
 
-// The edit boxes of the hosting settings, by their form names.
-enum class FilterBox { k编辑框2, k编辑框3, k编辑框4, k编辑框6 };
+// The edit boxes of the hosting settings.
+enum class FilterBox { kPriceLow, kPriceHigh, kMinReward, kPeriod };
 
-// Columns of a TaskRow in 超级列表框1.
+// Each settings key and the box whose value it keeps, in load and save order.
+struct FilterSettingKey {
+  std::string_view key;
+  FilterBox box;
+};
+inline constexpr FilterSettingKey kFilterSettingKeys[] = {
+    {"je1", FilterBox::kPriceLow},
+    {"je2", FilterBox::kPriceHigh},
+    {"yj", FilterBox::kMinReward},
+    {"pl", FilterBox::kPeriod},
+};
+
+// Columns of a TaskRow in the task list.
 enum TaskColumn { kRowNumberColumn = 0, kTaskIdColumn = 1, kPriceColumn = 2, kRewardColumn = 3, kStatusColumn = 4 };
+inline constexpr int kTaskColumnCount = 5;
+
+// The longest period the hosting timer holds, in milliseconds.
+inline constexpr long long kLongestTimerPeriod = 2147483647;
 
 class TaskWindow {
  public:
   virtual ~TaskWindow() = default;
 
-  // 超级列表框1
+  // The task list. A row or column out of range is ignored by set_cell and reads empty.
   virtual void delete_all_rows() = 0;
   virtual int row_count() const = 0;
   // Appends a row whose column 0 is caption and whose other columns are empty.
@@ -26,16 +44,16 @@ class TaskWindow {
 
   virtual Text box_text(FilterBox box) const = 0;
 
-  // 时钟1: same value leaves it untouched, 0 or less stops it, another value restarts it.
-  virtual long long timer_period() const = 0;
+  // The hosting timer: the same value leaves it untouched, 0 or less stops it, another
+  // value restarts it a full period from now; longer periods are cut to kLongestTimerPeriod.
   virtual void set_timer_period(long long milliseconds) = 0;
 
   virtual void set_clipboard_text(const Text& text) = 0;
 
   // The login gate: false (after telling the worker) while not logged in.
   virtual bool require_login() = 0;
-  // Writes the trimmed text of box under key in the settings file.
-  virtual void save_filter_setting(const Text& key, FilterBox box) = 0;
+  // Writes value under key in the settings file, as given.
+  virtual void save_filter_setting(std::string_view key, const Text& value) = 0;
 };
 
 }  // namespace qtf

@@ -16,11 +16,12 @@ struct TaskWorkflow {
   bool busy = false;      // a refresh or a tick runs; another one is skipped meanwhile
 };
 
-// 按钮3: login gate, then refresh_task_list.
+// The worker asks for the task list: login gate, then refresh_task_list.
 void on_refresh_clicked(TaskWorkflow& flow);
-// 按钮4: login gate, timer period from 编辑框6, the four filter values saved.
+// The worker starts hosting: login gate, timer period from the period box, the four filter
+// values saved.
 void on_hosting_clicked(TaskWorkflow& flow);
-// 时钟1.
+// One beat of hosting: the list refreshed and every passing task tried, until one is taken.
 void auto_grab_tick(TaskWorkflow& flow);
 
 }  // namespace qtf

@@ -7,6 +7,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "app/login_window.h"
 #include "app/program.h"
@@ -18,6 +20,9 @@ namespace qtf {
 namespace {
 
 using namespace std::chrono_literals;
+
+// How long one login window's script may take; the ctest limit of each test covers two.
+constexpr std::chrono::milliseconds kScriptLimit = 25s;
 
 const QString kNotLoggedIn = QString::fromUtf8("点击登陆栖桐坊");
 const QString kSucceeded = QString::fromUtf8("登陆成功");
@@ -42,7 +47,7 @@ class LoginTest : public ::testing::Test {
     change(scenario);
     site_.set_scenario(scenario);
   }
-  QPushButton& login_button() { return *program_->window().按钮1; }
+  QPushButton& login_button() { return *program_->window().login_button; }
 
   static LoginWindow* open_login_window() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -54,8 +59,8 @@ class LoginTest : public ::testing::Test {
     script.then("login window shown", [this] { return (login_ = open_login_window()) != nullptr; })
         .then("login page loaded", [this, path] {
           loaded_ = false;
-          QObject::connect(login_->超文本浏览框1, &QWebEngineView::loadFinished, login_, [this](bool) { loaded_ = true; });
-          login_->超文本浏览框1->load(QUrl(QString::fromStdString(site_.site_address()) + path));
+          QObject::connect(login_->browser_view, &QWebEngineView::loadFinished, login_, [this](bool) { loaded_ = true; });
+          login_->browser_view->load(QUrl(QString::fromStdString(site_.site_address()) + path));
           return true;
         })
         .then("page loaded", [this] { return loaded_; });
@@ -80,7 +85,7 @@ class LoginTest : public ::testing::Test {
 };
 
 TEST_F(LoginTest, WindowLayoutAndStartPage) {
-  ModalScript script(60s);
+  ModalScript script(kScriptLimit);
   QString title, url;
   QSize size;
   QRect browser, button;
@@ -90,20 +95,20 @@ TEST_F(LoginTest, WindowLayoutAndStartPage) {
       .then("start page loading", [&] {
         title = login_->windowTitle();
         size = login_->size();
-        browser = login_->超文本浏览框1->geometry();
-        button = login_->按钮1->geometry();
-        zoom = login_->超文本浏览框1->zoomFactor();
-        auto_default = login_->按钮1->autoDefault() || login_->按钮1->isDefault();
+        browser = login_->browser_view->geometry();
+        button = login_->confirm_button->geometry();
+        zoom = login_->browser_view->zoomFactor();
+        auto_default = login_->confirm_button->autoDefault() || login_->confirm_button->isDefault();
         EXPECT_EQ(login_->windowModality(), Qt::ApplicationModal);
         EXPECT_EQ(login_->parentWidget(), nullptr);  // its own task-bar entry
         EXPECT_EQ(login_->minimumSize(), login_->maximumSize());
         EXPECT_FALSE(login_->windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_FALSE(program_->window().isEnabled() && program_->window().isActiveWindow());
-        EXPECT_EQ(login_->按钮1->text(), QString::fromUtf8("登陆成功点我"));
+        EXPECT_EQ(login_->confirm_button->text(), QString::fromUtf8("登陆成功点我"));
         return true;
       })
       .then("start page shown", [&] {
-        url = login_->超文本浏览框1->url().toString();
+        url = login_->browser_view->url().toString();
         if (url.isEmpty()) return false;
         login_->close();
         return true;
@@ -113,7 +118,9 @@ TEST_F(LoginTest, WindowLayoutAndStartPage) {
   EXPECT_TRUE(program_->browser().started());
   EXPECT_EQ(title, QString::fromUtf8("栖桐坊登陆窗口"));
   EXPECT_EQ(size, QSize(1295, 626));
-  EXPECT_EQ(browser, QRect(-16, 1, 1376, 512));
+  // The page is shown whole: the browser spans the client area from its left edge.
+  EXPECT_EQ(browser, QRect(0, 1, 1295, 512));
+  EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(browser)) << "the client area cuts the page";
   EXPECT_EQ(button, QRect(499, 535, 288, 48));
   EXPECT_EQ(zoom, 1.0);
   EXPECT_FALSE(auto_default);
@@ -124,11 +131,11 @@ TEST_F(LoginTest, WindowLayoutAndStartPage) {
 TEST_F(LoginTest, SuccessfulLoginShowsTheAccountAndClosesTheWindow) {
   QString caption_while_shown;
   MessageCatcher messages([&] { caption_while_shown = login_button().text(); });
-  ModalScript script(60s);
+  ModalScript script(kScriptLimit);
   browse_to(script, "/login?auto=1&user=bob");
   script.then("cookies seen", [this] { return mirror_has("ASP.NET_SessionId") && mirror_has("qtf_user"); })
       .then("confirm", [this] {
-        login_->按钮1->click();
+        login_->confirm_button->click();
         return true;
       });
   run_login(script);
@@ -153,17 +160,17 @@ TEST_F(LoginTest, SuccessfulLoginShowsTheAccountAndClosesTheWindow) {
 
   // Logged in now: the gate lets the refresh through.
   MessageCatcher after;
-  program_->window().按钮3->click();
+  program_->window().refresh_button->click();
   EXPECT_TRUE(after.texts().isEmpty());
 }
 
 TEST_F(LoginTest, FailedLoginKeepsTheWindowOpen) {
   MessageCatcher messages;
-  ModalScript script(60s);
+  ModalScript script(kScriptLimit);
   bool still_open = false;
   browse_to(script, "/login");
   script.then("confirm without logging in", [this] {
-          login_->按钮1->click();
+          login_->confirm_button->click();
           return true;
         })
       .then("window still open", [&] {
@@ -180,13 +187,13 @@ TEST_F(LoginTest, FailedLoginKeepsTheWindowOpen) {
 TEST_F(LoginTest, EscapeClosesWithoutChangingAnything) {
   program_->session_cookies() = "old=1";
   MessageCatcher messages;
-  ModalScript script(60s);
+  ModalScript script(kScriptLimit);
   browse_to(script, "/login?auto=1&user=bob");
   script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
       .then("escape in the page", [this] {
         login_->activateWindow();
-        login_->超文本浏览框1->setFocus();
-        QWidget* target = login_->超文本浏览框1->focusProxy() ? login_->超文本浏览框1->focusProxy() : login_->超文本浏览框1;
+        login_->browser_view->setFocus();
+        QWidget* target = login_->browser_view->focusProxy() ? login_->browser_view->focusProxy() : login_->browser_view;
         QTest::keyClick(target, Qt::Key_Escape);
         return true;
       });
@@ -197,7 +204,7 @@ TEST_F(LoginTest, EscapeClosesWithoutChangingAnything) {
 }
 
 TEST_F(LoginTest, ProfileAndItsCookiesOutliveTheWindow) {
-  ModalScript first(60s);
+  ModalScript first(kScriptLimit);
   browse_to(first, "/login?auto=1&user=carol");
   first.then("cookies seen", [this] { return mirror_has("qtf_user"); }).then("close", [this] {
     login_->close();
@@ -208,11 +215,11 @@ TEST_F(LoginTest, ProfileAndItsCookiesOutliveTheWindow) {
 
   // A second window logs in with what the first one left in the shared store.
   MessageCatcher messages;
-  ModalScript second(60s);
+  ModalScript second(kScriptLimit);
   second.then("login window shown", [this] { return (login_ = open_login_window()) != nullptr; })
       .then("same profile", [&] {
-        EXPECT_EQ(login_->超文本浏览框1->page()->profile(), profile);
-        login_->按钮1->click();
+        EXPECT_EQ(login_->browser_view->page()->profile(), profile);
+        login_->confirm_button->click();
         return true;
       });
   run_login(second);
@@ -220,45 +227,50 @@ TEST_F(LoginTest, ProfileAndItsCookiesOutliveTheWindow) {
   EXPECT_EQ(login_button().text(), "carol");
 }
 
-TEST_F(LoginTest, NoCrashOrHangOnAnyMemberPage) {
-  struct Case {
-    const char* name;
-    sim::Fault fault;
-    bool expired;
-  } cases[] = {
-      {"login form instead of the member page", sim::Fault::kNone, true},
-      {"huge page", sim::Fault::kHugePage, false},
-      {"server error", sim::Fault::kStatus500, false},
-      {"garbage", sim::Fault::kGarbage, false},
-      {"connection dropped", sim::Fault::kDropMidBody, false},
-      {"service down", sim::Fault::kRefuse, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; s.session_expired = false; });
-    MessageCatcher messages;
-    ModalScript script(90s);
-    browse_to(script, "/login?auto=1&user=dave");
-    script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
-        .then("confirm against a broken member page", [&] {
-          change_scenario([&](sim::Scenario& s) {
-            s.fault = c.fault;
-            s.fault_path = "/member/";
-            s.session_expired = c.expired;
-          });
-          login_->按钮1->click();
-          return true;
-        })
-        .then("close", [this] {
-          if (login_ && open_login_window() == login_) login_->close();
-          return true;
+struct BrokenMemberPage {
+  const char* name;  // also the test's name
+  sim::Fault fault;
+  bool expired;
+};
+
+void PrintTo(const BrokenMemberPage& page, std::ostream* out) { *out << page.name; }
+
+class BrokenMemberPageTest : public LoginTest, public ::testing::WithParamInterface<BrokenMemberPage> {};
+
+// Each page in a test of its own, so that each gets the whole time limit.
+TEST_P(BrokenMemberPageTest, LoginFailsWithoutCrashOrHang) {
+  const BrokenMemberPage& c = GetParam();
+  MessageCatcher messages;
+  ModalScript script(kScriptLimit);
+  browse_to(script, "/login?auto=1&user=dave");
+  script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
+      .then("confirm against a broken member page", [&] {
+        change_scenario([&](sim::Scenario& s) {
+          s.fault = c.fault;
+          s.fault_path = "/member/";
+          s.session_expired = c.expired;
         });
-    run_login(script);
-    EXPECT_EQ(messages.texts(), QStringList{kFailed});
-    EXPECT_EQ(login_button().text(), kNotLoggedIn);
-  }
-  change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; });
+        login_->confirm_button->click();
+        return true;
+      })
+      .then("close", [this] {
+        if (login_ && open_login_window() == login_) login_->close();
+        return true;
+      });
+  run_login(script);
+  EXPECT_EQ(messages.texts(), QStringList{kFailed});
+  EXPECT_EQ(login_button().text(), kNotLoggedIn);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MemberPages, BrokenMemberPageTest,
+    ::testing::Values(BrokenMemberPage{"LoginFormInsteadOfTheMemberPage", sim::Fault::kNone, true},
+                      BrokenMemberPage{"HugePage", sim::Fault::kHugePage, false},
+                      BrokenMemberPage{"ServerError", sim::Fault::kStatus500, false},
+                      BrokenMemberPage{"Garbage", sim::Fault::kGarbage, false},
+                      BrokenMemberPage{"ConnectionDropped", sim::Fault::kDropMidBody, false},
+                      BrokenMemberPage{"ServiceDown", sim::Fault::kRefuse, false}),
+    [](const ::testing::TestParamInfo<BrokenMemberPage>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qtf

@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, WindowIsFixedCentredWithMinimiseButNoMaximise) {
 
 TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
   MainWindow& window = start();
-  QTableWidget& list = *window.超级列表框1;
+  QTableWidget& list = *window.task_list;
   EXPECT_EQ(list.rowCount(), 0);
   ASSERT_EQ(list.columnCount(), 5);
   const char* titles[] = {"编号", "任务id", "任务价格", "悬赏金额", "返回状态"};
@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
   EXPECT_FALSE(list.horizontalHeader()->sectionsMovable());
 
   // Rows out of order: a click on a header must neither sort them nor select anything new.
-  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.按钮1};
+  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button};
   WidgetTaskWindow tasks(window, login, "");
   for (const char* price : {"9", "1", "5"}) {
     tasks.append_row(std::to_string(tasks.row_count() + 1));
@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
 
 TEST_F(MainWindowTest, TaskWindowReadsBackWhatItWrites) {
   MainWindow& window = start();
-  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.按钮1};
+  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button};
   WidgetTaskWindow tasks(window, login, dir_.file("pz.ini"));
   tasks.append_row("1");
   tasks.append_row("2");
@@ -162,14 +162,14 @@ TEST_F(MainWindowTest, TaskWindowReadsBackWhatItWrites) {
   EXPECT_EQ(tasks.row_count(), 2);
   EXPECT_EQ(tasks.cell(1, kRowNumberColumn), "2");
   EXPECT_EQ(tasks.cell(1, kStatusColumn), "\xCA\xA7\xB0\xDC");
-  EXPECT_EQ(window.超级列表框1->item(1, kStatusColumn)->text(), QString::fromUtf8("失败"));
+  EXPECT_EQ(window.task_list->item(1, kStatusColumn)->text(), QString::fromUtf8("失败"));
   EXPECT_EQ(tasks.cell(0, kTaskIdColumn), "");
   EXPECT_EQ(tasks.cell(7, kTaskIdColumn), "");
   tasks.delete_all_rows();
   EXPECT_EQ(tasks.row_count(), 0);
 
-  window.编辑框3->setText(QString::fromUtf8("2.5元"));
-  EXPECT_EQ(tasks.box_text(FilterBox::k编辑框3), "2.5\xD4\xAA");
+  window.price_high_box->setText(QString::fromUtf8("2.5元"));
+  EXPECT_EQ(tasks.box_text(FilterBox::kPriceHigh), "2.5\xD4\xAA");
   tasks.set_clipboard_text("<html>\xD6\xD0</html>");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("<html>中</html>"));
 }
@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, TypingKeepsOnlyDigitsAndMinusButPasteAndProgramTextPass) 
       {" 7 x+", "7"},
       {"0-9", "0-9"},
   };
-  TypedDigitsEdit& box = *window.编辑框2;
+  TypedDigitsEdit& box = *window.price_low_box;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     box.clear();
@@ -203,8 +203,8 @@ TEST_F(MainWindowTest, TypingKeepsOnlyDigitsAndMinusButPasteAndProgramTextPass) 
   QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(box.text(), "1.5");
 
-  window.编辑框6->setText("abc");
-  EXPECT_EQ(window.编辑框6->text(), "abc");
+  window.period_box->setText("abc");
+  EXPECT_EQ(window.period_box->text(), "abc");
 
   box.clear();
   QInputMethodEvent commit;
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, TypingKeepsOnlyDigitsAndMinusButPasteAndProgramTextPass) 
 
 TEST_F(MainWindowTest, EditingKeysPassTheTypingFilter) {
   MainWindow& window = start();
-  TypedDigitsEdit& box = *window.编辑框4;
+  TypedDigitsEdit& box = *window.min_reward_box;
   // The keys as the X server delivers them: Delete carries the character 127.
   struct Case {
     const char* name;
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, EditingKeysPassTheTypingFilter) {
 
 TEST_F(MainWindowTest, HostingTimerPeriodRules) {
   MainWindow& window = start();
-  HostingTimer& timer = *window.时钟1;
+  HostingTimer& timer = *window.hosting_timer;
   EXPECT_EQ(timer.objectName(), QString::fromUtf8("时钟1"));
   EXPECT_FALSE(timer.isActive());
   EXPECT_EQ(timer.period(), 0);
@@ -296,8 +296,8 @@ TEST_F(MainWindowTest, EscapeClosesTheWindow) {
   MainWindow& window = start();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  window.编辑框2->setFocus();
-  QTest::keyClick(window.编辑框2, Qt::Key_Escape);
+  window.price_low_box->setFocus();
+  QTest::keyClick(window.price_low_box, Qt::Key_Escape);
   EXPECT_FALSE(window.isVisible());
 }
 
@@ -316,23 +316,23 @@ TEST_F(MainWindowTest, FilterBoxesFilledFromSettingsAtStart) {
     fs::remove(dir_.file("pz.ini"));
     if (c.file) dir_.write("pz.ini", c.file);
     MainWindow& window = start();
-    TypedDigitsEdit* boxes[] = {window.编辑框2, window.编辑框3, window.编辑框4, window.编辑框6};
+    TypedDigitsEdit* boxes[] = {window.price_low_box, window.price_high_box, window.min_reward_box, window.period_box};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(boxes[i]->text(), QString::fromUtf8(c.boxes[i])) << i;
-    EXPECT_EQ(window.按钮1->text(), QString::fromUtf8("点击登陆栖桐坊"));
+    EXPECT_EQ(window.login_button->text(), QString::fromUtf8("点击登陆栖桐坊"));
   }
 }
 
 TEST_F(MainWindowTest, ButtonsRefuseWorkBeforeLogin) {
   MainWindow& window = start();
-  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.按钮1};
+  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button};
   WidgetTaskWindow(window, login, "").append_row("1");
-  window.编辑框6->setText("1");
+  window.period_box->setText("1");
   MessageCatcher messages;
-  window.按钮3->click();
-  window.按钮4->click();
+  window.refresh_button->click();
+  window.hosting_button->click();
   EXPECT_EQ(messages.texts(), QStringList({QString::fromUtf8("请您先登录栖桐坊"), QString::fromUtf8("请您先登录栖桐坊")}));
-  EXPECT_EQ(window.超级列表框1->rowCount(), 1);
-  EXPECT_FALSE(window.时钟1->isActive());
+  EXPECT_EQ(window.task_list->rowCount(), 1);
+  EXPECT_FALSE(window.hosting_timer->isActive());
   EXPECT_FALSE(fs::exists(dir_.file("pz.ini")));
   EXPECT_FALSE(program_->browser().started());  // no browser engine until a login window opens
 }
@@ -345,30 +345,30 @@ TEST_F(MainWindowTest, LoggedInButtonsAndTimerDriveTheWorkflow) {
   site.set_scenario(scenario);
 
   MainWindow& window = start(site.site_address());
-  window.按钮1->setText("worker01");  // the login state is the caption
+  window.login_button->setText("worker01");  // the login state is the caption
   program_->session_cookies() = "ASP.NET_SessionId=test-session";
 
   MessageCatcher messages;
-  window.按钮3->click();
+  window.refresh_button->click();
   EXPECT_TRUE(messages.texts().isEmpty());
-  ASSERT_EQ(window.超级列表框1->rowCount(), 2);
-  EXPECT_EQ(window.超级列表框1->item(1, kTaskIdColumn)->text(), "18");
+  ASSERT_EQ(window.task_list->rowCount(), 2);
+  EXPECT_EQ(window.task_list->item(1, kTaskIdColumn)->text(), "18");
   EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
 
-  window.编辑框2->setText("10");
-  window.编辑框3->setText("");
-  window.编辑框4->setText("3");
-  window.编辑框6->setText("0.2");
-  window.按钮4->click();
-  EXPECT_EQ(window.时钟1->period(), 200);
-  EXPECT_TRUE(window.时钟1->isActive());
+  window.price_low_box->setText("10");
+  window.price_high_box->setText("");
+  window.min_reward_box->setText("3");
+  window.period_box->setText("0.2");
+  window.hosting_button->click();
+  EXPECT_EQ(window.hosting_timer->period(), 200);
+  EXPECT_TRUE(window.hosting_timer->isActive());
   EXPECT_EQ(dir_.read("pz.ini"), "[shaixuan]\r\nje1=10\r\nje2=\r\nyj=3\r\npl=0.2\r\n");
 
   // The tick: an empty high bound lets no row pass.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.超级列表框1->item(0, kStatusColumn) &&
-                                           !window.超级列表框1->item(0, kStatusColumn)->text().isEmpty(); }, 5000));
-  EXPECT_EQ(window.超级列表框1->item(0, kStatusColumn)->text(), QString::fromUtf8("不符合条件"));
-  window.时钟1->set_period(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.task_list->item(0, kStatusColumn) &&
+                                           !window.task_list->item(0, kStatusColumn)->text().isEmpty(); }, 5000));
+  EXPECT_EQ(window.task_list->item(0, kStatusColumn)->text(), QString::fromUtf8("不符合条件"));
+  window.hosting_timer->set_period(0);
 }
 
 }  // namespace

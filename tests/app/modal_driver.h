@@ -2,7 +2,7 @@
 // the loop ends, so what happens inside it is scripted ahead on a timer.
 //
 //   MessageCatcher messages;                    // dismisses every message box
-//   window.按钮3->click();
+//   window.refresh_button->click();
 //   EXPECT_EQ(messages.texts(), QStringList{"请您先登录栖桐坊"});
 #pragma once
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_task_window.h"
+#include "tasks/memory_task_window.h"
 #include "page_fixtures.h"
 #include "site_fixture.h"
 
@@ -110,6 +110,45 @@ TEST_F(GrabTaskTest, TakesTheTaskWithTheLeastBusyBuyer) {
   expect_workflow_headers(requests[1], "step=1; " + std::string(kSessionCookie));
   expect_workflow_headers(requests[2], "step=1; " + std::string(kSessionCookie));
   EXPECT_NE(window.clipboard.find("ridBuyer2"), std::string::npos);
+}
+
+// Ids come from the service's pages: whatever they hold, they stay one value of the
+// query or the form, and ids of the usual bytes go out unchanged.
+TEST_F(GrabTaskTest, ScrapedIdsGoOnTheWireAsOneValue) {
+  struct Case {
+    const char* name;
+    Text task_id;
+    Text buyer_id;
+    std::string sent_task_id;
+    std::string sent_buyer_id;
+  };
+  const std::vector<Case> cases = {
+      {"usual ids", "17", "1002", "17", "1002"},
+      {"letters, digits, _ . - kept", "aZ_9.-", "b_1.x-", "aZ_9.-", "b_1.x-"},
+      {"an extra parameter", "17&action=deleteAll&x=", "1002&hidBuyer=0", "17%26action%3DdeleteAll%26x%3D",
+       "1002%26hidBuyer%3D0"},
+      {"a fragment", "17#frag", "1002#x", "17%23frag", "1002%23x"},
+      {"blank, plus and percent", "1 7+%41", "10 02", "1%207%2B%2541", "10%2002"},
+      {"GBK bytes", gbk("任务"), gbk("买号"), "%C8%CE%CE%F1", "%C2%F2%BA%C5"},
+      {"control bytes and a slash", "17\r\n/x", "\t1", "17%0D%0A%2Fx", "%091"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.clear_requests();
+    change_scenario([&](sim::Scenario& s) { s.buyers = {{c.buyer_id, "buyer-b", 3}}; });
+
+    grab_task(flow, c.task_id);
+
+    const std::vector<sim::RecordedRequest> requests = sim.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    const std::string buyer_target = "/member/view/choiceBuyer.aspx?flag=0&itemId=" + c.sent_task_id;
+    EXPECT_EQ(requests[0].request_line, "POST /Ajax/Task.ashx HTTP/1.1");
+    EXPECT_EQ(requests[0].body, "action=checkRobTask&itemId=" + c.sent_task_id);
+    EXPECT_EQ(requests[1].request_line, "GET " + buyer_target + " HTTP/1.1");
+    EXPECT_EQ(requests[2].request_line, "POST " + buyer_target + " HTTP/1.1");
+    EXPECT_NE(requests[2].body.find("&ridBuyer2=" + c.sent_buyer_id + "&dosubmit="), std::string::npos)
+        << requests[2].body;
+  }
 }
 
 TEST_F(GrabTaskTest, StatusSaysHowFarItGot) {

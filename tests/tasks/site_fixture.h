@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_task_window.h"
+#include "tasks/memory_task_window.h"
 #include "site_simulator.h"
 #include "tasks/task_workflow.h"
 

@@ -1,4 +1,4 @@
-#include "app/profile_file.h"
+#include "app/plain/profile_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +14,9 @@
 
 namespace qtf {
 namespace {
+
+// Editors that save UTF-8 may put a byte order mark before the first section.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -75,8 +78,10 @@ std::optional<std::string> read_file(const std::string& path) {
 Text read_profile_string(const std::string& path, std::string_view section, std::string_view key) {
   std::optional<std::string> file_text = read_file(path);
   if (!file_text) return {};
+  std::string_view text = *file_text;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   bool in_section = false;
-  for (const Line& line : split_lines(*file_text)) {
+  for (const Line& line : split_lines(text)) {
     if (auto name = section_name(line.content)) {
       in_section = same_name(*name, section);
       continue;
@@ -98,6 +103,8 @@ std::string with_profile_string(std::string_view file_text, std::string_view sec
   // A line break inside the value would split the file's line into two entries.
   value = value.substr(0, value.find_first_of("\r\n"));
   const std::string new_line = std::string(key) + "=" + std::string(value) + "\r\n";
+  const bool marked = file_text.starts_with(kByteOrderMark);
+  if (marked) file_text.remove_prefix(kByteOrderMark.size());
   std::vector<Line> lines = split_lines(file_text);
 
   // Where the new line goes: over the key's line, or after the section's last line.
@@ -117,8 +124,8 @@ std::string with_profile_string(std::string_view file_text, std::string_view sec
   }
 
   const bool adding_line = !key_line && insert_after;
-  std::string out;
-  out.reserve(file_text.size() + new_line.size() + section.size() + 4);
+  std::string out(marked ? kByteOrderMark : std::string_view());
+  out.reserve(file_text.size() + new_line.size() + section.size() + 7);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (key_line == i) {
       out += new_line;

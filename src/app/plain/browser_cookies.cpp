@@ -1,4 +1,4 @@
-#include "app/browser_cookies.h"
+#include "app/plain/browser_cookies.h"
 
 #include <algorithm>
 
@@ -28,6 +28,14 @@ bool path_matches(std::string_view cookie_path, std::string_view request_path) {
          request_path[cookie_path.size()] == '/';
 }
 
+// A control byte would end the cookie header early or smuggle a line into the request.
+bool holds_control_byte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
+
 }  // namespace
 
 void CookieMirror::cookie_added(BrowserCookie cookie) {
@@ -52,6 +60,7 @@ Text cookie_string_for(const std::vector<BrowserCookie>& cookies, std::string_vi
   for (const BrowserCookie& c : cookies) {
     if (c.secure || (c.http_only && !with_http_only)) continue;
     if (c.expires_ms && *c.expires_ms <= now_ms) continue;
+    if (holds_control_byte(c.name) || holds_control_byte(c.value)) continue;
     if (domain_matches(c.domain, host) && path_matches(c.path, request_path)) sent.push_back(&c);
   }
   std::stable_sort(sent.begin(), sent.end(), [](const BrowserCookie* a, const BrowserCookie* b) {

@@ -1,7 +1,9 @@
-#include "app/site_address.h"
+#include "app/plain/site_address.h"
 
 #include <cstdlib>
+#include <optional>
 
+#include "net/http_url.h"
 #include "text/text_ops.h"
 
 namespace qtf {
@@ -15,15 +17,8 @@ Text site_address_from(const char* setting) {
 Text site_address_from_environment() { return site_address_from(std::getenv("QITONGFANG_SITE")); }
 
 Text cookie_host(std::string_view site_address) {
-  std::string_view host = site_address;
-  if (auto scheme_end = host.find("://"); scheme_end != std::string_view::npos) host.remove_prefix(scheme_end + 3);
-  host = host.substr(0, host.find_first_of("/?#"));
-  if (auto at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
-  if (!host.empty() && host.front() == '[') {
-    host = host.substr(0, host.find(']') + 1);  // an IPv6 literal keeps its colons
-  } else {
-    host = host.substr(0, host.find(':'));
-  }
+  const std::optional<HttpUrl> url = split_http_url(site_address);
+  std::string_view host = url ? std::string_view(url->host) : std::string_view();
   if (compare_text(host.substr(0, 4), "www.", true) == 0) host.remove_prefix(4);
   return "www." + Text(host);
 }

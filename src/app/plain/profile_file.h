@@ -1,6 +1,7 @@
 // A reader and writer of INI files with the private-profile behaviour: section and key
 // names match ignoring ASCII case, values are trimmed and unquoted on reading, and a
 // write replaces one line in place (or adds it) and keeps every other line byte for byte.
+// A UTF-8 byte order mark at the start is skipped on reading and kept on writing.
 //
 //   write_profile_string("/opt/qtf/pz.ini", "shaixuan", "je1", "10");
 //   read_profile_string("/opt/qtf/pz.ini", "SHAIXUAN", "JE1") == "10";

@@ -1,11 +1,13 @@
-#include "app/profile_file.h"
+#include "app/plain/profile_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "app/filter_settings.h"
+#include "app/plain/filter_settings.h"
+#include "app/plain/settings_file.h"
+#include "tasks/task_window.h"
 #include "temp_dir.h"
 
 namespace qtf {
@@ -49,6 +51,8 @@ TEST_F(SettingsFile, Reading) {
       {"key of another section", "[other]\r\nje1=1\r\n[shaixuan]\r\nje2=2\r\n", "je1", ""},
       {"section after another", "[other]\r\nje1=1\r\n[shaixuan]\r\nje1=2\r\n", "je1", "2"},
       {"LF line ends", "[shaixuan]\nje1=5\nje2=6\n", "je2", "6"},
+      {"byte order mark before the section", "\xEF\xBB\xBF[shaixuan]\r\nje1=10\r\n", "je1", "10"},
+      {"byte order mark before a comment", "\xEF\xBB\xBF; note\r\n[shaixuan]\r\nje1=10\r\n", "je1", "10"},
       {"no final line end", "[shaixuan]\r\nje1=5", "je1", "5"},
       {"letters kept as stored", "[shaixuan]\r\nje2=abc\r\n", "je2", "abc"},
       {"code page 936 value", "[shaixuan]\r\npl=\xD6\xD0\r\n", "pl", "\xD6\xD0"},
@@ -83,6 +87,10 @@ TEST_F(SettingsFile, WritingKeepsEveryOtherLine) {
       {"same key in another section untouched", "[other]\r\nje1=1\r\n[shaixuan]\r\n", "je1", "2",
        "[other]\r\nje1=1\r\n[shaixuan]\r\nje1=2\r\n"},
       {"line break in the value cut", "", "pl", "3\r\nje1=666", "[shaixuan]\r\npl=3\r\n"},
+      {"byte order mark kept, section found", "\xEF\xBB\xBF[shaixuan]\r\nje1=1\r\n", "je2", "2",
+       "\xEF\xBB\xBF[shaixuan]\r\nje1=1\r\nje2=2\r\n"},
+      {"byte order mark kept, section added", "\xEF\xBB\xBF[other]\r\nx=1\r\n", "je1", "5",
+       "\xEF\xBB\xBF[other]\r\nx=1\r\n[shaixuan]\r\nje1=5\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,9 +102,9 @@ TEST_F(SettingsFile, WritingKeepsEveryOtherLine) {
 }
 
 TEST_F(SettingsFile, SavingAllFourKeysRoundTrips) {
-  const char* box_texts[] = {" 10 ", "20", "", "\xA1\xA1" "30"};  // a full-width blank before 30
+  const char* values[] = {"10", "20", "", "30"};
   int i = 0;
-  for (auto [key, box] : kFilterSettingKeys) save_filter_setting(path_, key, box_texts[i++]);
+  for (auto [key, box] : kFilterSettingKeys) save_filter_setting(path_, key, values[i++]);
   EXPECT_EQ(file_text(), "[shaixuan]\r\nje1=10\r\nje2=20\r\nyj=\r\npl=30\r\n");
   EXPECT_EQ(read_filter_setting(path_, "je1"), "10");
   EXPECT_EQ(read_filter_setting(path_, "pl"), "30");

@@ -1,8 +1,13 @@
-#include "memory_task_window.h"
+#include "tasks/memory_task_window.h"
 
-#include "text/text_ops.h"
+#include <algorithm>
 
 namespace qtf {
+namespace {
+
+bool in_range(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
+
+}  // namespace
 
 void MemoryTaskWindow::delete_all_rows() { rows.clear(); }
 
@@ -10,20 +15,24 @@ int MemoryTaskWindow::row_count() const { return static_cast<int>(rows.size()); 
 
 void MemoryTaskWindow::append_row(const Text& caption) { rows.push_back({caption}); }
 
-void MemoryTaskWindow::set_cell(int row, int column, const Text& text) { rows.at(row).at(column) = text; }
+void MemoryTaskWindow::set_cell(int row, int column, const Text& text) {
+  if (in_range(row, rows.size()) && in_range(column, kTaskColumnCount)) rows[row][column] = text;
+}
 
-Text MemoryTaskWindow::cell(int row, int column) const { return rows.at(row).at(column); }
+Text MemoryTaskWindow::cell(int row, int column) const {
+  return in_range(row, rows.size()) && in_range(column, kTaskColumnCount) ? rows[row][column] : Text();
+}
 
 Text MemoryTaskWindow::box_text(FilterBox box) const {
   const auto it = boxes.find(box);
   return it == boxes.end() ? Text() : it->second;
 }
 
-long long MemoryTaskWindow::timer_period() const { return period; }
-
 void MemoryTaskWindow::set_timer_period(long long milliseconds) {
-  period = milliseconds < 0 ? 0 : milliseconds;
-  ++timer_writes;
+  milliseconds = std::clamp<long long>(milliseconds, 0, kLongestTimerPeriod);
+  if (milliseconds == period) return;
+  period = milliseconds;
+  if (period > 0) ++timer_starts;
 }
 
 void MemoryTaskWindow::set_clipboard_text(const Text& text) {
@@ -36,8 +45,8 @@ bool MemoryTaskWindow::require_login() {
   return logged_in;
 }
 
-void MemoryTaskWindow::save_filter_setting(const Text& key, FilterBox box) {
-  saved_settings.emplace_back(key, trim(box_text(box)));
+void MemoryTaskWindow::save_filter_setting(std::string_view key, const Text& value) {
+  saved_settings.emplace_back(key, value);
 }
 
 std::vector<Text> MemoryTaskWindow::column(int column) const {

@@ -1,8 +1,9 @@
-// An in-memory main window for the task workflow tests: rows, boxes, timer,
-// clipboard and login gate as plain values, with a record of what was done to them.
+// The main window held in memory: rows, boxes, timer, clipboard and login gate as plain
+// values, with a record of what was done to them. It keeps the contract of TaskWindow,
+// so the task workflow runs on it without a screen (tests and benchmarks).
 //
-//   MemoryTaskWindow window;  window.boxes[FilterBox::k编辑框3] = "20";
-//   TaskWorkflow flow{window, sim.site_address(), cookies};
+//   MemoryTaskWindow window;  window.boxes[FilterBox::kPriceHigh] = "20";
+//   TaskWorkflow flow{window, site_address, cookies};
 //   auto_grab_tick(flow);     // window.rows[0][kStatusColumn] ...
 #pragma once
 
@@ -17,12 +18,12 @@ namespace qtf {
 
 class MemoryTaskWindow : public TaskWindow {
  public:
-  using Row = std::array<Text, 5>;
+  using Row = std::array<Text, kTaskColumnCount>;
 
   std::vector<Row> rows;
   std::map<FilterBox, Text> boxes;
-  long long period = 0;
-  int timer_writes = 0;
+  long long period = 0;  // 0: the timer is stopped
+  int timer_starts = 0;  // each (re)start puts the next tick a full period away
   Text clipboard;
   int clipboard_writes = 0;
   bool logged_in = true;
@@ -35,11 +36,10 @@ class MemoryTaskWindow : public TaskWindow {
   void set_cell(int row, int column, const Text& text) override;
   Text cell(int row, int column) const override;
   Text box_text(FilterBox box) const override;
-  long long timer_period() const override;
   void set_timer_period(long long milliseconds) override;
   void set_clipboard_text(const Text& text) override;
   bool require_login() override;
-  void save_filter_setting(const Text& key, FilterBox box) override;
+  void save_filter_setting(std::string_view key, const Text& value) override;
 
   // Column column of every row, top to bottom.
   std::vector<Text> column(int column) const;

@@ -1,5 +1,3 @@
-#include <climits>
-
 #include "tasks/grab_task.h"
 #include "tasks/task_hall.h"
 #include "tasks/task_workflow.h"
@@ -39,12 +37,12 @@ bool row_passes_filter(const TaskWindow& window, int row, int low, int high, int
          to_number(window.cell(row, kRewardColumn)) - minimum > kMargin;
 }
 
-// Seconds typed into 编辑框6 as whole milliseconds, truncated; 0 (stopped) for
+// Seconds typed into the period box as whole milliseconds, truncated; 0 (stopped) for
 // nothing, non-positive and non-numbers, and capped at what the timer can hold.
 long long timer_period_from_seconds(const Text& seconds_text) {
   const double milliseconds = to_number(seconds_text) * 1000;
   if (!(milliseconds >= 1)) return 0;
-  if (milliseconds >= INT_MAX) return INT_MAX;
+  if (milliseconds >= kLongestTimerPeriod) return kLongestTimerPeriod;
   return static_cast<long long>(milliseconds);
 }
 
@@ -59,11 +57,8 @@ void on_refresh_clicked(TaskWorkflow& flow) {
 void on_hosting_clicked(TaskWorkflow& flow) {
   TaskWindow& window = flow.window;
   if (!window.require_login()) return;
-  window.set_timer_period(timer_period_from_seconds(window.box_text(FilterBox::k编辑框6)));
-  window.save_filter_setting("je1", FilterBox::k编辑框2);
-  window.save_filter_setting("je2", FilterBox::k编辑框3);
-  window.save_filter_setting("yj", FilterBox::k编辑框4);
-  window.save_filter_setting("pl", FilterBox::k编辑框6);
+  window.set_timer_period(timer_period_from_seconds(window.box_text(FilterBox::kPeriod)));
+  for (const auto& [key, box] : kFilterSettingKeys) window.save_filter_setting(key, trim(window.box_text(box)));
 }
 
 void auto_grab_tick(TaskWorkflow& flow) {
@@ -72,9 +67,9 @@ void auto_grab_tick(TaskWorkflow& flow) {
   refresh_task_list(flow);
 
   TaskWindow& window = flow.window;
-  const int low = box_integer(window, FilterBox::k编辑框2);
-  const int high = box_integer(window, FilterBox::k编辑框3);
-  const int minimum = box_integer(window, FilterBox::k编辑框4);
+  const int low = box_integer(window, FilterBox::kPriceLow);
+  const int high = box_integer(window, FilterBox::kPriceHigh);
+  const int minimum = box_integer(window, FilterBox::kMinReward);
   const int count = window.row_count();
   for (int row = 0; row < count; ++row) {
     const Text status = row_passes_filter(window, row, low, high, minimum)

@@ -1,4 +1,4 @@
-#include "app/site_address.h"
+#include "app/plain/site_address.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,10 @@ TEST(SiteAddress, CookieHostIsHostNameWithWwwPrefix) {
       {"https://WWW.Example.com", "www.Example.com"},
       {"http://shop.example.com/base", "www.shop.example.com"},
       {"http://user:pw@www.a.test:81", "www.a.test"},
-      {"http://[::1]:8080", "www.[::1]"},
-      {"www.localhost:18080", "www.localhost"},
+      {"http://[::1]:8080", "www.::1"},
+      {"HTTPS://www.a.test?x=1", "www.a.test"},
+      {"www.localhost:18080", "www."},  // no scheme: requests to it fail too
+      {"ftp://www.a.test", "www."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.site);

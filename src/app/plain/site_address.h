@@ -19,7 +19,8 @@ inline constexpr std::string_view kDefaultSiteAddress = "http://www.localhost:18
 Text site_address_from(const char* setting);
 // QITONGFANG_SITE from the environment, as site_address_from reads it.
 Text site_address_from_environment();
-// The site's host name without scheme, port, path and a leading "www.", prefixed with "www.".
+// The host name of the site's http or https address without a leading "www.", prefixed
+// with "www."; just "www." when the address is no http or https URL.
 Text cookie_host(std::string_view site_address);
 
 }  // namespace qtf

@@ -1,4 +1,4 @@
-#include "app/browser_cookies.h"
+#include "app/plain/browser_cookies.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,11 @@ TEST(CookieString, WhichCookiesAreSentForTheSite) {
       {"expired at the query", {expiring(cookie("a", "1"), kNow), expiring(cookie("b", "2"), kNow + 1)}, "b=2", "b=2"},
       {"older first", {cookie("z", "1"), cookie("a", "2"), cookie("m", "3")}, "z=1; a=2; m=3", "z=1; a=2; m=3"},
       {"nameless cookie sent bare", {cookie("", "v"), cookie("a", "1")}, "v; a=1", "v; a=1"},
+      {"line break in a value dropped", {cookie("a", "1\r\nX-Evil: 1"), cookie("b", "2")}, "b=2", "b=2"},
+      {"control byte in a name dropped", {cookie("a\x01", "1"), cookie("b", "2")}, "b=2", "b=2"},
+      {"tab in a value dropped", {cookie("a", "1\t2"), cookie("b", "2")}, "b=2", "b=2"},
+      {"DEL in a value dropped", {cookie("a", "1\x7f"), cookie("b", "2")}, "b=2", "b=2"},
+      {"blank and GBK bytes kept", {cookie("a", "1 \xD6\xD0")}, "a=1 \xD6\xD0", "a=1 \xD6\xD0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_task_window.h"
+#include "tasks/memory_task_window.h"
 #include "net/pending_events.h"
 #include "page_fixtures.h"
 #include "site_fixture.h"
@@ -19,7 +19,7 @@ using std::chrono::steady_clock;
 
 constexpr long long kRunning = 1000;  // a hosting period in milliseconds
 
-// Stands in for 时钟1 and the 按钮3 while requests let window events run: whenever a
+// Stands in for the hosting timer and the refresh button while requests let window events run: whenever a
 // period has passed and the timer runs, a tick and a refresh click start right there.
 // It fires a bounded number of times, so that nesting that goes wrong ends too.
 class NestedTimer {
@@ -66,10 +66,10 @@ TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {
     MemoryTaskWindow window;
     Text cookies;
     TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
-    window.boxes = {{FilterBox::k编辑框2, "10"},
-                    {FilterBox::k编辑框3, "20"},
-                    {FilterBox::k编辑框4, "3"},
-                    {FilterBox::k编辑框6, c.seconds}};
+    window.boxes = {{FilterBox::kPriceLow, "10"},
+                    {FilterBox::kPriceHigh, "20"},
+                    {FilterBox::kMinReward, "3"},
+                    {FilterBox::kPeriod, c.seconds}};
 
     on_hosting_clicked(flow);
 
@@ -80,17 +80,52 @@ TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {
   }
 }
 
+TEST(HostingClick, SavesTheValuesWithoutBlanksAround) {
+  MemoryTaskWindow window;
+  Text cookies;
+  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
+  window.boxes = {{FilterBox::kPriceLow, " 10 "},
+                  {FilterBox::kPriceHigh, "20\xA1\xA1"},  // a full-width blank after 20
+                  {FilterBox::kMinReward, "  "},
+                  {FilterBox::kPeriod, "\xA1\xA1" "30"}};
+
+  on_hosting_clicked(flow);
+
+  const std::vector<std::pair<Text, Text>> saved = {{"je1", "10"}, {"je2", "20"}, {"yj", ""}, {"pl", "30"}};
+  EXPECT_EQ(window.saved_settings, saved);
+}
+
+// A second click with the same period keeps the timer's rhythm; another period restarts it.
+TEST(HostingClick, OnlyANewPeriodRestartsTheTimer) {
+  MemoryTaskWindow window;
+  Text cookies;
+  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
+  struct Case {
+    const char* seconds;
+    long long period;
+    int starts;  // timer starts so far
+  };
+  const std::vector<Case> cases = {{"1", 1000, 1}, {"1", 1000, 1}, {"1.0", 1000, 1}, {"2", 2000, 2}, {"", 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    window.boxes[FilterBox::kPeriod] = c.seconds;
+    on_hosting_clicked(flow);
+    EXPECT_EQ(window.period, c.period);
+    EXPECT_EQ(window.timer_starts, c.starts);
+  }
+}
+
 TEST(HostingClick, NotLoggedInOnlyTellsTheWorker) {
   MemoryTaskWindow window;
   Text cookies;
   TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
   window.logged_in = false;
-  window.boxes = {{FilterBox::k编辑框6, "5"}};
+  window.boxes = {{FilterBox::kPeriod, "5"}};
 
   on_hosting_clicked(flow);
 
   EXPECT_EQ(window.login_refusals, 1);
-  EXPECT_EQ(window.timer_writes, 0);
+  EXPECT_EQ(window.timer_starts, 0);
   EXPECT_TRUE(window.saved_settings.empty());
 }
 
@@ -102,9 +137,9 @@ class AutoGrabTest : public TaskSiteTest {
     set_filter("10", "20", "3");
   }
   void set_filter(const Text& low, const Text& high, const Text& minimum) {
-    window.boxes[FilterBox::k编辑框2] = low;
-    window.boxes[FilterBox::k编辑框3] = high;
-    window.boxes[FilterBox::k编辑框4] = minimum;
+    window.boxes[FilterBox::kPriceLow] = low;
+    window.boxes[FilterBox::kPriceHigh] = high;
+    window.boxes[FilterBox::kMinReward] = minimum;
   }
   std::vector<std::string> check_bodies() const {
     std::vector<std::string> bodies;

@@ -44,8 +44,9 @@ class CookieMirror {
 };
 
 // The "Cookie:" value a browser sends for "http://" + host + "/": matching, unexpired,
-// non-Secure cookies (HttpOnly ones only when asked), longer paths first, then older
-// first, joined by "; ". Empty when it needs more than kCookieQueryLimit bytes.
+// non-Secure cookies (HttpOnly ones only when asked) without control bytes (below 0x20
+// and 0x7F) in name or value, longer paths first, then older first, joined by "; ".
+// Empty when it needs more than kCookieQueryLimit bytes.
 Text cookie_string_for(const std::vector<BrowserCookie>& cookies, std::string_view host, bool with_http_only,
                        std::int64_t now_ms);
 // The site's cookies: both queries merged, the HttpOnly query's pairs first; only the

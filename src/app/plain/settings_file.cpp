@@ -1,11 +1,8 @@
-#include "app/filter_settings.h"
+#include "app/plain/settings_file.h"
 
 #include <unistd.h>
 
 #include <climits>
-
-#include "app/profile_file.h"
-#include "text/text_ops.h"
 
 namespace qtf {
 
@@ -19,13 +16,5 @@ std::string program_directory() {
 }
 
 std::string settings_file_path(const std::string& directory) { return directory + "/pz.ini"; }
-
-Text read_filter_setting(const std::string& path, std::string_view key) {
-  return read_profile_string(path, kFilterSection, key);
-}
-
-void save_filter_setting(const std::string& path, std::string_view key, std::string_view box_text) {
-  write_profile_string(path, kFilterSection, key, trim(box_text));
-}
 
 }  // namespace qtf

@@ -1,0 +1,182 @@
+// One contract for both task windows: the in-memory window that the workflow tests and
+// benchmarks run on must behave as the window over the real widgets (offscreen).
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <climits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "app/login_browser.h"
+#include "app/login_flow.h"
+#include "app/main_window.h"
+#include "app/plain/filter_settings.h"
+#include "app/shown_text.h"
+#include "app/system_texts.h"
+#include "app/widget_task_window.h"
+#include "modal_driver.h"
+#include "tasks/memory_task_window.h"
+#include "temp_dir.h"
+
+namespace qtf {
+namespace {
+
+class MemoryWindowUnderTest {
+ public:
+  TaskWindow& window() { return window_; }
+  void set_box(FilterBox box, const Text& text) { window_.boxes[box] = text; }
+  void set_logged_in(bool logged_in) { window_.logged_in = logged_in; }
+  int login_refusals() const { return window_.login_refusals; }
+  long long period() const { return window_.period; }
+  bool timer_running() const { return window_.period > 0; }
+  Text clipboard() const { return window_.clipboard; }
+  Text saved_setting(std::string_view key) const {
+    Text value;
+    for (const auto& [saved_key, saved_value] : window_.saved_settings)
+      if (saved_key == key) value = saved_value;
+    return value;
+  }
+
+ private:
+  MemoryTaskWindow window_;
+};
+
+class WidgetWindowUnderTest {
+ public:
+  TaskWindow& window() { return window_; }
+  void set_box(FilterBox box, const Text& text) { filter_edit(main_, box).setText(shown_text(text)); }
+  void set_logged_in(bool logged_in) {
+    main_.login_button->setText(logged_in ? QStringLiteral("worker01") : shown_text(kLoginPrompt));
+  }
+  int login_refusals() const { return static_cast<int>(messages_.seen().size()); }
+  long long period() const { return main_.hosting_timer->period(); }
+  bool timer_running() const { return main_.hosting_timer->isActive(); }
+  Text clipboard() const { return text_of(QGuiApplication::clipboard()->text()); }
+  Text saved_setting(std::string_view key) const { return read_filter_setting(dir_.file("pz.ini"), key); }
+
+ private:
+  TempDir dir_;
+  MainWindow main_;
+  LoginBrowser browser_;
+  Text cookies_;
+  LoginSession login_{"", cookies_, browser_, *main_.login_button};
+  WidgetTaskWindow window_{main_, login_, dir_.file("pz.ini")};
+  MessageCatcher messages_;
+};
+
+template <typename UnderTest>
+class TaskWindowContract : public ::testing::Test {
+ protected:
+  UnderTest under_test_;
+  TaskWindow& window_ = under_test_.window();
+};
+
+using WindowKinds = ::testing::Types<MemoryWindowUnderTest, WidgetWindowUnderTest>;
+struct WindowKindName {
+  template <typename UnderTest>
+  static std::string GetName(int) {
+    return std::is_same_v<UnderTest, MemoryWindowUnderTest> ? "Memory" : "Widget";
+  }
+};
+TYPED_TEST_SUITE(TaskWindowContract, WindowKinds, WindowKindName);
+
+TYPED_TEST(TaskWindowContract, CellsOfTwoRows) {
+  struct Case {
+    const char* name;
+    int row;
+    int column;
+    Text written;
+    Text read;  // what cell(row, column) gives afterwards
+  };
+  const std::vector<Case> cases = {
+      {"status of the second row", 1, kStatusColumn, "\xB3\xC9\xB9\xA6", "\xB3\xC9\xB9\xA6"},  // 成功
+      {"overwritten", 1, kStatusColumn, "\xCA\xA7\xB0\xDC", "\xCA\xA7\xB0\xDC"},                // 失败
+      {"blanks kept", 0, kTaskIdColumn, " 17 ", " 17 "},
+      {"row number column", 0, kRowNumberColumn, "9", "9"},
+      {"row past the end ignored", 2, kPriceColumn, "x", ""},
+      {"negative row ignored", -1, kPriceColumn, "x", ""},
+      {"column past the end ignored", 0, kTaskColumnCount, "x", ""},
+      {"negative column ignored", 0, -1, "x", ""},
+  };
+  TaskWindow& window = this->window_;
+  window.append_row("1");
+  window.append_row("2");
+  EXPECT_EQ(window.cell(1, kRowNumberColumn), "2");
+  EXPECT_EQ(window.cell(1, kPriceColumn), "") << "a new row's other columns are empty";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.set_cell(c.row, c.column, c.written);
+    EXPECT_EQ(window.cell(c.row, c.column), c.read);
+    EXPECT_EQ(window.row_count(), 2);
+  }
+  window.delete_all_rows();
+  EXPECT_EQ(window.row_count(), 0);
+  EXPECT_EQ(window.cell(0, kRowNumberColumn), "");
+}
+
+TYPED_TEST(TaskWindowContract, TimerPeriods) {
+  struct Case {
+    long long written;
+    long long period;
+    bool running;
+  };
+  const std::vector<Case> cases = {
+      {1000, 1000, true},   {1000, 1000, true},  {-5, 0, false},
+      {0, 0, false},        {1, 1, true},        {1'000'000'000'000LL, kLongestTimerPeriod, true},
+      {LLONG_MIN, 0, false}, {LLONG_MAX, kLongestTimerPeriod, true}, {0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    this->window_.set_timer_period(c.written);
+    EXPECT_EQ(this->under_test_.period(), c.period);
+    EXPECT_EQ(this->under_test_.timer_running(), c.running);
+  }
+}
+
+TYPED_TEST(TaskWindowContract, BoxTextsAsTyped) {
+  struct Case {
+    FilterBox box;
+    Text text;
+  };
+  const std::vector<Case> cases = {
+      {FilterBox::kPriceLow, "10"},
+      {FilterBox::kPriceHigh, "2.5\xD4\xAA"},  // 2.5元
+      {FilterBox::kMinReward, " 3 "},
+      {FilterBox::kPeriod, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.box));
+    this->under_test_.set_box(c.box, c.text);
+    EXPECT_EQ(this->window_.box_text(c.box), c.text);
+  }
+}
+
+TYPED_TEST(TaskWindowContract, SettingsSavedAsGiven) {
+  struct Case {
+    std::string_view key;
+    Text value;
+  };
+  const std::vector<Case> cases = {{"je1", "10"}, {"je2", "abc"}, {"yj", ""}, {"pl", "0.5"}, {"je1", "12"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    this->window_.save_filter_setting(c.key, c.value);
+    EXPECT_EQ(this->under_test_.saved_setting(c.key), c.value);
+  }
+}
+
+TYPED_TEST(TaskWindowContract, ClipboardAndLoginGate) {
+  this->window_.set_clipboard_text("<html>\xD6\xD0</html>");  // 中
+  EXPECT_EQ(this->under_test_.clipboard(), "<html>\xD6\xD0</html>");
+
+  this->under_test_.set_logged_in(true);
+  EXPECT_TRUE(this->window_.require_login());
+  EXPECT_EQ(this->under_test_.login_refusals(), 0);
+  this->under_test_.set_logged_in(false);
+  EXPECT_FALSE(this->window_.require_login());
+  EXPECT_EQ(this->under_test_.login_refusals(), 1);
+}
+
+}  // namespace
+}  // namespace qtf
