@@ -36,12 +36,6 @@ class LoginTest : public ::testing::Test {
     program_.reset();
   }
 
-  template <typename Change>
-  void change_scenario(Change change) {
-    sim::Scenario scenario = site_.scenario();
-    change(scenario);
-    site_.set_scenario(scenario);
-  }
   QPushButton& login_button() { return *program_->window().按钮1; }
 
   static LoginWindow* open_login_window() {
@@ -235,13 +229,13 @@ TEST_F(LoginTest, NoCrashOrHangOnAnyMemberPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; s.session_expired = false; });
+    site_.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; s.session_expired = false; });
     MessageCatcher messages;
     ModalScript script(90s);
     browse_to(script, "/login?auto=1&user=dave");
     script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
         .then("confirm against a broken member page", [&] {
-          change_scenario([&](sim::Scenario& s) {
+          site_.change_scenario([&](sim::Scenario& s) {
             s.fault = c.fault;
             s.fault_path = "/member/";
             s.session_expired = c.expired;
@@ -257,7 +251,7 @@ TEST_F(LoginTest, NoCrashOrHangOnAnyMemberPage) {
     EXPECT_EQ(messages.texts(), QStringList{kFailed});
     EXPECT_EQ(login_button().text(), kNotLoggedIn);
   }
-  change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; });
+  site_.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; });
 }
 
 }  // namespace

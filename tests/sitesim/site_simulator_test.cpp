@@ -175,11 +175,6 @@ std::string buyer_url(std::string_view task_id) {
 class SiteSimulatorTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(sim.start()); }
-  void change(const std::function<void(Scenario&)>& edit) {
-    Scenario s = sim.scenario();
-    edit(s);
-    sim.set_scenario(s);
-  }
   SiteSimulator sim;
 };
 
@@ -247,7 +242,7 @@ TEST_F(SiteSimulatorTest, LoginIssuesASessionThatTheMemberPageKnows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    change([&](Scenario& s) {
+    sim.change_scenario([&](Scenario& s) {
       s.accept_any_login = c.accept_any_login;
       s.account_name = "acct-01";
     });
@@ -285,7 +280,7 @@ TEST_F(SiteSimulatorTest, MemberPagesNeedAValidSession) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.cookie) + (c.expired ? " expired" : ""));
-    change([&](Scenario& s) {
+    sim.change_scenario([&](Scenario& s) {
       s.session_expired = c.expired;
       s.tasks = {{"17", "12.00", "3.50"}};
     });
@@ -314,7 +309,7 @@ TEST_F(SiteSimulatorTest, TaskHallHoldsOnePieceOfMarkersPerTask) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content_type);
-    change([&](Scenario& s) {
+    sim.change_scenario([&](Scenario& s) {
       s.tasks = tasks;
       s.charset = c.charset;
     });
@@ -335,12 +330,12 @@ TEST_F(SiteSimulatorTest, TaskHallHoldsOnePieceOfMarkersPerTask) {
 
 TEST_F(SiteSimulatorTest, TaskHallOverrideIsServedAsItIs) {
   const std::string page("<html>\0\xff task-title <b class=\"c_f6 f16\">1</b>", 44);
-  change([&](Scenario& s) { s.task_hall_override = page; });
+  sim.change_scenario([&](Scenario& s) { s.task_hall_override = page; });
   EXPECT_EQ(get(sim, "/member/taskHall/").body, page);
 }
 
 TEST_F(SiteSimulatorTest, CheckEndpointAnswersEachTaskItsMessageInUtf8Json) {
-  change([](Scenario& s) {
+  sim.change_scenario([](Scenario& s) {
     s.check_msg = {{"17", "该任务需要视频认证"}, {"18", "say \"no\""}};
     s.default_check_msg = "nolifang";
   });
@@ -363,7 +358,7 @@ TEST_F(SiteSimulatorTest, CheckEndpointAnswersEachTaskItsMessageInUtf8Json) {
 }
 
 TEST_F(SiteSimulatorTest, BuyerPageGivesEachBuyerPieceItsOwnMarkers) {
-  change([](Scenario& s) {
+  sim.change_scenario([](Scenario& s) {
     s.buyers = {{"1001", "buyer-a", 5}, {"1002", "buyer-b", 3}, {"1003", "buyer-c", 0, false}};
     s.view_state = "ab/+=";
     s.view_state_generator = "4F6D0E2C";
@@ -383,7 +378,7 @@ TEST_F(SiteSimulatorTest, BuyerPageGivesEachBuyerPieceItsOwnMarkers) {
                         {"1001", "buyer-a", "5"}, {"1002", "buyer-b", "3"}, {"1003", "buyer-c", ""}}));
   EXPECT_EQ(page.body.find(kGbkTaken), std::string::npos);
 
-  change([](Scenario& s) { s.taken_tasks = {"17"}; });
+  sim.change_scenario([](Scenario& s) { s.taken_tasks = {"17"}; });
   const Answer taken = get(sim, buyer_url("17"));
   EXPECT_NE(taken.body.find(kGbkTaken), std::string::npos);
   EXPECT_EQ(taken.body.find("ridBuyer2"), std::string::npos);
@@ -427,7 +422,7 @@ TEST_F(SiteSimulatorTest, PostBackTakesOnlyAGrabbableTaskWithAValidForm) {
 }
 
 TEST_F(SiteSimulatorTest, GrabbedTaskLeavesTheHallWhenAsked) {
-  change([](Scenario& s) {
+  sim.change_scenario([](Scenario& s) {
     s.tasks = {{"17", "12.00", "3.50"}, {"18", "13.00", "3.50"}};
     s.remove_grabbed_tasks = true;
   });
@@ -465,7 +460,7 @@ TEST_F(SiteSimulatorTest, RedirectEndpointAnswersWithTheCodeAsked) {
 }
 
 TEST_F(SiteSimulatorTest, ExtraHeaderLinesReachEveryAnswer) {
-  change([](Scenario& s) {
+  sim.change_scenario([](Scenario& s) {
     s.extra_header_lines = {"set-cookie: odd=1; path=/", "Set-Cookie:b=deleted"};
     s.fault = Fault::kStatus500;
     s.fault_path = "/broken";
@@ -498,7 +493,7 @@ TEST_F(SiteSimulatorTest, FaultsBreakAnswersTheWayTheyName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault));
-    change([&](Scenario& s) {
+    sim.change_scenario([&](Scenario& s) {
       s.fault = c.fault;
       s.fault_path = "/member/";
       s.delay = 150ms;
@@ -542,13 +537,13 @@ TEST_F(SiteSimulatorTest, RefuseClosesTheSocketAndReopensTheSamePort) {
   idle.send_bytes(request_bytes("GET", "/login"));
   ASSERT_TRUE(idle.read_answer().complete);
 
-  change([](Scenario& s) { s.fault = Fault::kRefuse; });
+  sim.change_scenario([](Scenario& s) { s.fault = Fault::kRefuse; });
   EXPECT_EQ(idle.read_to_close(), "");  // open connections end as well
   RawClient refused(sim.port());
   EXPECT_FALSE(refused.connected());
   EXPECT_EQ(refused.connect_errno(), ECONNREFUSED);
 
-  change([](Scenario& s) { s.fault = Fault::kNone; });
+  sim.change_scenario([](Scenario& s) { s.fault = Fault::kNone; });
   EXPECT_EQ(get(sim, "/login").status_line(), "HTTP/1.1 200 OK");
 }
 
