@@ -7,21 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
+
+#include "wire_text.h"
 
 namespace qtf::loopback {
 namespace {
 
 // A length beyond this is treated as malformed, so the sum of positions cannot overflow.
 constexpr std::size_t kMaxBodyBytes = std::size_t{1} << 30;
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -80,27 +74,14 @@ std::optional<RequestExtent> request_extent(std::string_view buffer) {
   const std::size_t head_end = buffer.find("\r\n\r\n");
   if (head_end == std::string_view::npos) return std::nullopt;
   RequestExtent extent{.head_size = head_end};
-  std::string_view head = buffer.substr(0, head_end);
-  constexpr std::string_view kName = "Content-Length";
-  for (std::size_t at = head.find("\r\n"); at != std::string_view::npos; at = head.find("\r\n", at + 2)) {
-    const std::string_view line = head.substr(at + 2, head.find("\r\n", at + 2) - (at + 2));
-    if (line.size() <= kName.size() || line[kName.size()] != ':' ||
-        !equals_ignoring_case(line.substr(0, kName.size()), kName)) {
-      continue;
+  std::vector<std::string> header_lines = sim::split_lines(buffer.substr(0, head_end));
+  header_lines.erase(header_lines.begin());  // the request line
+  for (const char c : sim::header_value(header_lines, "Content-Length")) {
+    if (c < '0' || c > '9' || extent.body_size > kMaxBodyBytes) {
+      extent.length_valid = false;
+      return extent;
     }
-    std::string_view value = line.substr(kName.size() + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    std::size_t length = 0;
-    for (const char c : value) {
-      if (c < '0' || c > '9' || length > kMaxBodyBytes) {
-        extent.length_valid = false;
-        return extent;
-      }
-      length = length * 10 + static_cast<std::size_t>(c - '0');
-    }
-    extent.body_size = length;
-    break;
+    extent.body_size = extent.body_size * 10 + static_cast<std::size_t>(c - '0');
   }
   return extent;
 }

@@ -29,16 +29,6 @@ constexpr std::size_t kMaxHeadBytes = 1 << 20;
 using namespace std::string_view_literals;
 constexpr std::string_view kGarbage = "\x15\x03\x01\x00\x02\x02\x0a\xff\xfe not a web server \x00\x01\r\n\r\n"sv;
 
-std::vector<std::string> split_lines(std::string_view block) {
-  std::vector<std::string> lines;
-  for (;;) {
-    const std::size_t end = block.find("\r\n");
-    lines.emplace_back(block.substr(0, end));
-    if (end == std::string_view::npos) return lines;
-    block.remove_prefix(end + 2);
-  }
-}
-
 bool contains_ignoring_case(std::string_view text, std::string_view word) {
   for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
     if (equals_ignoring_case(text.substr(i, word.size()), word)) return true;
