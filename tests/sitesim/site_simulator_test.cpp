@@ -92,8 +92,9 @@ class RawClient {
 
   // What arrives within duration, without waiting for more.
   std::string read_for(std::chrono::milliseconds duration) {
-    const auto until = std::chrono::steady_clock::now() + duration;
-    for (auto now = until - duration; now < until; now = std::chrono::steady_clock::now()) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + duration;
+    for (auto now = start; now < until; now = std::chrono::steady_clock::now()) {
       pollfd entry{fd_, POLLIN, 0};
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
       if (poll(&entry, 1, static_cast<int>(left.count()) + 1) <= 0 || !receive()) break;
