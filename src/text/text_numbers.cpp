@@ -127,7 +127,11 @@ Text number_to_text(double x) {
   char buffer[64];
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 13);
   if (error != std::errc()) return Text();
-  return Text(buffer, end);
+  Text text(buffer, end);
+  // to_chars pads the exponent to two digits only.
+  const std::size_t e = text.find('e');
+  if (e != Text::npos && text.size() - e < 5) text.insert(e + 2, 5 - (text.size() - e), '0');
+  return text;
 }
 
 Text hex_text(long long n) {

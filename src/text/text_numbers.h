@@ -15,7 +15,7 @@ namespace qtf {
 double to_number(std::string_view text);
 // Leading decimal integer, accumulated in 32 bits with wrap-around; 0 when none.
 int32_t to_integer(std::string_view text);
-// "%.13g".
+// "%.13g", its exponent written with three digits at least: 1e13 -> "1e+013".
 Text number_to_text(double x);
 // "%X" of the low 32 bits: upper-case hex without leading zeros.
 Text hex_text(long long n);

@@ -41,12 +41,6 @@ class LoginTest : public ::testing::Test {
     program_.reset();
   }
 
-  template <typename Change>
-  void change_scenario(Change change) {
-    sim::Scenario scenario = site_.scenario();
-    change(scenario);
-    site_.set_scenario(scenario);
-  }
   QPushButton& login_button() { return *program_->window().login_button; }
 
   static LoginWindow* open_login_window() {
@@ -245,7 +239,7 @@ TEST_P(BrokenMemberPageTest, LoginFailsWithoutCrashOrHang) {
   browse_to(script, "/login?auto=1&user=dave");
   script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
       .then("confirm against a broken member page", [&] {
-        change_scenario([&](sim::Scenario& s) {
+        site_.change_scenario([&](sim::Scenario& s) {
           s.fault = c.fault;
           s.fault_path = "/member/";
           s.session_expired = c.expired;

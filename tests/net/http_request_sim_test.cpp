@@ -2,7 +2,6 @@
 // cookies that come back, and its faults.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,11 +20,6 @@ class HttpRequestSim : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(simulator_.start()); }
   void TearDown() override { simulator_.stop(); }
 
-  void change(const std::function<void(sim::Scenario&)>& edit) {
-    sim::Scenario scenario = simulator_.scenario();
-    edit(scenario);
-    simulator_.set_scenario(scenario);
-  }
   std::string url(const std::string& path) const { return simulator_.site_address() + path; }
   std::string host_line() const { return "Host: www.localhost:" + std::to_string(simulator_.port()); }
 
@@ -44,7 +38,7 @@ const std::vector<std::string> kDefaultLines = {
 TEST_F(HttpRequestSim, TaskHallInEitherCharset) {
   for (const sim::PageCharset charset : {sim::PageCharset::kGbkDeclaredGb2312, sim::PageCharset::kUtf8Declared}) {
     SCOPED_TRACE(charset == sim::PageCharset::kUtf8Declared ? "utf-8" : "gbk");
-    change([charset](sim::Scenario& s) {
+    simulator_.change_scenario([charset](sim::Scenario& s) {
       s.tasks = {{"17", "12.00", "3.50"}};
       s.charset = charset;
     });
@@ -66,7 +60,7 @@ TEST_F(HttpRequestSim, TaskHallInEitherCharset) {
 }
 
 TEST_F(HttpRequestSim, CheckPostAndItsAnswer) {
-  change([](sim::Scenario& s) { s.check_msg = {{"17", "nolifang"}}; });
+  simulator_.change_scenario([](sim::Scenario& s) { s.check_msg = {{"17", "nolifang"}}; });
   Text session = "ASP.NET_SessionId=test-session";
   const Text answer = http_request({.url = url("/Ajax/Task.ashx"), .method = 1,
                                     .body = "action=checkRobTask&itemId=17", .cookie_text = &session});
@@ -79,7 +73,7 @@ TEST_F(HttpRequestSim, CheckPostAndItsAnswer) {
 }
 
 TEST_F(HttpRequestSim, AnswerCookiesMergedIntoTheSession) {
-  change([](sim::Scenario& s) { s.extra_header_lines = {"set-cookie: a=1; path=/", "Set-Cookie: b=deleted"}; });
+  simulator_.change_scenario([](sim::Scenario& s) { s.extra_header_lines = {"set-cookie: a=1; path=/", "Set-Cookie: b=deleted"}; });
   Text session = "b=2; c=3";
   Text cookies;
   http_request({.url = url("/login"), .cookie_text = &session, .response_cookies = &cookies});
@@ -128,12 +122,12 @@ TEST_F(HttpRequestSim, FaultsGiveTheirTexts) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.status_utf8);
-    change([&row](sim::Scenario& s) { s.fault = row.fault; });
+    simulator_.change_scenario([&row](sim::Scenario& s) { s.fault = row.fault; });
     Text status;
     const Text page = http_request({.url = url("/member/taskHall/"), .timeout_seconds = 5, .status_text = &status});
     EXPECT_EQ(status, utf8_to_gbk(row.status_utf8));
     EXPECT_EQ(!page.empty(), row.some_body);
-    change([](sim::Scenario& s) { s.fault = Fault::kNone; });
+    simulator_.change_scenario([](sim::Scenario& s) { s.fault = Fault::kNone; });
   }
 }
 

@@ -7,29 +7,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <cstdlib>
 #include <stdexcept>
+
+#include "loopback_socket.h"
 
 namespace qtf::testing {
 
 namespace {
 
 int listen_on_loopback(int& port, int backlog = 16) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) throw std::runtime_error("socket");
-  const int yes = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, backlog) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(fd);
-    throw std::runtime_error("bind");
-  }
-  port = ntohs(address.sin_port);
+  const int fd = loopback::listen_on_loopback(0, backlog);
+  if (fd < 0) throw std::runtime_error("bind");
+  port = loopback::bound_port(fd);
   return fd;
 }
 
@@ -39,35 +28,14 @@ bool readable(int fd, int timeout_ms) {
   return poll(&entry, 1, timeout_ms) > 0;
 }
 
-std::size_t content_length_of(const std::string& head) {
-  std::size_t at = 0;
-  while ((at = head.find("\r\n", at)) != std::string::npos) {
-    at += 2;
-    constexpr std::string_view kName = "content-length:";
-    if (head.size() - at < kName.size()) break;
-    bool same = true;
-    for (std::size_t i = 0; i < kName.size(); ++i) {
-      same = same && std::tolower(static_cast<unsigned char>(head[at + i])) == kName[i];
-    }
-    if (same) return std::strtoul(head.c_str() + at + kName.size(), nullptr, 10);
-  }
-  return 0;
-}
-
 // The request's head and its Content-Length body, as far as they arrive; a client that
 // falls silent for a while (one that speaks TLS, say) has sent all it will.
 std::string read_request(int connection) {
   std::string received;
-  char buffer[65536];
-  std::size_t wanted = std::string::npos;
-  while (received.size() < wanted && readable(connection, received.empty() ? 5000 : 300)) {
-    const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
-    received.append(buffer, static_cast<std::size_t>(n));
-    if (wanted == std::string::npos) {
-      const auto head_end = received.find("\r\n\r\n");
-      if (head_end != std::string::npos) wanted = head_end + 4 + content_length_of(received.substr(0, head_end + 2));
-    }
+  for (;;) {
+    const auto extent = loopback::request_extent(received);
+    if (extent && received.size() >= extent->total()) break;
+    if (!loopback::receive_more(connection, received, received.empty() ? 5000 : 300)) break;
   }
   return received;
 }
@@ -125,12 +93,7 @@ void ScriptedServer::serve_connection(int connection, const ScriptedReply& reply
     requests_.push_back(std::move(request));
   }
   for (const ReplyStep& step : reply) {
-    std::size_t sent = 0;
-    while (sent < step.bytes.size()) {
-      const ssize_t n = send(connection, step.bytes.data() + sent, step.bytes.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return;
-      sent += static_cast<std::size_t>(n);
-    }
+    if (!loopback::send_all(connection, step.bytes)) return;
     if (step.pause_after.count() > 0 && !pause(step.pause_after)) return;
   }
 }

@@ -88,7 +88,7 @@ using GrabTaskTest = TaskSiteTest;
 const std::string kBuyerTarget = "/member/view/choiceBuyer.aspx?flag=0&itemId=17";
 
 TEST_F(GrabTaskTest, TakesTheTaskWithTheLeastBusyBuyer) {
-  change_scenario([](sim::Scenario& s) {
+  sim.change_scenario([](sim::Scenario& s) {
     s.buyers = {{"1001", "buyer-a", 5}, {"1002", gbk("买号二"), 3}, {"1003", "buyer-c", 3}};
     s.view_state = "ab/+=";
     s.view_state_generator = "4F6D";
@@ -135,7 +135,7 @@ TEST_F(GrabTaskTest, ScrapedIdsGoOnTheWireAsOneValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sim.clear_requests();
-    change_scenario([&](sim::Scenario& s) { s.buyers = {{c.buyer_id, "buyer-b", 3}}; });
+    sim.change_scenario([&](sim::Scenario& s) { s.buyers = {{c.buyer_id, "buyer-b", 3}}; });
 
     grab_task(flow, c.task_id);
 
@@ -172,7 +172,7 @@ TEST_F(GrabTaskTest, StatusSaysHowFarItGot) {
     SCOPED_TRACE(c.name);
     sim.clear_requests();
     window.clipboard.clear();
-    change_scenario([&](sim::Scenario& s) {
+    sim.change_scenario([&](sim::Scenario& s) {
       s.check_msg = {{"17", c.check_msg}};
       s.taken_tasks.clear();
       if (c.taken) s.taken_tasks = {"17"};
@@ -188,7 +188,7 @@ TEST_F(GrabTaskTest, StatusSaysHowFarItGot) {
 }
 
 TEST_F(GrabTaskTest, PostsTheFormEvenWhenTheBuyerPageFails) {
-  change_scenario([](sim::Scenario& s) {
+  sim.change_scenario([](sim::Scenario& s) {
     s.fault = sim::Fault::kEmptyReply;
     s.fault_path = "/member/view/";
   });
@@ -204,7 +204,7 @@ TEST_F(GrabTaskTest, PostsTheFormEvenWhenTheBuyerPageFails) {
 }
 
 TEST_F(GrabTaskTest, NoBuyerBelowTheLimitPostsAnEmptyChoice) {
-  change_scenario([](sim::Scenario& s) { s.buyers = {{"1001", "buyer-a", 1000}, {"1002", "buyer-b", 2000}}; });
+  sim.change_scenario([](sim::Scenario& s) { s.buyers = {{"1001", "buyer-a", 1000}, {"1002", "buyer-b", 2000}}; });
 
   EXPECT_EQ(grab_task(flow, "17"), "nolifang");  // the service wants a buyer
 
@@ -214,7 +214,7 @@ TEST_F(GrabTaskTest, NoBuyerBelowTheLimitPostsAnEmptyChoice) {
 }
 
 TEST_F(GrabTaskTest, FailedCheckStopsAtOnce) {
-  change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kRefuse; });
+  sim.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kRefuse; });
   EXPECT_EQ(grab_task(flow, "17"), "");
   EXPECT_EQ(window.clipboard_writes, 0);
 }

@@ -55,7 +55,7 @@ TEST_F(MemberPageTest, AccountNameOfTheSession) {
     SCOPED_TRACE(c.name);
     sim.clear_requests();
     session_cookies = kSessionCookie;
-    change_scenario([&](sim::Scenario& s) {
+    sim.change_scenario([&](sim::Scenario& s) {
       s.account_name = c.account_name;
       s.session_expired = c.expired;
       s.fault = c.fault;
@@ -72,7 +72,7 @@ TEST_F(MemberPageTest, AccountNameOfTheSession) {
 }
 
 TEST_F(MemberPageTest, AnswersCookiesJoinTheSession) {
-  change_scenario([](sim::Scenario& s) { s.extra_header_lines = {"Set-Cookie: step=1; path=/"}; });
+  sim.change_scenario([](sim::Scenario& s) { s.extra_header_lines = {"Set-Cookie: step=1; path=/"}; });
 
   EXPECT_EQ(member_account_name(sim.site_address(), session_cookies), "worker01");
 

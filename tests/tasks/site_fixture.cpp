@@ -20,7 +20,7 @@ void TaskSiteTest::TearDown() {
 }
 
 void TaskSiteTest::use_tasks(const std::vector<sim::SimTask>& tasks) {
-  change_scenario([&](sim::Scenario& s) { s.tasks = tasks; });
+  sim.change_scenario([&](sim::Scenario& s) { s.tasks = tasks; });
 }
 
 void expect_workflow_headers(const sim::RecordedRequest& request, const std::string& cookie_text) {

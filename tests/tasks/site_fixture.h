@@ -23,13 +23,6 @@ class TaskSiteTest : public ::testing::Test {
 
   // The simulator's scenario with these tasks in its hall.
   void use_tasks(const std::vector<sim::SimTask>& tasks);
-  // Changes the running scenario in place.
-  template <typename Change>
-  void change_scenario(Change change) {
-    sim::Scenario scenario = sim.scenario();
-    change(scenario);
-    sim.set_scenario(scenario);
-  }
   // "METHOD target" of every request received so far, in order.
   std::vector<std::string> request_lines() const;
 

@@ -97,7 +97,7 @@ TEST_F(RefreshTest, ReplacesRowsWithTheHallAndPutsThePageOnTheClipboard) {
 }
 
 TEST_F(RefreshTest, MergesTheCookiesTheHallSets) {
-  change_scenario([](sim::Scenario& s) { s.extra_header_lines = {"Set-Cookie: hall=1; path=/"}; });
+  sim.change_scenario([](sim::Scenario& s) { s.extra_header_lines = {"Set-Cookie: hall=1; path=/"}; });
   on_refresh_clicked(flow);
   on_refresh_clicked(flow);
   const std::vector<sim::RecordedRequest> requests = sim.requests();
@@ -121,7 +121,7 @@ TEST_F(RefreshTest, NoRowsWithoutTheHall) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     use_tasks({{"17", "12.00", "3.50"}});
-    change_scenario([&](sim::Scenario& s) {
+    sim.change_scenario([&](sim::Scenario& s) {
       s.fault = c.fault;
       s.session_expired = c.session_expired;
     });

@@ -185,7 +185,7 @@ TEST_F(AutoGrabTest, FilterNeedsPriceStrictlyInsideAndRewardAboveTheMinimum) {
        {"1"}},
       {"letters in a bound count 0", "abc", "x20", "", {{"1", "0.01", "0.01"}, {"2", "1", "1"}}, {no, no}, {}},
   };
-  change_scenario([](sim::Scenario& s) { s.default_check_msg = "checked"; });
+  sim.change_scenario([](sim::Scenario& s) { s.default_check_msg = "checked"; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sim.clear_requests();
@@ -205,7 +205,7 @@ TEST_F(AutoGrabTest, FilterNeedsPriceStrictlyInsideAndRewardAboveTheMinimum) {
 
 TEST_F(AutoGrabTest, StopsAtTheFirstTaskTaken) {
   use_tasks({{"1", "12", "5"}, {"2", "13", "5"}, {"3", "14", "5"}});
-  change_scenario([](sim::Scenario& s) { s.grabbable_tasks = {"2"}; });
+  sim.change_scenario([](sim::Scenario& s) { s.grabbable_tasks = {"2"}; });
 
   auto_grab_tick(flow);
 
@@ -221,14 +221,14 @@ TEST_F(AutoGrabTest, StopsAtTheFirstTaskTaken) {
 
 TEST_F(AutoGrabTest, ExpiredSessionGivesNoRowsAndHostingGoesOn) {
   use_tasks({{"1", "12", "5"}});
-  change_scenario([](sim::Scenario& s) { s.session_expired = true; });
+  sim.change_scenario([](sim::Scenario& s) { s.session_expired = true; });
 
   auto_grab_tick(flow);
   EXPECT_TRUE(window.rows.empty());
   EXPECT_EQ(window.period, kRunning);
   EXPECT_EQ(request_lines(), std::vector<std::string>{"GET /member/taskHall/"});
 
-  change_scenario([](sim::Scenario& s) { s.session_expired = false; });
+  sim.change_scenario([](sim::Scenario& s) { s.session_expired = false; });
   auto_grab_tick(flow);
   EXPECT_EQ(statuses(window), std::vector<Text>{gbk("成功抢到任务-----buyer-b")});
   EXPECT_EQ(window.period, 0);
@@ -238,7 +238,7 @@ TEST_F(AutoGrabTest, ExpiredSessionGivesNoRowsAndHostingGoesOn) {
 // inside the requests; they must neither mix rows nor grab after the task is taken.
 TEST_F(AutoGrabTest, NestedTicksAndRefreshesAreSkipped) {
   use_tasks({{"1", "12", "5"}, {"2", "13", "5"}, {"3", "14", "5"}});
-  change_scenario([](sim::Scenario& s) {
+  sim.change_scenario([](sim::Scenario& s) {
     s.check_msg = {{"1", "busy"}};
     s.fault = sim::Fault::kDelay;
     s.fault_path = "/Ajax/";
@@ -284,7 +284,7 @@ TEST_F(AutoGrabTest, HostingSurvivesFaults) {
     SCOPED_TRACE(c.name);
     use_tasks(tasks);
     window.period = kRunning;
-    change_scenario([&](sim::Scenario& s) {
+    sim.change_scenario([&](sim::Scenario& s) {
       s.grabbable_tasks = {"none"};
       s.fault = c.fault;
       s.fault_path = c.path;
@@ -298,7 +298,7 @@ TEST_F(AutoGrabTest, HostingSurvivesFaults) {
     EXPECT_EQ(window.period, kRunning);
     EXPECT_FALSE(flow.busy);
 
-    change_scenario([](sim::Scenario& s) {
+    sim.change_scenario([](sim::Scenario& s) {
       s.grabbable_tasks.clear();
       s.fault = sim::Fault::kNone;
     });

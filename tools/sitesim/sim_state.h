@@ -19,6 +19,7 @@ struct SimState {
   std::vector<RecordedRequest> requests;
   std::map<std::string, std::string> issued_sessions;  // session id -> name it logged in with
   std::vector<std::string> grabbed_tasks;
+  std::size_t accepted_connections = 0;
 };
 
 }  // namespace qtf::sim

@@ -1,12 +1,9 @@
 #include "site_service.h"
 
-#include <httplib.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cctype>
-#include <chrono>
 #include <random>
+#include <string_view>
 
 #include "site_pages.h"
 #include "wire_text.h"
@@ -22,10 +19,10 @@ struct Session {
   std::string account_name;  // what the member page shows
 };
 
-std::string session_cookie_of(const httplib::Request& req) {
+std::string session_cookie_of(const RecordedRequest& req) {
   const std::string_view wanted = "ASP.NET_SessionId";
-  for (std::size_t i = 0; i < req.get_header_value_count("Cookie"); ++i) {
-    const std::string line = req.get_header_value("Cookie", i);
+  for (const std::string& header_line : req.header_lines) {
+    const std::string line = header_value({header_line}, "Cookie");  // "" for other lines
     std::string_view pairs = line;
     while (!pairs.empty()) {
       const std::size_t semicolon = pairs.find(';');
@@ -41,7 +38,7 @@ std::string session_cookie_of(const httplib::Request& req) {
   return {};
 }
 
-Session session_of(SimState& state, const httplib::Request& req) {
+Session session_of(SimState& state, const RecordedRequest& req) {
   const std::string id = session_cookie_of(req);
   std::lock_guard lock(state.mutex);
   const Scenario& s = state.scenario;
@@ -54,10 +51,11 @@ Session session_of(SimState& state, const httplib::Request& req) {
 
 // A query field as the client wrote it, split at the first '=' only, so a value such
 // as cookie=a=b keeps its own '='.
-std::string query_field(const httplib::Request& req, std::string_view name) {
-  const std::size_t question = req.target.find('?');
+std::string query_field(const RecordedRequest& req, std::string_view name) {
+  const std::string target = req.target();
+  const std::size_t question = target.find('?');
   if (question == std::string::npos) return {};
-  return form_field(std::string_view(req.target).substr(question + 1), name);
+  return form_field(std::string_view(target).substr(question + 1), name);
 }
 
 std::string new_session_id() {
@@ -85,27 +83,27 @@ std::string cookie_safe(std::string_view value) {
   return out;
 }
 
-void log_in(SimState& state, const std::string& user, const std::string& password, httplib::Response& res) {
-  (void)password;  // the service under simulation never sees a wrong password
+ServiceAnswer page(std::string body, const char* content_type, int status = 200) {
+  return {.status = status, .content_type = content_type, .body = std::move(body)};
+}
+
+ServiceAnswer log_in(SimState& state, const std::string& user) {
   bool accepted = false;
   {
     std::lock_guard lock(state.mutex);
     accepted = !user.empty() && (state.scenario.accept_any_login || user == state.scenario.login_user);
   }
-  if (!accepted) {
-    res.set_content(login_page("用户名或密码错误，请重新输入"), kGbkHtml);
-    return;
-  }
+  if (!accepted) return page(login_page("用户名或密码错误，请重新输入"), kGbkHtml);
   const std::string session = new_session_id();
   {
     std::lock_guard lock(state.mutex);
     state.issued_sessions[session] = user;
   }
-  res.status = 302;
-  res.set_header("Set-Cookie", "ASP.NET_SessionId=" + session + "; path=/; HttpOnly");
-  res.set_header("Set-Cookie", "qtf_user=" + cookie_safe(user) + "; path=/");
-  res.set_header("Location", "/member/");
-  res.set_content("<html><body><a href=\"/member/\">/member/</a></body></html>", kUtf8Html);
+  ServiceAnswer answer = page("<html><body><a href=\"/member/\">/member/</a></body></html>", kUtf8Html, 302);
+  answer.headers = {{"Location", "/member/"},
+                    {"Set-Cookie", "ASP.NET_SessionId=" + session + "; path=/; HttpOnly"},
+                    {"Set-Cookie", "qtf_user=" + cookie_safe(user) + "; path=/"}};
+  return answer;
 }
 
 // Why a post-back does not take the task; "" when it does.
@@ -124,7 +122,7 @@ std::string refusal_of(const Scenario& s, const std::string& task_id, const std:
   return {};
 }
 
-void post_back(SimState& state, const httplib::Request& req, httplib::Response& res) {
+ServiceAnswer post_back(SimState& state, const RecordedRequest& req) {
   const std::string task_id = query_field(req, "itemId");
   std::string refusal;
   {
@@ -139,124 +137,107 @@ void post_back(SimState& state, const httplib::Request& req, httplib::Response& 
       }
     }
   }
-  res.set_content(post_back_answer(refusal.empty(), refusal), kUtf8Html);
+  return page(post_back_answer(refusal.empty(), refusal), kUtf8Html);
 }
 
-void redirect(const httplib::Request& req, httplib::Response& res) {
+ServiceAnswer redirect(const RecordedRequest& req) {
   std::string code = query_field(req, "code");
   if (code.empty()) code = "302";
   if (code != "301" && code != "302" && code != "303" && code != "307") {
-    res.status = 400;
-    res.set_content("<html><body>unsupported redirect code</body></html>", kUtf8Html);
-    return;
+    return page("<html><body>unsupported redirect code</body></html>", kUtf8Html, 400);
   }
-  res.status = std::stoi(code);
-  res.set_header("Location", query_field(req, "to"));
+  ServiceAnswer answer = page("<html><body>moved</body></html>", kUtf8Html, std::stoi(code));
+  answer.headers = {{"Location", query_field(req, "to")}};
   const std::string cookie = query_field(req, "cookie");
-  if (!cookie.empty()) res.set_header("Set-Cookie", cookie + "; path=/");
-  res.set_content("<html><body>moved</body></html>", kUtf8Html);
+  if (!cookie.empty()) answer.headers.emplace_back("Set-Cookie", cookie + "; path=/");
+  return answer;
+}
+
+ServiceAnswer task_hall(SimState& state) {
+  std::lock_guard lock(state.mutex);
+  const Scenario& s = state.scenario;
+  if (!s.task_hall_override.empty()) return page(s.task_hall_override, "text/html");
+  const bool gbk = s.charset == PageCharset::kGbkDeclaredGb2312;
+  return page(task_hall_page(s.tasks, s.charset), gbk ? kGbkHtml : kUtf8Html);
+}
+
+ServiceAnswer check_task(SimState& state, const RecordedRequest& req) {
+  std::string msg = "请先登录";
+  if (session_of(state, req).valid) {
+    std::lock_guard lock(state.mutex);
+    const Scenario& s = state.scenario;
+    const auto listed = s.check_msg.find(form_field(req.body, "itemId"));
+    if (form_field(req.body, "action") != "checkRobTask") {
+      msg = "参数错误";
+    } else if (listed != s.check_msg.end()) {
+      msg = listed->second;
+    } else {
+      msg = s.default_check_msg;
+    }
+  }
+  return page(check_answer(msg), "text/plain; charset=utf-8");
+}
+
+ServiceAnswer buyer_choice(SimState& state, const RecordedRequest& req) {
+  const std::string task_id = query_field(req, "itemId");
+  std::lock_guard lock(state.mutex);
+  const Scenario& s = state.scenario;
+  return page(s.taken_tasks.count(task_id) ? task_taken_page() : buyer_choice_page(s, task_id), kGbkHtml);
+}
+
+std::string_view reason_phrase(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Unknown";
+  }
 }
 
 }  // namespace
 
-SiteService::SiteService(SimState& state) : state_(state) {}
-
-SiteService::~SiteService() { stop(); }
-
-int SiteService::start() {
-  server_ = std::make_unique<httplib::Server>();
-  httplib::Server& server = *server_;
-  SimState& state = state_;
-
-  auto login_page_unless_session = [&state](const httplib::Request& req, httplib::Response& res) {
-    if (session_of(state, req).valid) return false;
-    res.set_content(login_page(""), kGbkHtml);
-    return true;
+ServiceAnswer answer_request(SimState& state, const RecordedRequest& req) {
+  std::string method = req.method();
+  if (method == "HEAD") method = "GET";
+  const std::string target = req.target();
+  const std::string path = form_decode(std::string_view(target).substr(0, target.find('?')));
+  const auto member_only = [&](auto&& member_page) {
+    return session_of(state, req).valid ? member_page() : page(login_page(""), kGbkHtml);
   };
 
-  server.Get("/login", [&state](const httplib::Request& req, httplib::Response& res) {
-    if (query_field(req, "auto") == "1") {
-      log_in(state, query_field(req, "user"), "", res);
-    } else {
-      res.set_content(login_page(""), kGbkHtml);
-    }
-  });
-  server.Post("/login", [&state](const httplib::Request& req, httplib::Response& res) {
-    log_in(state, form_field(req.body, "user"), form_field(req.body, "password"), res);
-  });
-  server.Get("/member/", [&state](const httplib::Request& req, httplib::Response& res) {
+  if (path == "/login" && method == "GET") {
+    return query_field(req, "auto") == "1" ? log_in(state, query_field(req, "user")) : page(login_page(""), kGbkHtml);
+  }
+  if (path == "/login" && method == "POST") return log_in(state, form_field(req.body, "user"));
+  if (path == "/member/" && method == "GET") {
     const Session session = session_of(state, req);
-    res.set_content(session.valid ? member_page(session.account_name) : login_page(""), kGbkHtml);
-  });
-  server.Get("/member/taskHall/", [&state, login_page_unless_session](const httplib::Request& req,
-                                                                      httplib::Response& res) {
-    if (login_page_unless_session(req, res)) return;
-    std::lock_guard lock(state.mutex);
-    const Scenario& s = state.scenario;
-    if (!s.task_hall_override.empty()) {
-      res.set_content(s.task_hall_override, "text/html");
-    } else {
-      const bool gbk = s.charset == PageCharset::kGbkDeclaredGb2312;
-      res.set_content(task_hall_page(s.tasks, s.charset), gbk ? kGbkHtml : kUtf8Html);
-    }
-  });
-  server.Post("/Ajax/Task.ashx", [&state](const httplib::Request& req, httplib::Response& res) {
-    std::string msg = "请先登录";
-    if (session_of(state, req).valid) {
-      std::lock_guard lock(state.mutex);
-      const Scenario& s = state.scenario;
-      const auto listed = s.check_msg.find(form_field(req.body, "itemId"));
-      if (form_field(req.body, "action") != "checkRobTask") {
-        msg = "参数错误";
-      } else if (listed != s.check_msg.end()) {
-        msg = listed->second;
-      } else {
-        msg = s.default_check_msg;
-      }
-    }
-    res.set_content(check_answer(msg), "text/plain; charset=utf-8");
-  });
-  server.Get("/member/view/choiceBuyer\\.aspx", [&state, login_page_unless_session](
-                                                    const httplib::Request& req, httplib::Response& res) {
-    if (login_page_unless_session(req, res)) return;
-    const std::string task_id = query_field(req, "itemId");
-    std::lock_guard lock(state.mutex);
-    const Scenario& s = state.scenario;
-    res.set_content(s.taken_tasks.count(task_id) ? task_taken_page() : buyer_choice_page(s, task_id),
-                    kGbkHtml);
-  });
-  server.Post("/member/view/choiceBuyer\\.aspx", [&state, login_page_unless_session](
-                                                     const httplib::Request& req, httplib::Response& res) {
-    if (login_page_unless_session(req, res)) return;
-    post_back(state, req, res);
-  });
-  server.Get("/redirect", redirect);
-  server.Post("/redirect", redirect);
-  server.Put("/redirect", redirect);
-  server.set_error_handler(httplib::Server::Handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty()) {
-      res.set_content("<html><body>" + std::to_string(res.status) + "</body></html>", kUtf8Html);
-    }
-  }));
-
-  const int port = server.bind_to_any_port("127.0.0.1");
-  if (port <= 0) return 0;
-  auto ended = std::make_shared<std::atomic<bool>>(false);
-  thread_ = std::thread([&server, ended] {
-    server.listen_after_bind();
-    *ended = true;
-  });
-  // The server's stop() does nothing until its loop runs, so a stop() right after
-  // start() would leave the thread waiting in accept() for good.
-  while (!server.is_running() && !*ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return port;
+    return page(session.valid ? member_page(session.account_name) : login_page(""), kGbkHtml);
+  }
+  if (path == "/member/taskHall/" && method == "GET") return member_only([&] { return task_hall(state); });
+  if (path == "/Ajax/Task.ashx" && method == "POST") return check_task(state, req);
+  if (path == "/member/view/choiceBuyer.aspx" && method == "GET") {
+    return member_only([&] { return buyer_choice(state, req); });
+  }
+  if (path == "/member/view/choiceBuyer.aspx" && method == "POST") {
+    return member_only([&] { return post_back(state, req); });
+  }
+  if (path == "/redirect" && (method == "GET" || method == "POST" || method == "PUT")) return redirect(req);
+  return page("<html><body>404</body></html>", kUtf8Html, 404);
 }
 
-void SiteService::stop() {
-  if (!server_) return;
-  server_->stop();
-  if (thread_.joinable()) thread_.join();
-  server_.reset();
+std::string answer_head(const ServiceAnswer& answer, const std::vector<std::string>& extra_lines, Framing framing) {
+  std::string out = "HTTP/1.1 " + std::to_string(answer.status) + " " + std::string(reason_phrase(answer.status)) + "\r\n";
+  if (framing != Framing::kUntilClose) out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+  if (!answer.content_type.empty()) out += "Content-Type: " + answer.content_type + "\r\n";
+  for (const auto& [name, value] : answer.headers) out += name + ": " + value + "\r\n";
+  for (const std::string& line : extra_lines) out += line + "\r\n";
+  if (framing != Framing::kLengthKeepOpen) out += "Connection: close\r\n";
+  return out + "\r\n";
 }
 
 }  // namespace qtf::sim

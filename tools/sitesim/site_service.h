@@ -1,38 +1,40 @@
-// The service's pages behind the recording relay: an HTTP server on an ephemeral
-// loopback port that answers as the scenario in SimState says.
+// The service's pages: what it answers to one request, as the scenario in SimState
+// says. Plain procedures; the connection side (reading, recording, faults, sending)
+// lives in SiteServer.
 //
-//   SiteService service(state);
-//   int port = service.start();   // 127.0.0.1:port, 0 on failure
-//   ... service.stop();
+//   ServiceAnswer answer = answer_request(state, recorded);
+//   send_all(fd, answer_head(answer, scenario.extra_header_lines, Framing::kLengthKeepOpen) + answer.body);
 #pragma once
 
-#include <memory>
-#include <thread>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "sim_state.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace qtf::sim {
 
-class SiteService {
- public:
-  explicit SiteService(SimState& state);
-  ~SiteService();
-  SiteService(const SiteService&) = delete;
-  SiteService& operator=(const SiteService&) = delete;
-
-  // Starts serving on a free loopback port and returns it; 0 when that fails.
-  int start();
-  // Stops serving and joins the server thread.
-  void stop();
-
- private:
-  SimState& state_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
+struct ServiceAnswer {
+  int status = 200;
+  std::string content_type;
+  // Header lines after Content-Length and Content-Type, in the order given.
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
 };
+
+// The answer to a request; HEAD is answered as GET, unknown paths with 404.
+ServiceAnswer answer_request(SimState& state, const RecordedRequest& request);
+
+// How the client learns where the body ends, and whether the connection stays open.
+enum class Framing {
+  kLengthKeepOpen,  // Content-Length
+  kLengthThenClose, // Content-Length and "Connection: close"
+  kUntilClose,      // no Content-Length: the body ends when the connection does
+};
+
+// The answer's head: status line, Content-Length unless kUntilClose, Content-Type, its
+// own header lines, the extra lines, "Connection: close" unless kLengthKeepOpen, and
+// the empty line.
+std::string answer_head(const ServiceAnswer& answer, const std::vector<std::string>& extra_lines, Framing framing);
 
 }  // namespace qtf::sim

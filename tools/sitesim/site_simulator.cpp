@@ -1,7 +1,6 @@
 #include "site_simulator.h"
 
-#include "request_relay.h"
-#include "site_service.h"
+#include "site_server.h"
 #include "wire_text.h"
 
 namespace qtf::sim {
@@ -21,8 +20,7 @@ struct SiteSimulator::Impl {
   explicit Impl(int requested_port) : requested_port(requested_port) {}
   const int requested_port;
   SimState state;
-  SiteService service{state};
-  std::unique_ptr<RequestRelay> relay;
+  std::unique_ptr<SiteServer> server;
   int port = 0;
 };
 
@@ -31,26 +29,20 @@ SiteSimulator::SiteSimulator(int port) : impl_(std::make_unique<Impl>(port)) {}
 SiteSimulator::~SiteSimulator() { stop(); }
 
 bool SiteSimulator::start() {
-  if (impl_->relay) return true;
-  const int service_port = impl_->service.start();
-  if (service_port == 0) return false;
-  auto relay = std::make_unique<RequestRelay>(impl_->state, service_port);
+  if (impl_->server) return true;
+  auto server = std::make_unique<SiteServer>(impl_->state);
   // A port once had is kept across stop() and start(), so addresses handed out stay valid.
-  if (!relay->start(impl_->port != 0 ? impl_->port : impl_->requested_port)) {
-    impl_->service.stop();
-    return false;
-  }
-  impl_->port = relay->port();
-  relay->set_refusing(scenario().fault == Fault::kRefuse);
-  impl_->relay = std::move(relay);
+  if (!server->start(impl_->port != 0 ? impl_->port : impl_->requested_port)) return false;
+  impl_->port = server->port();
+  server->set_refusing(scenario().fault == Fault::kRefuse);
+  impl_->server = std::move(server);
   return true;
 }
 
 void SiteSimulator::stop() {
-  if (!impl_->relay) return;
-  impl_->relay->stop();
-  impl_->relay.reset();
-  impl_->service.stop();
+  if (!impl_->server) return;
+  impl_->server->stop();
+  impl_->server.reset();
 }
 
 int SiteSimulator::port() const { return impl_->port; }
@@ -63,11 +55,17 @@ Scenario SiteSimulator::scenario() const {
 }
 
 void SiteSimulator::set_scenario(const Scenario& scenario) {
+  change_scenario([&](Scenario& s) { s = scenario; });
+}
+
+void SiteSimulator::change_scenario(const std::function<void(Scenario&)>& change) {
+  bool refusing = false;
   {
     std::lock_guard lock(impl_->state.mutex);
-    impl_->state.scenario = scenario;
+    change(impl_->state.scenario);
+    refusing = impl_->state.scenario.fault == Fault::kRefuse;
   }
-  if (impl_->relay) impl_->relay->set_refusing(scenario.fault == Fault::kRefuse);
+  if (impl_->server) impl_->server->set_refusing(refusing);
 }
 
 std::vector<RecordedRequest> SiteSimulator::requests() const {
@@ -83,6 +81,11 @@ void SiteSimulator::clear_requests() {
 std::vector<std::string> SiteSimulator::grabbed_tasks() const {
   std::lock_guard lock(impl_->state.mutex);
   return impl_->state.grabbed_tasks;
+}
+
+std::size_t SiteSimulator::accepted_connections() const {
+  std::lock_guard lock(impl_->state.mutex);
+  return impl_->state.accepted_connections;
 }
 
 bool SiteSimulator::wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const {

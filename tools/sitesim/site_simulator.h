@@ -4,7 +4,7 @@
 //
 //   qtf::sim::SiteSimulator sim;              // any free port on 127.0.0.1
 //   sim.start();
-//   auto s = sim.scenario(); s.tasks = {{"17", "12.00", "3.50"}}; sim.set_scenario(s);
+//   sim.change_scenario([](Scenario& s) { s.tasks = {{"17", "12.00", "3.50"}}; });
 //   ... point the client at sim.site_address() ...
 //   auto seen = sim.requests();               // request line, header lines in order, body
 //
@@ -12,12 +12,15 @@
 // set the ASP.NET_SessionId and qtf_user cookies and redirect to /member/; /member/,
 // /member/taskHall/ and /member/view/choiceBuyer.aspx?flag=0&itemId=ID (GET: the form,
 // POST: its post-back) show the login page without a valid session; POST
-// /Ajax/Task.ashx takes action=checkRobTask&itemId=ID. /redirect?to=URL&code=302
+// /Ajax/Task.ashx takes action=checkRobTask&itemId=ID. Task ids arrive percent-encoded
+// in queries and forms and are decoded before they are looked up, so any bytes work as
+// an id; the hall lists ids as they are. /redirect?to=URL&code=302
 // (301, 302, 303 or 307; to percent-encoded) with optional &cookie=name=value answers
 // any method with that redirect. Every answer carries the extra header lines.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,6 +35,7 @@ struct RecordedRequest {
   std::vector<std::string> header_lines;  // "Host: www.localhost:18080", in arrival order
   std::string body;                       // raw bytes
   std::chrono::steady_clock::time_point received_at;  // when its last byte arrived
+  std::size_t connection = 0;  // which accepted connection it came on, counting from 0
   std::string method() const;             // "GET"
   std::string target() const;             // "/member/taskHall/"
   std::string header(const std::string& name) const;  // first value, name ignoring case; "" if absent
@@ -63,6 +67,11 @@ enum class Fault {
   kGarbage,       // bytes that are not HTTP, then close
   kHugePage,      // a well-formed page of huge_page_bytes
   kEmptyReply,    // close without sending anything
+  kTrickle,       // the head at once, then one body byte every delay, round and round, for
+                  // ever (no Content-Length: the body would end with the connection)
+  kTrickleHead,   // the status line, then one header line every delay, for ever
+  kCloseAfterPost,  // a POST is read and recorded, then its connection closed unanswered;
+                    // other methods are answered as usual
 };
 
 struct Scenario {
@@ -99,7 +108,7 @@ struct Scenario {
 
   Fault fault = Fault::kNone;
   std::string fault_path;
-  std::chrono::milliseconds delay{0};
+  std::chrono::milliseconds delay{0};     // kDelay, kTrickle, kTrickleHead
   std::size_t huge_page_bytes = 8 * 1024 * 1024;
 };
 
@@ -123,11 +132,17 @@ class SiteSimulator {
 
   Scenario scenario() const;
   void set_scenario(const Scenario& scenario);
+  // Changes the running scenario in place, at once for every thread:
+  //   sim.change_scenario([](Scenario& s) { s.fault = Fault::kRefuse; });
+  void change_scenario(const std::function<void(Scenario&)>& change);
 
   std::vector<RecordedRequest> requests() const;
   void clear_requests();
   // Task ids whose post-back succeeded, in order.
   std::vector<std::string> grabbed_tasks() const;
+  // Connections accepted since the simulator was made; requests on one connection
+  // share their RecordedRequest::connection.
+  std::size_t accepted_connections() const;
   // Waits until at least count requests were recorded; false on time-out.
   bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
 

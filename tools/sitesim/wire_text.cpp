@@ -28,6 +28,16 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::vector<std::string> split_lines(std::string_view block) {
+  std::vector<std::string> lines;
+  for (;;) {
+    const std::size_t end = block.find("\r\n");
+    lines.emplace_back(block.substr(0, end));
+    if (end == std::string_view::npos) return lines;
+    block.remove_prefix(end + 2);
+  }
+}
+
 std::string header_value(const std::vector<std::string>& header_lines, std::string_view name) {
   for (const std::string& line : header_lines) {
     const std::size_t colon = line.find(':');

@@ -1,5 +1,5 @@
-// Small byte-text helpers the simulator shares between its relay and its pages:
-// header lookup on raw header lines and form decoding.
+// Small byte-text helpers the simulator shares between its socket code and its pages:
+// lines of a head, header lookup on raw header lines, and form decoding.
 //
 //   header_value({"Host: a", "content-length: 3"}, "Content-Length")  -> "3"
 //   form_field("a=1&b=%41+c", "b")                                     -> "A c"
@@ -13,6 +13,9 @@ namespace qtf::sim {
 
 // True when a and b hold the same bytes with A-Z folded to a-z.
 bool equals_ignoring_case(std::string_view a, std::string_view b);
+
+// The CR LF separated lines of a block, the last one without its CR LF.
+std::vector<std::string> split_lines(std::string_view block);
 
 // Value of the first "Name: value" line whose name matches ignoring case, blanks
 // around the value removed; "" when no line has that name.

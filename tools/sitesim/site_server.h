@@ -1,33 +1,37 @@
-// The simulator's public socket: a small TCP relay in front of SiteService. It reads
-// each request off the wire, records it exactly as it arrived (request line, header
-// lines in order, body), applies the scenario's fault, and otherwise forwards it to
-// the service and returns the answer with the scenario's extra header lines added.
-// A thread per connection; keep-alive connections carry any number of requests.
+// The simulator's socket: reads each request off the wire, records it exactly as it
+// arrived (request line, header lines in order, body, connection), applies the
+// scenario's fault, and otherwise sends the service's answer with the scenario's
+// extra header lines. The head is parsed here, once, because a ready-made server
+// would lose the order of the header lines. A thread per connection; keep-alive
+// connections carry any number of requests.
 //
-//   RequestRelay relay(state, service_port);
-//   relay.start(0);            // 127.0.0.1, free port
-//   relay.port();
+//   SiteServer server(state);
+//   server.start(0);            // 127.0.0.1, free port
+//   server.port();
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "sim_state.h"
 
 namespace qtf::sim {
 
-class RequestRelay {
+class SiteServer {
  public:
-  RequestRelay(SimState& state, int service_port);
-  ~RequestRelay();
-  RequestRelay(const RequestRelay&) = delete;
-  RequestRelay& operator=(const RequestRelay&) = delete;
+  explicit SiteServer(SimState& state);
+  ~SiteServer();
+  SiteServer(const SiteServer&) = delete;
+  SiteServer& operator=(const SiteServer&) = delete;
 
   // Listens on 127.0.0.1:port (0: a free port); false when the port cannot be had.
   bool start(int port);
@@ -47,17 +51,19 @@ class RequestRelay {
 
   void accept_loop();
   void apply_refusing_locked();
-  void serve_connection(int fd);
+  void serve_connection(int fd, std::size_t connection);
   bool read_request(int fd, std::string& buffer, Request& request);
   bool answer(int fd, const Request& request);
-  std::string forward(const Request& request);
+  // Sends start, then piece(0), piece(1), ... one every delay until the client goes away
+  // or the simulator stops.
+  void trickle(int fd, std::string_view start, const std::function<std::string(std::size_t)>& piece,
+               std::chrono::milliseconds delay);
   bool wait_unless_stopping(std::chrono::milliseconds delay);
   bool track(int fd);
   void untrack_and_close(int fd);
   void wake();
 
   SimState& state_;
-  const int service_port_;
   int port_ = 0;
   int listen_fd_ = -1;
   int wake_pipe_[2] = {-1, -1};
@@ -70,7 +76,7 @@ class RequestRelay {
   bool stopping_ = false;
   bool refusing_wanted_ = false;
   bool refusing_applied_ = false;
-  std::set<int> open_fds_;  // client and service sockets in use, shut down on stop or refuse
+  std::set<int> open_fds_;  // connections in use, shut down on stop or refuse
 };
 
 }  // namespace qtf::sim

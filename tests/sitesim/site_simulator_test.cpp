@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "site_pages.h"
 
 namespace qtf::sim {
 namespace {
@@ -85,6 +88,18 @@ class RawClient {
     answer.body = buffer_.substr(0, length);
     buffer_.erase(0, answer.body.size());
     return answer;
+  }
+
+  // What arrives within duration, without waiting for more.
+  std::string read_for(std::chrono::milliseconds duration) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + duration;
+    for (auto now = start; now < until; now = std::chrono::steady_clock::now()) {
+      pollfd entry{fd_, POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+      if (poll(&entry, 1, static_cast<int>(left.count()) + 1) <= 0 || !receive()) break;
+    }
+    return std::exchange(buffer_, {});
   }
 
   // Every byte until the simulator closes the connection.
@@ -175,11 +190,6 @@ std::string buyer_url(std::string_view task_id) {
 class SiteSimulatorTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(sim.start()); }
-  void change(const std::function<void(Scenario&)>& edit) {
-    Scenario s = sim.scenario();
-    edit(s);
-    sim.set_scenario(s);
-  }
   SiteSimulator sim;
 };
 
@@ -209,6 +219,24 @@ TEST_F(SiteSimulatorTest, RecordsPipelinedRequestsOnOneConnectionByteForByte) {
   EXPECT_EQ(seen[1].request_line, "POST /Ajax/Task.ashx HTTP/1.1");
   EXPECT_EQ(seen[1].body, body);
   EXPECT_LE(seen[0].received_at, seen[1].received_at);
+  EXPECT_EQ(seen[0].connection, seen[1].connection);
+}
+
+TEST_F(SiteSimulatorTest, CountsConnectionsAndNamesEachRequestsOwn) {
+  const std::size_t before = sim.accepted_connections();
+  RawClient kept(sim.port());
+  for (int i = 0; i < 2; ++i) {  // one after the other, each answered before the next
+    ASSERT_TRUE(kept.send_bytes(request_bytes("GET", "/login")));
+    ASSERT_TRUE(kept.read_answer().complete);
+  }
+  ASSERT_TRUE(get(sim, "/login").complete);
+
+  EXPECT_EQ(sim.accepted_connections(), before + 2);
+  const std::vector<RecordedRequest> seen = sim.requests();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].connection, before);
+  EXPECT_EQ(seen[1].connection, before);
+  EXPECT_EQ(seen[2].connection, before + 1);
 }
 
 TEST_F(SiteSimulatorTest, AnswersExpectContinueBeforeTheBodyArrives) {
@@ -247,7 +275,7 @@ TEST_F(SiteSimulatorTest, LoginIssuesASessionThatTheMemberPageKnows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    change([&](Scenario& s) {
+    sim.change_scenario([&](Scenario& s) {
       s.accept_any_login = c.accept_any_login;
       s.account_name = "acct-01";
     });
@@ -285,7 +313,7 @@ TEST_F(SiteSimulatorTest, MemberPagesNeedAValidSession) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.cookie) + (c.expired ? " expired" : ""));
-    change([&](Scenario& s) {
+    sim.change_scenario([&](Scenario& s) {
       s.session_expired = c.expired;
       s.tasks = {{"17", "12.00", "3.50"}};
     });
@@ -314,7 +342,7 @@ TEST_F(SiteSimulatorTest, TaskHallHoldsOnePieceOfMarkersPerTask) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content_type);
-    change([&](Scenario& s) {
+    sim.change_scenario([&](Scenario& s) {
       s.tasks = tasks;
       s.charset = c.charset;
     });
@@ -335,12 +363,12 @@ TEST_F(SiteSimulatorTest, TaskHallHoldsOnePieceOfMarkersPerTask) {
 
 TEST_F(SiteSimulatorTest, TaskHallOverrideIsServedAsItIs) {
   const std::string page("<html>\0\xff task-title <b class=\"c_f6 f16\">1</b>", 44);
-  change([&](Scenario& s) { s.task_hall_override = page; });
+  sim.change_scenario([&](Scenario& s) { s.task_hall_override = page; });
   EXPECT_EQ(get(sim, "/member/taskHall/").body, page);
 }
 
 TEST_F(SiteSimulatorTest, CheckEndpointAnswersEachTaskItsMessageInUtf8Json) {
-  change([](Scenario& s) {
+  sim.change_scenario([](Scenario& s) {
     s.check_msg = {{"17", "该任务需要视频认证"}, {"18", "say \"no\""}};
     s.default_check_msg = "nolifang";
   });
@@ -363,7 +391,7 @@ TEST_F(SiteSimulatorTest, CheckEndpointAnswersEachTaskItsMessageInUtf8Json) {
 }
 
 TEST_F(SiteSimulatorTest, BuyerPageGivesEachBuyerPieceItsOwnMarkers) {
-  change([](Scenario& s) {
+  sim.change_scenario([](Scenario& s) {
     s.buyers = {{"1001", "buyer-a", 5}, {"1002", "buyer-b", 3}, {"1003", "buyer-c", 0, false}};
     s.view_state = "ab/+=";
     s.view_state_generator = "4F6D0E2C";
@@ -383,7 +411,7 @@ TEST_F(SiteSimulatorTest, BuyerPageGivesEachBuyerPieceItsOwnMarkers) {
                         {"1001", "buyer-a", "5"}, {"1002", "buyer-b", "3"}, {"1003", "buyer-c", ""}}));
   EXPECT_EQ(page.body.find(kGbkTaken), std::string::npos);
 
-  change([](Scenario& s) { s.taken_tasks = {"17"}; });
+  sim.change_scenario([](Scenario& s) { s.taken_tasks = {"17"}; });
   const Answer taken = get(sim, buyer_url("17"));
   EXPECT_NE(taken.body.find(kGbkTaken), std::string::npos);
   EXPECT_EQ(taken.body.find("ridBuyer2"), std::string::npos);
@@ -427,7 +455,7 @@ TEST_F(SiteSimulatorTest, PostBackTakesOnlyAGrabbableTaskWithAValidForm) {
 }
 
 TEST_F(SiteSimulatorTest, GrabbedTaskLeavesTheHallWhenAsked) {
-  change([](Scenario& s) {
+  sim.change_scenario([](Scenario& s) {
     s.tasks = {{"17", "12.00", "3.50"}, {"18", "13.00", "3.50"}};
     s.remove_grabbed_tasks = true;
   });
@@ -465,7 +493,7 @@ TEST_F(SiteSimulatorTest, RedirectEndpointAnswersWithTheCodeAsked) {
 }
 
 TEST_F(SiteSimulatorTest, ExtraHeaderLinesReachEveryAnswer) {
-  change([](Scenario& s) {
+  sim.change_scenario([](Scenario& s) {
     s.extra_header_lines = {"set-cookie: odd=1; path=/", "Set-Cookie:b=deleted"};
     s.fault = Fault::kStatus500;
     s.fault_path = "/broken";
@@ -498,7 +526,7 @@ TEST_F(SiteSimulatorTest, FaultsBreakAnswersTheWayTheyName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault));
-    change([&](Scenario& s) {
+    sim.change_scenario([&](Scenario& s) {
       s.fault = c.fault;
       s.fault_path = "/member/";
       s.delay = 150ms;
@@ -537,18 +565,112 @@ TEST_F(SiteSimulatorTest, FaultsBreakAnswersTheWayTheyName) {
   }
 }
 
+TEST_F(SiteSimulatorTest, TrickleFaultsNeverFinishAndStopCutsThemShort) {
+  struct Case {
+    Fault fault;
+    bool head_complete;  // the empty line ending the head arrives
+  };
+  for (const Case& c : {Case{Fault::kTrickle, true}, Case{Fault::kTrickleHead, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    SiteSimulator trickling;
+    trickling.set_scenario(sim.scenario());
+    trickling.change_scenario([&](Scenario& s) {
+      s.fault = c.fault;
+      s.fault_path = "/login";
+      s.delay = 20ms;
+    });
+    ASSERT_TRUE(trickling.start());
+    RawClient client(trickling.port());
+    ASSERT_TRUE(client.send_bytes(request_bytes("GET", "/login")));
+    const std::string first = client.read_for(300ms);
+    const std::string later = client.read_for(300ms);
+    const std::size_t head_end = first.find("\r\n\r\n");
+
+    EXPECT_TRUE(first.starts_with("HTTP/1.1 200 OK\r\n"));
+    EXPECT_EQ(head_end != std::string::npos, c.head_complete);
+    EXPECT_EQ(later.find("\r\n\r\n"), std::string::npos);
+    // A byte or a line every 20 ms: some arrive, nowhere near all at once.
+    const std::size_t pieces = c.head_complete ? later.size() : split(later, "\r\n").size() - 1;
+    EXPECT_GE(pieces, 3u);
+    EXPECT_LE(pieces, 20u);
+    if (c.head_complete) {
+      EXPECT_EQ(first.find("Content-Length"), std::string::npos);  // the body ends with the connection
+      EXPECT_NE(first.find("\r\nConnection: close\r\n"), std::string::npos);
+      EXPECT_TRUE(login_page("").starts_with(first.substr(head_end + 4) + later));
+    }
+
+    const auto stopping = std::chrono::steady_clock::now();
+    trickling.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 2s);
+    client.read_to_close();  // ends: the connection is closed
+  }
+}
+
+TEST_F(SiteSimulatorTest, CloseAfterPostLeavesPostsUnansweredOnly) {
+  sim.change_scenario([](Scenario& s) { s.fault = Fault::kCloseAfterPost; });
+  RawClient kept(sim.port());
+  ASSERT_TRUE(kept.send_bytes(request_bytes("GET", "/login")));
+  EXPECT_EQ(kept.read_answer().status_line(), "HTTP/1.1 200 OK");
+  ASSERT_TRUE(kept.send_bytes(request_bytes("POST", "/login", "", "user=ann&password=x")));
+  EXPECT_EQ(kept.read_to_close(), "");
+
+  const std::vector<RecordedRequest> seen = sim.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].body, "user=ann&password=x");
+  EXPECT_EQ(seen[0].connection, seen[1].connection);
+  EXPECT_EQ(sim.grabbed_tasks().size(), 0u);
+  EXPECT_EQ(get(sim, "/member/").status_line(), "HTTP/1.1 200 OK");
+}
+
+TEST_F(SiteSimulatorTest, TaskIdsAreDecodedWhereverTheClientSendsThem) {
+  struct Case {
+    std::string id;       // as the scenario and the hall hold it
+    std::string encoded;  // as the client sends it
+  };
+  const Case cases[] = {
+      {"17", "17"},
+      {"17&x=1", "17%26x%3D1"},
+      {"\xc8\xce" "01", "%C8%CE01"},  // code page 936 bytes
+      {"a b+c", "a+b%2Bc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoded);
+    sim.change_scenario([&](Scenario& s) {
+      s.tasks = {{c.id, "12.00", "3.50"}, {"other", "12.00", "3.50"}};
+      s.check_msg = {{c.id, "checked"}};
+      s.taken_tasks = {};
+    });
+    sim.clear_requests();
+    EXPECT_NE(get(sim, "/member/taskHall/").body.find("RobTask(" + c.id + ")"), std::string::npos);
+    EXPECT_EQ(post(sim, "/Ajax/Task.ashx", "action=checkRobTask&itemId=" + c.encoded).body,
+              R"({"state":0,"msg":"checked","data":""})");
+    const Answer page = get(sim, buyer_url(c.encoded));
+    EXPECT_EQ(page.body.find(kGbkTaken), std::string::npos);
+    EXPECT_NE(page.body.find("ridBuyer2"), std::string::npos);
+    const std::size_t grabs_before = sim.grabbed_tasks().size();
+    EXPECT_NE(post(sim, buyer_url(c.encoded), post_back_body(sim.scenario(), "1001")).body.find(kGrabbed),
+              std::string::npos);
+    ASSERT_EQ(sim.grabbed_tasks().size(), grabs_before + 1);
+    EXPECT_EQ(sim.grabbed_tasks().back(), c.id);
+
+    sim.change_scenario([&](Scenario& s) { s.taken_tasks = {c.id}; });
+    EXPECT_NE(get(sim, buyer_url(c.encoded)).body.find(kGbkTaken), std::string::npos);
+    EXPECT_EQ(sim.requests()[2].target(), buyer_url(c.encoded));  // recorded as sent
+  }
+}
+
 TEST_F(SiteSimulatorTest, RefuseClosesTheSocketAndReopensTheSamePort) {
   RawClient idle(sim.port());
   idle.send_bytes(request_bytes("GET", "/login"));
   ASSERT_TRUE(idle.read_answer().complete);
 
-  change([](Scenario& s) { s.fault = Fault::kRefuse; });
+  sim.change_scenario([](Scenario& s) { s.fault = Fault::kRefuse; });
   EXPECT_EQ(idle.read_to_close(), "");  // open connections end as well
   RawClient refused(sim.port());
   EXPECT_FALSE(refused.connected());
   EXPECT_EQ(refused.connect_errno(), ECONNREFUSED);
 
-  change([](Scenario& s) { s.fault = Fault::kNone; });
+  sim.change_scenario([](Scenario& s) { s.fault = Fault::kNone; });
   EXPECT_EQ(get(sim, "/login").status_line(), "HTTP/1.1 200 OK");
 }
 
