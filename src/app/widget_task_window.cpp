@@ -1,15 +1,22 @@
 #include "app/widget_task_window.h"
 
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
+#include <ctime>
 
 #include "app/filter_settings.h"
 #include "app/shown_text.h"
+#include "app/task_taken_notice.h"
+#include "tasks/taken_record.h"
 
 namespace qtf {
 
-WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path)
-    : window_(window), login_(login), settings_path_(std::move(settings_path)) {}
+WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path,
+                                   std::string taken_record_path)
+    : window_(window),
+      login_(login),
+      settings_path_(std::move(settings_path)),
+      taken_record_path_(std::move(taken_record_path)) {}
 
 void WidgetTaskWindow::delete_all_rows() { window_.超级列表框1->setRowCount(0); }
 
@@ -44,13 +51,19 @@ long long WidgetTaskWindow::timer_period() const { return window_.时钟1->perio
 void WidgetTaskWindow::set_timer_period(long long milliseconds) { window_.时钟1->set_period(milliseconds); }
 
 void WidgetTaskWindow::set_clipboard_text(const Text& text) {
-  QGuiApplication::clipboard()->setText(shown_text(text));
+  QApplication::clipboard()->setText(shown_text(text));
 }
 
 bool WidgetTaskWindow::require_login() { return qtf::require_login(login_); }
 
 void WidgetTaskWindow::save_filter_setting(const Text& key, FilterBox box) {
   qtf::save_filter_setting(settings_path_, key, box_text(box));
+}
+
+void WidgetTaskWindow::report_task_taken(const TakenTask& task) {
+  record_taken_task(taken_record_path_, task, std::time(nullptr));
+  send_task_taken_notice(task);
+  QApplication::alert(&window_);
 }
 
 QLineEdit& filter_edit(MainWindow& window, FilterBox box) {

@@ -12,6 +12,14 @@ enum class FilterBox { k编辑框2, k编辑框3, k编辑框4, k编辑框6 };
 // Columns of a TaskRow in 超级列表框1.
 enum TaskColumn { kRowNumberColumn = 0, kTaskIdColumn = 1, kPriceColumn = 2, kRewardColumn = 3, kStatusColumn = 4 };
 
+// A task that hosting took, as its row showed it (code page 936 texts).
+struct TakenTask {
+  Text task_id, price, reward;
+  Text buyer_label;  // what followed "成功抢到任务-----" in the status
+
+  bool operator==(const TakenTask&) const = default;
+};
+
 class TaskWindow {
  public:
   virtual ~TaskWindow() = default;
@@ -36,6 +44,9 @@ class TaskWindow {
   virtual bool require_login() = 0;
   // Writes the trimmed text of box under key in the settings file.
   virtual void save_filter_setting(const Text& key, FilterBox box) = 0;
+
+  // Hosting took a task and stopped: tell the worker, who may be looking elsewhere.
+  virtual void report_task_taken(const TakenTask& task) = 0;
 };
 
 }  // namespace qtf

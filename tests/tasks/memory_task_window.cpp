@@ -40,6 +40,8 @@ void MemoryTaskWindow::save_filter_setting(const Text& key, FilterBox box) {
   saved_settings.emplace_back(key, trim(box_text(box)));
 }
 
+void MemoryTaskWindow::report_task_taken(const TakenTask& task) { taken_reports.push_back(task); }
+
 std::vector<Text> MemoryTaskWindow::column(int column) const {
   std::vector<Text> texts;
   for (const Row& row : rows) texts.push_back(row.at(column));
