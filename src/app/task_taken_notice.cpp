@@ -16,15 +16,14 @@ constexpr std::string_view kTaskTakenSummary = "\xB3\xC9\xB9\xA6\xC7\xC0\xB5\xBD
 constexpr std::string_view kBuyerTitle = "\xC2\xF2\xBA\xC5";  // 买号
 constexpr std::string_view kFieldColon = "\xA3\xBA";         // ：
 
-// The installed icon's name in the hicolor theme, and the desktop entry's.
+// As installed: the icon in the hicolor theme and the desktop entry.
 const QString kIconName = QStringLiteral("qitongfang");
+const QString kDesktopEntry = QStringLiteral("org.example.qitongfang");
 constexpr int kImageHintSize = 64;
 
 // The icon's pixels for services that cannot find the installed icon (a build tree).
 QDBusArgument icon_image_hint() {
-  const QImage image = program_icon_image()
-                           .scaled(kImageHintSize, kImageHintSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                           .convertToFormat(QImage::Format_RGBA8888);
+  const QImage image = program_icon_image(kImageHintSize).convertToFormat(QImage::Format_RGBA8888);
   QDBusArgument hint;
   hint.beginStructure();
   hint << image.width() << image.height() << static_cast<int>(image.bytesPerLine()) << true << 8 << 4
@@ -49,7 +48,7 @@ QDBusMessage task_taken_notice(const TakenTask& task) {
                             body_line(kRewardTitle, task.reward), body_line(kBuyerTitle, task.buyer_label)};
   const QVariantMap hints = {
       {QStringLiteral("sound-name"), QStringLiteral("complete")},
-      {QStringLiteral("desktop-entry"), kIconName},
+      {QStringLiteral("desktop-entry"), kDesktopEntry},
       {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))},
       {QStringLiteral("image-data"), QVariant::fromValue(icon_image_hint())},
   };

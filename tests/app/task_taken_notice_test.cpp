@@ -77,7 +77,7 @@ TEST_F(TaskTakenTest, HostingSendsOneNoticeAndRecordsEveryRun) {
   EXPECT_TRUE(call.actions.isEmpty());
   EXPECT_EQ(call.expire_timeout, -1);
   EXPECT_EQ(call.hints.value("sound-name").toString(), "complete");
-  EXPECT_EQ(call.hints.value("desktop-entry").toString(), "qitongfang");
+  EXPECT_EQ(call.hints.value("desktop-entry").toString(), "org.example.qitongfang");
   EXPECT_EQ(call.hints.value("urgency").toInt(), 1);
 
   int width = 0, height = 0, row_bytes = 0, bits_per_sample = 0, channels = 0;
