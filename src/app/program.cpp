@@ -7,10 +7,10 @@
 
 namespace qtf {
 
-Program::Program(const std::string& settings_directory, Text site_address)
+Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path)
     : settings_path_(settings_file_path(settings_directory)),
       login_{site_address, session_cookies_, browser_, *window_.login_button},
-      task_window_(window_, login_, settings_path_),
+      task_window_(window_, login_, settings_path_, std::move(taken_record_path)),
       workflow_{task_window_, std::move(site_address), session_cookies_} {
   QObject::connect(window_.login_button, &QPushButton::clicked, &window_, [this] { open_login_window(login_); });
   QObject::connect(window_.refresh_button, &QPushButton::clicked, &window_, [this] { on_refresh_clicked(workflow_); });

@@ -17,8 +17,9 @@ namespace qtf {
 
 class Program {
  public:
-  // settings_directory holds pz.ini; site_address as site_address_from gives it.
-  Program(const std::string& settings_directory, Text site_address);
+  // settings_directory holds pz.ini; site_address as site_address_from gives it;
+  // taken_record_path, when given, gets a line for every task hosting takes.
+  Program(const std::string& settings_directory, Text site_address, std::string taken_record_path = {});
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 

@@ -4,11 +4,12 @@
 
 namespace qtf {
 
-QImage program_icon_image() {
-  QImage image(128, 128, QImage::Format_ARGB32);
+QImage program_icon_image(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 128.0, size / 128.0);  // drawn on a 128-pixel grid
   // A rounded green tile with a white tree: a trunk and three leafy crowns.
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0x2e, 0x7d, 0x32));

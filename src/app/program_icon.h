@@ -8,8 +8,8 @@
 
 namespace qtf {
 
-// The icon's one picture (QImage::Format_ARGB32).
-QImage program_icon_image();
+// The icon's picture at size x size pixels (QImage::Format_ARGB32); the window uses 128.
+QImage program_icon_image(int size = 128);
 QIcon program_icon();
 
 }  // namespace qtf

@@ -1,15 +1,22 @@
 #include "app/widget_task_window.h"
 
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
+#include <ctime>
 
 #include "app/plain/filter_settings.h"
 #include "app/shown_text.h"
+#include "app/task_taken_notice.h"
+#include "tasks/taken_record.h"
 
 namespace qtf {
 
-WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path)
-    : window_(window), login_(login), settings_path_(std::move(settings_path)) {}
+WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path,
+                                   std::string taken_record_path)
+    : window_(window),
+      login_(login),
+      settings_path_(std::move(settings_path)),
+      taken_record_path_(std::move(taken_record_path)) {}
 
 void WidgetTaskWindow::delete_all_rows() { window_.task_list->setRowCount(0); }
 
@@ -42,13 +49,19 @@ Text WidgetTaskWindow::box_text(FilterBox box) const { return text_of(filter_edi
 void WidgetTaskWindow::set_timer_period(long long milliseconds) { window_.hosting_timer->set_period(milliseconds); }
 
 void WidgetTaskWindow::set_clipboard_text(const Text& text) {
-  QGuiApplication::clipboard()->setText(shown_text(text));
+  QApplication::clipboard()->setText(shown_text(text));
 }
 
 bool WidgetTaskWindow::require_login() { return qtf::require_login(login_); }
 
 void WidgetTaskWindow::save_filter_setting(std::string_view key, const Text& value) {
   qtf::save_filter_setting(settings_path_, key, value);
+}
+
+void WidgetTaskWindow::report_task_taken(const TakenTask& task) {
+  record_taken_task(taken_record_path_, task, std::time(nullptr));
+  send_task_taken_notice(task);
+  QApplication::alert(&window_);
 }
 
 QLineEdit& filter_edit(MainWindow& window, FilterBox box) {

@@ -1,6 +1,6 @@
 // The task workflow's view of the main window, over the real widgets.
 //
-//   WidgetTaskWindow tasks(window, login, settings_path);
+//   WidgetTaskWindow tasks(window, login, settings_path, taken_record_path);
 //   TaskWorkflow flow{tasks, site, session_cookies};
 #pragma once
 
@@ -14,7 +14,9 @@ namespace qtf {
 
 class WidgetTaskWindow : public TaskWindow {
  public:
-  WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path);
+  // An empty taken_record_path keeps no record of the tasks taken.
+  WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path,
+                   std::string taken_record_path = {});
 
   void delete_all_rows() override;
   int row_count() const override;
@@ -26,11 +28,13 @@ class WidgetTaskWindow : public TaskWindow {
   void set_clipboard_text(const Text& text) override;
   bool require_login() override;
   void save_filter_setting(std::string_view key, const Text& value) override;
+  void report_task_taken(const TakenTask& task) override;
 
  private:
   MainWindow& window_;
   LoginSession& login_;
   std::string settings_path_;
+  std::string taken_record_path_;
 };
 
 // The edit box behind a filter box.

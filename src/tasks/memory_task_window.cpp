@@ -49,6 +49,8 @@ void MemoryTaskWindow::save_filter_setting(std::string_view key, const Text& val
   saved_settings.emplace_back(key, value);
 }
 
+void MemoryTaskWindow::report_task_taken(const TakenTask& task) { taken_reports.push_back(task); }
+
 std::vector<Text> MemoryTaskWindow::column(int column) const {
   std::vector<Text> texts;
   for (const Row& row : rows) texts.push_back(row.at(column));

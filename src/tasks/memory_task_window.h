@@ -29,6 +29,7 @@ class MemoryTaskWindow : public TaskWindow {
   bool logged_in = true;
   int login_refusals = 0;
   std::vector<std::pair<Text, Text>> saved_settings;  // key, value, in order of saving
+  std::vector<TakenTask> taken_reports;
 
   void delete_all_rows() override;
   int row_count() const override;
@@ -40,6 +41,7 @@ class MemoryTaskWindow : public TaskWindow {
   void set_clipboard_text(const Text& text) override;
   bool require_login() override;
   void save_filter_setting(std::string_view key, const Text& value) override;
+  void report_task_taken(const TakenTask& task) override;
 
   // Column column of every row, top to bottom.
   std::vector<Text> column(int column) const;

@@ -30,6 +30,14 @@ inline constexpr int kTaskColumnCount = 5;
 // The longest period the hosting timer holds, in milliseconds.
 inline constexpr long long kLongestTimerPeriod = 2147483647;
 
+// A task that hosting took, as its row showed it (code page 936 texts).
+struct TakenTask {
+  Text task_id, price, reward;
+  Text buyer_label;  // what followed "成功抢到任务-----" in the status
+
+  bool operator==(const TakenTask&) const = default;
+};
+
 class TaskWindow {
  public:
   virtual ~TaskWindow() = default;
@@ -54,6 +62,9 @@ class TaskWindow {
   virtual bool require_login() = 0;
   // Writes value under key in the settings file, as given.
   virtual void save_filter_setting(std::string_view key, const Text& value) = 0;
+
+  // Hosting took a task and stopped: tell the worker, who may be looking elsewhere.
+  virtual void report_task_taken(const TakenTask& task) = 0;
 };
 
 }  // namespace qtf

@@ -200,6 +200,7 @@ TEST_F(AutoGrabTest, FilterNeedsPriceStrictlyInsideAndRewardAboveTheMinimum) {
     EXPECT_EQ(check_bodies(), expected_bodies);
     EXPECT_EQ(sim.requests().size(), 1 + expected_bodies.size());
     EXPECT_EQ(window.period, kRunning);
+    EXPECT_TRUE(window.taken_reports.empty());
   }
 }
 
@@ -211,6 +212,7 @@ TEST_F(AutoGrabTest, StopsAtTheFirstTaskTaken) {
 
   EXPECT_EQ(statuses(window), (std::vector<Text>{"nolifang", gbk("成功抢到任务-----buyer-b"), ""}));
   EXPECT_EQ(window.period, 0);
+  EXPECT_EQ(window.taken_reports, (std::vector<TakenTask>{{"2", "13", "5", "buyer-b"}}));
   const std::string buyer = "/member/view/choiceBuyer.aspx?flag=0&itemId=";
   EXPECT_EQ(request_lines(),
             (std::vector<std::string>{"GET /member/taskHall/", "POST /Ajax/Task.ashx", "GET " + buyer + "1",
@@ -251,6 +253,7 @@ TEST_F(AutoGrabTest, NestedTicksAndRefreshesAreSkipped) {
   EXPECT_GT(timer.fired, 0) << "no tick came in while a request waited";
   EXPECT_EQ(statuses(window), (std::vector<Text>{"busy", gbk("成功抢到任务-----buyer-b"), ""}));
   EXPECT_EQ(window.period, 0);
+  EXPECT_EQ(window.taken_reports, (std::vector<TakenTask>{{"2", "13", "5", "buyer-b"}}));
   const std::string buyer = "/member/view/choiceBuyer.aspx?flag=0&itemId=2";
   EXPECT_EQ(request_lines(), (std::vector<std::string>{"GET /member/taskHall/", "POST /Ajax/Task.ashx",
                                                        "POST /Ajax/Task.ashx", "GET " + buyer, "POST " + buyer}));

@@ -1,0 +1,35 @@
+// Where the program keeps its files. pz.ini stays beside the program while that
+// folder takes writes (a build tree, an unpacked folder); an installed program uses
+// the user's XDG folders instead.
+//
+//   const UserEnvironment user = user_environment();
+//   std::string dir = settings_directory(program_directory(), user);  // e.g. ~/.config/qitongfang
+//   std::string log = taken_record_path(user);   // e.g. ~/.local/state/qitongfang/taken.log
+#pragma once
+
+#include <string>
+
+namespace qtf {
+
+// The variables that place the user's folders; empty when unset.
+struct UserEnvironment {
+  std::string home;         // $HOME, else the password database's home
+  std::string config_home;  // $XDG_CONFIG_HOME
+  std::string state_home;   // $XDG_STATE_HOME
+};
+
+UserEnvironment user_environment();
+
+// access(W_OK), which holds for root on any directory of a writable file system.
+bool directory_writable(const std::string& directory);
+
+// program_directory when writable, else $XDG_CONFIG_HOME/qitongfang (default
+// ~/.config/qitongfang), created with its parents. program_directory again when the
+// environment names no home at all.
+std::string settings_directory(const std::string& program_directory, const UserEnvironment& user,
+                               bool (*writable)(const std::string&) = directory_writable);
+
+// $XDG_STATE_HOME/qitongfang/taken.log (default ~/.local/state); empty without a home.
+std::string taken_record_path(const UserEnvironment& user);
+
+}  // namespace qtf

@@ -1,0 +1,38 @@
+#include "fake_notification_service.h"
+
+namespace qtf {
+namespace {
+
+const QString kServiceName = QStringLiteral("org.freedesktop.Notifications");
+const QString kConnectionName = QStringLiteral("fake-notification-service");
+
+}  // namespace
+
+FakeNotificationService::FakeNotificationService()
+    : connection_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName)) {}
+
+FakeNotificationService::~FakeNotificationService() {
+  connection_.unregisterService(kServiceName);
+  connection_.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+  QDBusConnection::disconnectFromBus(kConnectionName);
+}
+
+bool FakeNotificationService::start() {
+  return connection_.isConnected() &&
+         connection_.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                                    QDBusConnection::ExportAllSlots) &&
+         connection_.registerService(kServiceName);
+}
+
+uint FakeNotificationService::Notify(const QString& app_name, uint replaces_id, const QString& app_icon,
+                                     const QString& summary, const QString& body, const QStringList& actions,
+                                     const QVariantMap& hints, int expire_timeout) {
+  calls.append({app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout});
+  return static_cast<uint>(calls.size());
+}
+
+QStringList FakeNotificationService::GetCapabilities() {
+  return {QStringLiteral("body"), QStringLiteral("body-markup"), QStringLiteral("sound")};
+}
+
+}  // namespace qtf

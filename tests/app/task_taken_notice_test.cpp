@@ -1,0 +1,124 @@
+// A task taken while hosting, end to end: the real window hosting against the
+// simulator, the notice on a private session bus (ctest runs this under
+// dbus-run-session) and the record file. The case without a notification service
+// also runs with no bus at all.
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "app/program.h"
+#include "app/task_taken_notice.h"
+#include "fake_notification_service.h"
+#include "site_simulator.h"
+#include "temp_dir.h"
+
+namespace qtf {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+class TaskTakenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(site_.start());
+    sim::Scenario scenario = site_.scenario();
+    scenario.tasks = {{"16", "30.00", "9.00"}, {"17", "12.00", "3.50"}, {"18", "13.00", "4.00"}};
+    site_.set_scenario(scenario);
+  }
+
+  // One run of the program: logged in, hosting started, until the timer stops.
+  void host_until_taken() {
+    Program program(dir_.path(), site_.site_address(), record_path());
+    program.start();
+    MainWindow& window = program.window();
+    window.login_button->setText("worker01");  // the login state is the caption
+    program.session_cookies() = "ASP.NET_SessionId=test-session";
+    window.price_low_box->setText("10");
+    window.price_high_box->setText("20");
+    window.min_reward_box->setText("3");
+    window.period_box->setText("0.05");
+    window.hosting_button->click();
+    ASSERT_TRUE(window.hosting_timer->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.hosting_timer->isActive(); }, 10000)) << "no task was taken";
+    const QTableWidgetItem* status = window.task_list->item(1, kStatusColumn);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), utf8("成功抢到任务-----buyer-b"));
+  }
+
+  std::string record_path() const { return dir_.file("state/qitongfang/taken.log"); }
+  std::string record() const { return dir_.read("state/qitongfang/taken.log"); }
+
+  sim::SiteSimulator site_;
+  TempDir dir_;
+};
+
+const char* const kRecordTail = "\t17\t12.00\t3.50\tbuyer-b\n";
+
+TEST_F(TaskTakenTest, HostingSendsOneNoticeAndRecordsEveryRun) {
+  FakeNotificationService service;
+  ASSERT_TRUE(service.start());
+
+  host_until_taken();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !service.calls.isEmpty(); }, 5000)) << "no notice arrived";
+  QTest::qWait(200);  // a second notice would be on its way by now
+  ASSERT_EQ(service.calls.size(), 1);
+  const FakeNotificationService::Call& call = service.calls[0];
+  EXPECT_EQ(call.app_name, utf8("栖桐坊抢单程序"));
+  EXPECT_EQ(call.replaces_id, 0u);
+  EXPECT_EQ(call.app_icon, "qitongfang");
+  EXPECT_EQ(call.summary, utf8("成功抢到任务"));
+  EXPECT_EQ(call.body, utf8("任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b"));
+  EXPECT_TRUE(call.actions.isEmpty());
+  EXPECT_EQ(call.expire_timeout, -1);
+  EXPECT_EQ(call.hints.value("sound-name").toString(), "complete");
+  EXPECT_EQ(call.hints.value("desktop-entry").toString(), "org.example.qitongfang");
+  EXPECT_EQ(call.hints.value("urgency").toInt(), 1);
+
+  int width = 0, height = 0, row_bytes = 0, bits_per_sample = 0, channels = 0;
+  bool has_alpha = false;
+  QByteArray pixels;
+  const QDBusArgument image = call.hints.value("image-data").value<QDBusArgument>();
+  image.beginStructure();
+  image >> width >> height >> row_bytes >> has_alpha >> bits_per_sample >> channels >> pixels;
+  image.endStructure();
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 64);
+  EXPECT_TRUE(has_alpha);
+  EXPECT_EQ(bits_per_sample, 8);
+  EXPECT_EQ(channels, 4);
+  EXPECT_EQ(pixels.size(), row_bytes * height);
+
+  const std::string first = record();
+  ASSERT_TRUE(first.ends_with(kRecordTail)) << first;
+  EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1);
+
+  host_until_taken();
+  const std::string both = record();
+  EXPECT_TRUE(both.starts_with(first)) << both;
+  EXPECT_TRUE(both.ends_with(kRecordTail)) << both;
+  EXPECT_EQ(std::count(both.begin(), both.end(), '\n'), 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls.size() == 2; }, 5000));
+}
+
+// Also run with no session bus at all.
+TEST_F(TaskTakenTest, WithoutANotificationServiceHostingStillTakesTheTask) {
+  host_until_taken();
+  EXPECT_TRUE(record().ends_with(kRecordTail)) << record();
+}
+
+TEST(TaskTakenNotice, BodyKeepsMarkupCharactersAsText) {
+  const QDBusMessage notice = task_taken_notice({"7", "1.5", "2", "<b>A&B</b>"});
+  ASSERT_EQ(notice.arguments().size(), 8);
+  EXPECT_EQ(notice.member(), "Notify");
+  EXPECT_EQ(notice.arguments()[4].toString(),
+            utf8("任务id：7\n任务价格：1.5\n悬赏金额：2\n买号：&lt;b&gt;A&amp;B&lt;/b&gt;"));
+}
+
+}  // namespace
+}  // namespace qtf
