@@ -156,16 +156,16 @@ bool set(CURL* easy, CURLoption option, T value) {
 // Options of the transfer; the stage whose option curl refused, if any.
 std::optional<SetupStage> configure(CURL* easy, const HttpExchange& exchange, curl_slist* headers,
                                     curl_slist* proxy_headers, TransferState& state) {
-  CURLSH* share = thread_curl_share();
+  // Keeping connections and the CA bundle only saves time: a curl that refuses it still sends.
+  if (CURLSH* share = thread_curl_share()) set(easy, CURLOPT_SHARE, share);
+  set(easy, CURLOPT_MAXAGE_CONN, kMaxIdleSecondsOfReusedConnection);
+  set(easy, CURLOPT_CA_CACHE_TIMEOUT, -1L);
   if (!set(easy, CURLOPT_URL, exchange.url.c_str()) || !set(easy, CURLOPT_PROTOCOLS_STR, "http,https") ||
       !set(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) ||
       !set(easy, CURLOPT_FOLLOWLOCATION, 0L) || !set(easy, CURLOPT_NOSIGNAL, 1L) ||
       !set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) ||
       !set(easy, CURLOPT_PROXY, exchange.proxy.c_str()) ||
-      !set(easy, CURLOPT_SSL_VERIFYPEER, 1L) || !set(easy, CURLOPT_SSL_VERIFYHOST, 2L) ||
-      (share != nullptr && !set(easy, CURLOPT_SHARE, share)) ||
-      !set(easy, CURLOPT_MAXAGE_CONN, kMaxIdleSecondsOfReusedConnection) ||
-      !set(easy, CURLOPT_CA_CACHE_TIMEOUT, -1L)) {
+      !set(easy, CURLOPT_SSL_VERIFYPEER, 1L) || !set(easy, CURLOPT_SSL_VERIFYHOST, 2L)) {
     return SetupStage::kSession;
   }
   const bool head = exchange.method == "HEAD";
