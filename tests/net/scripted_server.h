@@ -26,7 +26,7 @@ struct ReplyStep {
   int times = 1;                             // the step played this often
 };
 
-// Steps sent on one connection, which is closed after the last.
+// The steps of one answer; a connection is closed after the last answer of its script.
 using ScriptedReply = std::vector<ReplyStep>;
 
 // The replies one kept-alive connection gives, one per request; closed after the last.
