@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <string>
+#include <thread>
 
 #include "net/http_request.h"
 #include "site_simulator.h"
@@ -47,23 +48,29 @@ void BM_HttpRequest(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpRequest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The small page, each time under a host name not used before, so no kept connection fits.
+// The small page, each time from a thread of its own: connections are kept per thread,
+// so each request opens one and the thread's end closes it. CPU time is the process's,
+// the simulator's share included; compare it with the kept-connection case below.
 void BM_HttpRequestNewConnection(benchmark::State& state) {
   const std::string url = page_url(false);
-  const std::string host = "www.localhost";
-  const std::size_t host_at = url.find(host);
   qtf::Text status;
-  long long round = 0;
   for (auto _ : state) {
-    const std::string fresh_url =
-        url.substr(0, host_at) + "n" + std::to_string(++round) + ".localhost" + url.substr(host_at + host.size());
-    qtf::Text page = qtf::http_request({.url = fresh_url, .status_text = &status});
-    benchmark::DoNotOptimize(page);
+    std::thread([&] { benchmark::DoNotOptimize(qtf::http_request({.url = url, .status_text = &status})); }).join();
   }
   if (status != "200 OK") state.SkipWithError("no page");
   simulator().clear_requests();
 }
-BENCHMARK(BM_HttpRequestNewConnection)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HttpRequestNewConnection)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The same as BM_HttpRequest/0 with the process's CPU time, to compare with the above.
+void BM_HttpRequestKeptConnection(benchmark::State& state) {
+  const std::string url = page_url(false);
+  qtf::Text status;
+  for (auto _ : state) benchmark::DoNotOptimize(qtf::http_request({.url = url, .status_text = &status}));
+  if (status != "200 OK") state.SkipWithError("no page");
+  simulator().clear_requests();
+}
+BENCHMARK(BM_HttpRequestKeptConnection)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // One GET with easy, which keeps its connection for the next.
 long bare_get(CURL* easy, const std::string& url) {
