@@ -1,9 +1,11 @@
 // One GET of a page from the simulator, small or of 50 MB: through http_request, and
-// through a bare libcurl easy request doing the same, in one run so the two compare.
+// through a bare libcurl easy request doing the same, in one run so the two compare;
+// each over a kept connection and over a new one.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <string>
+#include <thread>
 
 #include "net/http_request.h"
 #include "site_simulator.h"
@@ -33,7 +35,7 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* u
   return size * count;
 }
 
-// state.range(0): 1 for the large page.
+// state.range(0): 1 for the large page. Requests after the first go over a kept connection.
 void BM_HttpRequest(benchmark::State& state) {
   const std::string url = page_url(state.range(0) == 1);
   qtf::Text status;
@@ -46,25 +48,68 @@ void BM_HttpRequest(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpRequest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The small page, each time from a thread of its own: connections are kept per thread,
+// so each request opens one and the thread's end closes it. CPU time is the process's,
+// the simulator's share included; compare it with the kept-connection case below.
+void BM_HttpRequestNewConnection(benchmark::State& state) {
+  const std::string url = page_url(false);
+  qtf::Text status;
+  for (auto _ : state) {
+    std::thread([&] { benchmark::DoNotOptimize(qtf::http_request({.url = url, .status_text = &status})); }).join();
+  }
+  if (status != "200 OK") state.SkipWithError("no page");
+  simulator().clear_requests();
+}
+BENCHMARK(BM_HttpRequestNewConnection)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The same as BM_HttpRequest/0 with the process's CPU time, to compare with the above.
+void BM_HttpRequestKeptConnection(benchmark::State& state) {
+  const std::string url = page_url(false);
+  qtf::Text status;
+  for (auto _ : state) benchmark::DoNotOptimize(qtf::http_request({.url = url, .status_text = &status}));
+  if (status != "200 OK") state.SkipWithError("no page");
+  simulator().clear_requests();
+}
+BENCHMARK(BM_HttpRequestKeptConnection)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// One GET with easy, which keeps its connection for the next.
+long bare_get(CURL* easy, const std::string& url) {
+  std::string page;
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, append_body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &page);
+  curl_easy_perform(easy);
+  long code = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+  benchmark::DoNotOptimize(page);
+  return code;
+}
+
+// A new easy handle, so a new connection, for every request.
 void BM_BareCurl(benchmark::State& state) {
   const std::string url = page_url(state.range(0) == 1);
   long code = 0;
   for (auto _ : state) {
-    std::string page;
     CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &page);
-    curl_easy_perform(easy);
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    code = bare_get(easy, url);
     curl_easy_cleanup(easy);
-    benchmark::DoNotOptimize(page);
   }
   if (code != 200) state.SkipWithError("no page");
   simulator().clear_requests();
 }
 BENCHMARK(BM_BareCurl)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_BareCurlKeptConnection(benchmark::State& state) {
+  const std::string url = page_url(false);
+  long code = 0;
+  CURL* easy = curl_easy_init();
+  for (auto _ : state) code = bare_get(easy, url);
+  curl_easy_cleanup(easy);
+  if (code != 200) state.SkipWithError("no page");
+  simulator().clear_requests();
+}
+BENCHMARK(BM_BareCurlKeptConnection)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

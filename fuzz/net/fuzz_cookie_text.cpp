@@ -1,5 +1,5 @@
 // Cookie texts and Set-Cookie lines come from any server: no input may crash, hang or
-// break the promises about the caller's variables.
+// break the promises about the caller's variables, or leave a control byte to be sent.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
@@ -17,6 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string header_line = input.ConsumeRemainingBytesAsString();
 
   qtf::set_cookie_pair(qtf::normalize_set_cookie_spelling(header_line));
+
+  // What goes into a Cookie line never carries a byte that ends or splits the line.
+  for (const char c : qtf::without_control_pairs(older)) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
+  }
 
   const qtf::Text merged = qtf::merge_cookies(older, newer);
   if (merged != older || newer != qtf::remove_spaces(newer)) std::abort();

@@ -1,5 +1,6 @@
 #include "net/cookie_text.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 
@@ -21,6 +22,13 @@ Text join(const TextArray& members, std::string_view separator) {
     joined += separator;
   }
   return left(joined, text_length(joined) - text_length(separator));
+}
+
+bool has_control_byte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
 }
 
 }  // namespace
@@ -74,6 +82,15 @@ Text remove_duplicate_pairs(std::string_view text, std::string_view separator) {
     if (seen.insert(member).second) kept.push_back(member);
   }
   return join(kept, separator);
+}
+
+Text without_control_pairs(std::string_view cookie_text) {
+  if (!has_control_byte(cookie_text)) return Text(cookie_text);
+  TextArray kept;
+  for (Text& pair : split(cookie_text, ";")) {
+    if (!has_control_byte(pair)) kept.push_back(std::move(pair));
+  }
+  return trim(join(kept, ";"));
 }
 
 Text cookie_value(Text& cookie_text, std::string_view name, bool value_only) {

@@ -25,6 +25,9 @@ Text cookie_name_of(std::string_view pair);
 bool cookie_has_name(const TextArray& pairs, std::string_view name);
 // The text with every repeated member dropped.
 Text remove_duplicate_pairs(std::string_view text, std::string_view separator);
+// The cookie text without the pairs that hold a control byte (below 0x20, or 0x7F), which
+// would break or add header lines; unchanged when it has none.
+Text without_control_pairs(std::string_view cookie_text);
 // The named cookie's value (or name=value), found ignoring case; cookie_text is
 // left trimmed and ending in ";".
 Text cookie_value(Text& cookie_text, std::string_view name, bool value_only = false);

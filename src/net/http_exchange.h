@@ -1,12 +1,14 @@
 // One HTTP/1.1 request and its response on libcurl, nothing else: no redirects followed,
-// no cookies kept, no header of curl's own besides Host and Content-Length. Waits end
-// after timeout_ms without a byte in either direction; connecting has the same limit.
+// no cookies kept, no header of curl's own besides Host and Content-Length. Connections
+// are kept for the next exchange of this thread (connection_cache.h), but a request is
+// never sent twice. The wait ends as transfer_pace.h says, or at the deadline.
 //
 //   HttpExchange e{.url = "http://www.localhost:18080/", .method = "GET", .header_lines = lines,
-//                  .timeout_ms = 30000};
+//                  .timeout_ms = 30000, .deadline = Clock::now() + 300s};
 //   ExchangeResult r = run_http_exchange(e);   // r.outcome, r.header_block, r.body
 #pragma once
 
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -23,20 +25,31 @@ struct HttpExchange {
   Text user, password;            // basic authentication when both are given
   Text proxy, proxy_user, proxy_password;
   long timeout_ms = 30000;
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
+// The set-up step curl refused a handle or an option in.
+enum class SetupStage { kSession, kRequest, kTimeouts, kCredentials, kHeaders };
+
 enum class ExchangeOutcome {
-  kSetupFailed,   // curl refused a handle or an option; setup_error is the stage's error number
+  kSetupFailed,   // setup_stage says where
   kBadUrl,        // curl could not use the URL
   kNotSent,       // no connection: refused, unresolvable, connect time-out, TLS handshake
-  kNoHeaders,     // sent, but no complete final header block came back
-  kBodyBroken,    // headers complete, the body cut short or stalled
+  kNoHeaders,     // sent, but no complete final header block came back (or one too large)
+  kBodyTooLarge,  // headers complete, the body larger than kMaxResponseBody or than memory
+  kBodyBroken,    // headers complete, the body cut short, stalled or past the deadline
   kComplete,
 };
 
+// Far above any real page, which is well under 1 MB, and above the 50 MB the benchmark
+// reads; a body, its text and its decoded text together stay under half a gigabyte.
+inline constexpr std::size_t kMaxResponseBody = 128u * 1024 * 1024;
+// Real header blocks are a few kilobytes; curl holds each line to 100 KB but not the block.
+inline constexpr std::size_t kMaxResponseHeaders = 1024u * 1024;
+
 struct ExchangeResult {
   ExchangeOutcome outcome = ExchangeOutcome::kSetupFailed;
-  int setup_error = 0;    // 702 to 710, as the numbered error texts
+  SetupStage setup_stage = SetupStage::kSession;
   ByteSet header_block;   // the final response's status and header lines, each ending in CR LF, and the empty line
   ByteSet body;
   int status_code = 0;

@@ -1,5 +1,6 @@
 #include "net/http_header_block.h"
 
+#include "net/cookie_text.h"
 #include "text/text_ops.h"
 #include "text/text_search.h"
 
@@ -34,9 +35,11 @@ Text build_header_block(std::string_view request_headers, const Text* cookie_tex
       block += "\r\n";
     }
   }
-  if (cookie_text != nullptr && !cookie_text->empty() && find(block, kCookieProbe, std::nullopt, true) == -1) {
+  if (cookie_text == nullptr || find(block, kCookieProbe, std::nullopt, true) != -1) return block;
+  const Text cookies = without_control_pairs(*cookie_text);
+  if (!cookies.empty()) {
     block += kCookieProbe;
-    block += *cookie_text;
+    block += cookies;
     block += "\r\n";
   }
   return block;

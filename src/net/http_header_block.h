@@ -15,7 +15,8 @@
 namespace qtf {
 
 // request_headers followed by each default line whose probe it lacks (each ending in
-// CR LF), then "Cookie: " and *cookie_text when that is given and not empty.
+// CR LF), then "Cookie: " and *cookie_text when that is given, without its pairs that
+// hold a control byte, and not empty.
 Text build_header_block(std::string_view request_headers, const Text* cookie_text);
 
 // The block's lines, split at CR LF, empty ones skipped; a line replaces, in place, an

@@ -1,5 +1,6 @@
 #include "net/http_request.h"
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,6 @@
 #include "net/http_response_scan.h"
 #include "net/http_url.h"
 #include "net/page_charset.h"
-#include "net/pending_events.h"
 #include "text/byte_set.h"
 #include "text/code_page.h"
 #include "text/regex_matcher.h"
@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kMaxRedirects = 10;
 constexpr long kDefaultTimeoutMs = 30000;
+// However the answer flows, a request ends after this many time-outs.
+constexpr int kTimeoutsPerRequest = 10;
 
 // The numbered error texts, code page 936.
 constexpr std::string_view kUrlFailed = "701 \xBD\xE2\xCE\xF6URL\xB5\xD8\xD6\xB7\xCA\xA7\xB0\xDC!";
@@ -32,55 +34,36 @@ constexpr std::string_view kCredentialsFailed = "707 \xC9\xE8\xD6\xC3\xB4\xFA\xC
 constexpr std::string_view kHeadersFailed = "710 \xC9\xE8\xD6\xC3\xD0\xAD\xD2\xE9\xCD\xB7\xCA\xA7\xB0\xDC!";
 constexpr std::string_view kSendFailed = "711 \xB7\xA2\xCB\xCD\xC7\xEB\xC7\xF3\xCA\xA7\xB0\xDC!";
 constexpr std::string_view kNoResponse = "712 \xB7\xFE\xCE\xF1\xC6\xF7\xCE\xB4\xCF\xEC\xD3\xA6!";
-
-// The nested stages of a request, outermost first. Pending events run once at the end of
-// each stage entered, innermost first.
-enum Stage {
-  kUrlStage = 1,
-  kSessionStage,
-  kConnectionStage,
-  kRequestStage,
-  kTimeoutStage,
-  kHeaderStage,
-  kSendStage,
-  kReceiveStage,
-  kResponseStage,
-};
-
-void leave_stages(int entered) {
-  for (int stage = entered; stage >= kUrlStage; --stage) process_pending_events();
-}
+constexpr std::string_view kReadFailed = "713 \xB6\xC1\xC8\xA1\xCA\xFD\xBE\xDD\xCA\xA7\xB0\xDC!";
 
 void set_out(Text* out, std::string_view value) {
   if (out != nullptr) *out = Text(value);
 }
 
-// Fails the request with an error text, letting events run for the stages entered.
-Text fail(const HttpRequestParams& params, std::string_view error_text, int stages_entered) {
+Text fail(const HttpRequestParams& params, std::string_view error_text) {
   set_out(params.status_text, error_text);
-  leave_stages(stages_entered);
   return {};
 }
 
-// Fails with the text of a set-up call curl refused. Credentials return at once, as
-// the other option stages would.
-Text fail_setup(const HttpRequestParams& params, int error_number) {
-  switch (error_number) {
-    case 702: return fail(params, kSessionFailed, kSessionStage);
-    case 705: return fail(params, kTimeoutsFailed, kTimeoutStage);
-    case 707: return fail(params, kCredentialsFailed, 0);
-    case 710: return fail(params, kHeadersFailed, kHeaderStage);
-    default: return fail(params, kRequestFailed, kRequestStage);
+std::string_view setup_error_text(SetupStage stage) {
+  switch (stage) {
+    case SetupStage::kSession: return kSessionFailed;
+    case SetupStage::kTimeouts: return kTimeoutsFailed;
+    case SetupStage::kCredentials: return kCredentialsFailed;
+    case SetupStage::kHeaders: return kHeadersFailed;
+    case SetupStage::kRequest: break;
   }
+  return kRequestFailed;
 }
 
-std::string_view method_name(int method) {
+std::string_view method_name(HttpMethod method) {
   switch (method) {
-    case 1: return "POST";
-    case 2: return "HEAD";
-    case 3: return "PUT";
-    default: return "GET";
+    case HttpMethod::kPost: return "POST";
+    case HttpMethod::kHead: return "HEAD";
+    case HttpMethod::kPut: return "PUT";
+    case HttpMethod::kGet: break;
   }
+  return "GET";
 }
 
 long timeout_ms_of(int seconds) {
@@ -103,15 +86,18 @@ Text header_text_of(const ByteSet& header_block) {
   return utf16_to_gbk(gbk_to_utf16(bytes_to_text(header_block)));
 }
 
+bool is_credential_line(std::string_view line) {
+  return header_is(line, "Cookie") || header_is(line, "Authorization") || header_is(line, "Proxy-Authorization");
+}
+
 // The lines one hop sends. Another site gets neither the cookies nor the authorization
 // of this one; the same site gets the cookies that the redirects before set.
 std::vector<Text> hop_header_lines(const std::vector<Text>& lines, bool same_site, const Text& carried_cookies) {
   std::vector<Text> out;
   bool cookies_sent = false;
   for (const Text& line : lines) {
-    const bool cookie_line = header_is(line, "Cookie");
-    if (!same_site && (cookie_line || header_is(line, "Authorization"))) continue;
-    if (cookie_line && !carried_cookies.empty()) {
+    if (!same_site && is_credential_line(line)) continue;
+    if (header_is(line, "Cookie") && !carried_cookies.empty()) {
       Text sent = trim(line.substr(line.find(':') + 1));
       Text newer = carried_cookies;
       merge_cookies(sent, newer);
@@ -125,16 +111,21 @@ std::vector<Text> hop_header_lines(const std::vector<Text>& lines, bool same_sit
   return out;
 }
 
+// The cookies an answer's Set-Cookie lines carry that may join a cookie text.
+Text mergeable_cookies(const ByteSet& header_block) {
+  return without_control_pairs(scan_response_headers(header_text_of(header_block), "").cookies);
+}
+
 }  // namespace
 
 Text http_request(const HttpRequestParams& params) {
   RegexMatcher matcher;
 
   const std::optional<HttpUrl> original = split_http_url(params.url);
-  if (!original) return fail(params, kUrlFailed, kUrlStage);
+  if (!original) return fail(params, kUrlFailed);
   const std::optional<std::vector<Text>> lines =
       request_header_lines(build_header_block(params.request_headers, params.cookie_text));
-  if (!lines) return fail(params, kHeadersFailed, kHeaderStage);
+  if (!lines) return fail(params, kHeadersFailed);
 
   HttpExchange exchange;
   exchange.method = method_name(params.method);
@@ -145,6 +136,8 @@ Text http_request(const HttpRequestParams& params) {
   exchange.proxy_user = params.proxy_user;
   exchange.proxy_password = params.proxy_password;
   exchange.timeout_ms = timeout_ms_of(params.timeout_seconds);
+  exchange.deadline =
+      std::chrono::steady_clock::now() + kTimeoutsPerRequest * std::chrono::milliseconds(exchange.timeout_ms);
 
   HttpUrl url = *original;
   Text carried_cookies;  // set by redirecting answers of the original site
@@ -158,22 +151,23 @@ Text http_request(const HttpRequestParams& params) {
     answer = run_http_exchange(exchange);
 
     switch (answer.outcome) {
-      case ExchangeOutcome::kSetupFailed: return fail_setup(params, answer.setup_error);
-      case ExchangeOutcome::kBadUrl:
-        return hop == 0 ? fail(params, kUrlFailed, kUrlStage) : fail(params, kNoResponse, kReceiveStage);
+      case ExchangeOutcome::kSetupFailed: return fail(params, setup_error_text(answer.setup_stage));
+      case ExchangeOutcome::kBadUrl: return fail(params, hop == 0 ? kUrlFailed : kNoResponse);
       case ExchangeOutcome::kNotSent:
         // A later hop failing is, to the caller, the first answer failing to come.
-        return hop == 0 ? fail(params, kSendFailed, kSendStage) : fail(params, kNoResponse, kReceiveStage);
-      case ExchangeOutcome::kNoHeaders: return fail(params, kNoResponse, kReceiveStage);
+        return fail(params, hop == 0 ? kSendFailed : kNoResponse);
+      case ExchangeOutcome::kNoHeaders: return fail(params, kNoResponse);
+      // Nothing of an answer too large to hold: a part of it would pass for a page.
+      case ExchangeOutcome::kBodyTooLarge: return fail(params, kReadFailed);
       case ExchangeOutcome::kBodyBroken:
       case ExchangeOutcome::kComplete: break;
     }
     if (params.no_redirect || !is_followed_redirect(answer.status_code) || answer.redirect_url.empty()) break;
 
     const std::optional<HttpUrl> next = split_http_url(answer.redirect_url);
-    if (!next || hop == kMaxRedirects) return fail(params, kNoResponse, kReceiveStage);
+    if (!next || hop == kMaxRedirects) return fail(params, kNoResponse);
     if (params.cookie_text != nullptr && same_site) {
-      Text set_here = scan_response_headers(header_text_of(answer.header_block), "").cookies;
+      Text set_here = mergeable_cookies(answer.header_block);
       merge_cookies(carried_cookies, set_here);
     }
     if (turns_into_get(answer.status_code, exchange.method)) {
@@ -187,20 +181,24 @@ Text http_request(const HttpRequestParams& params) {
   // error at once, and the caller gets the bytes read so far.
   const ResponseHeaderScan scan =
       scan_response_headers(header_text_of(answer.header_block),
-                            params.response_cookies != nullptr ? *params.response_cookies : Text(),
-                            process_pending_events);
+                            params.response_cookies != nullptr ? *params.response_cookies : Text());
   set_out(params.response_headers, scan.headers);
   set_out(params.status_text, scan.status_text);
   if (scan.location) set_out(params.location, *scan.location);
   Text response_cookies = scan.cookies;
-  if (params.cookie_text != nullptr) merge_cookies(*params.cookie_text, response_cookies);
+  // Another host may not choose this site's cookies (a session id fixed through a
+  // redirect); the scheme and port do not matter, as they do not to a browser's cookies.
+  if (params.cookie_text != nullptr && same_host(url, *original)) {
+    Text mergeable = without_control_pairs(response_cookies);
+    merge_cookies(*params.cookie_text, mergeable);
+    response_cookies = remove_spaces(response_cookies);
+  }
   set_out(params.response_cookies, response_cookies);
 
   // The body as text ends before its first zero byte; a view spares copying a large page.
   const std::string_view body_text = std::string_view(answer.body).substr(0, answer.body.find('\0'));
   Text page = detect_page_charset(body_text, answer.body, matcher);
   if (params.body_bytes != nullptr) *params.body_bytes = std::move(answer.body);
-  leave_stages(kResponseStage);
   return page;
 }
 

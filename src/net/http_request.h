@@ -9,9 +9,11 @@
 
 namespace qtf {
 
+enum class HttpMethod { kGet, kPost, kHead, kPut };
+
 struct HttpRequestParams {
   Text url;                                // absolute http or https URL
-  int method = 0;                          // 0 GET, 1 POST, 2 HEAD, 3 PUT, other GET
+  HttpMethod method = HttpMethod::kGet;
   Text body;                               // sent as its bytes; empty = no body
   Text* cookie_text = nullptr;             // sent, and merged with the answer's cookies when given
   Text* response_cookies = nullptr;        // out: pairs of the answer's Set-Cookie lines
@@ -23,13 +25,16 @@ struct HttpRequestParams {
   Text proxy;                              // empty = direct
   Text proxy_user;
   Text proxy_password;
-  int timeout_seconds = 0;                 // per phase; below 1 means 30 s
+  int timeout_seconds = 0;                 // below 1 means 30 s; see http_request
   Text* location = nullptr;                // out: target of "Location: "
   Text* status_text = nullptr;             // out: "200 OK" or a numbered error text
   ByteSet* body_bytes = nullptr;           // out: raw body
 };
 
 // The answer's body as code page 936 text; empty on failure (see status_text).
+// A request ends within ten time-outs in all; before that, when the answer stays silent
+// for a time-out or, once it started, brings less than 1 KiB in a time-out.
+// Connections are kept for the next request to the same scheme, host and port.
 Text http_request(const HttpRequestParams& params);
 
 }  // namespace qtf

@@ -18,8 +18,7 @@ Text status_text_of(std::string_view headers) {
 
 }  // namespace
 
-ResponseHeaderScan scan_response_headers(std::string_view header_text, std::string_view cookies_before,
-                                         const std::function<void()>& after_each_line) {
+ResponseHeaderScan scan_response_headers(std::string_view header_text, std::string_view cookies_before) {
   ResponseHeaderScan scan;
   scan.status_text = status_text_of(header_text);
   scan.headers = normalize_set_cookie_spelling(header_text);
@@ -30,7 +29,6 @@ ResponseHeaderScan scan_response_headers(std::string_view header_text, std::stri
       cookies += "; ";
     }
     if (compare_text(left(line, 10), kLocationPrefix, true) == 0) scan.location = mid(line, 11, text_length(line));
-    if (after_each_line) after_each_line();
   }
   scan.cookies = left(cookies, text_length(cookies) - 2);
   return scan;

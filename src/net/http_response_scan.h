@@ -5,7 +5,6 @@
 //   // s.status_text == "302 Found", s.location == "/a"
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -21,9 +20,7 @@ struct ResponseHeaderScan {
 };
 
 // Scans a header block as the stack hands it (code page 936 text). The pairs are appended
-// to cookies_before, whose last two bytes go with the final "; "; after_each_line runs once
-// per line.
-ResponseHeaderScan scan_response_headers(std::string_view header_text, std::string_view cookies_before,
-                                         const std::function<void()>& after_each_line = {});
+// to cookies_before, whose last two bytes go with the final "; ".
+ResponseHeaderScan scan_response_headers(std::string_view header_text, std::string_view cookies_before);
 
 }  // namespace qtf

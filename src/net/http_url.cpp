@@ -88,7 +88,9 @@ Text request_url(const HttpUrl& url) {
 }
 
 bool same_origin(const HttpUrl& a, const HttpUrl& b) {
-  return a.secure == b.secure && a.port == b.port && compare_text(a.host, b.host, true) == 0;
+  return a.secure == b.secure && a.port == b.port && same_host(a, b);
 }
+
+bool same_host(const HttpUrl& a, const HttpUrl& b) { return compare_text(a.host, b.host, true) == 0; }
 
 }  // namespace qtf

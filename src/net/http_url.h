@@ -31,4 +31,7 @@ Text request_url(const HttpUrl& url);
 // True when both URLs reach the same scheme, host (ignoring case) and port.
 bool same_origin(const HttpUrl& a, const HttpUrl& b);
 
+// True when both URLs name the same host, ignoring case.
+bool same_host(const HttpUrl& a, const HttpUrl& b);
+
 }  // namespace qtf

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "net/pending_events.h"
 #include "text/code_page.h"
 #include "text/text_ops.h"
 
@@ -88,7 +87,6 @@ Text detect_page_charset(std::string_view body_text, std::string_view body_bytes
       page = utf16_to_code_page(*utf16, kCodePageGbk);
     }
   }
-  process_pending_events();
   return page;
 }
 

@@ -5,10 +5,7 @@
 namespace qtf {
 namespace {
 
-constexpr int kGet = 0;
-constexpr int kPost = 1;
-
-Text session_request(Text& session_cookies, const Text& url, int method, const Text& body) {
+Text session_request(Text& session_cookies, const Text& url, HttpMethod method, const Text& body) {
   HttpRequestParams params;
   params.url = url;
   params.method = method;
@@ -19,10 +16,10 @@ Text session_request(Text& session_cookies, const Text& url, int method, const T
 
 }  // namespace
 
-Text session_get(Text& session_cookies, const Text& url) { return session_request(session_cookies, url, kGet, {}); }
+Text session_get(Text& session_cookies, const Text& url) { return session_request(session_cookies, url, HttpMethod::kGet, {}); }
 
 Text session_post(Text& session_cookies, const Text& url, const Text& body) {
-  return session_request(session_cookies, url, kPost, body);
+  return session_request(session_cookies, url, HttpMethod::kPost, body);
 }
 
 }  // namespace qtf

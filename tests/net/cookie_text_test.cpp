@@ -130,6 +130,25 @@ TEST(RemoveDuplicatePairs, KeepsFirstOfEachMember) {
   }
 }
 
+// Pairs that could break a header line go; the others keep their bytes, GBK included.
+TEST(WithoutControlPairs, DropsPairsHoldingControlBytes) {
+  struct Row {
+    std::string name, cookie_text, expected;
+  };
+  const std::vector<Row> rows = {
+      {"ordinary text unchanged, blanks and all", " a=1;b = 2; ", " a=1;b = 2; "},
+      {"code page 936 bytes are no control bytes", "n=\xC4\xE3\xBA\xC3", "n=\xC4\xE3\xBA\xC3"},
+      {"CR LF in the middle", "a=1; b=2\r\nX-Evil: 1; c=3", "a=1; c=3"},
+      {"first pair dropped, no blank left in front", "a=\r1; b=2", "b=2"},
+      {"tab, delete and a bare line feed", "t=\t; d=\x7f; l=\n; k=1", "k=1"},
+      {"nothing left", "a=\x01", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(without_control_pairs(row.cookie_text), row.expected);
+  }
+}
+
 TEST(CookieValue, LooksUpNameIgnoringCase) {
   struct Row {
     std::string cookie_text, name;

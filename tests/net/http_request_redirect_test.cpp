@@ -44,27 +44,27 @@ TEST(HttpRequestRedirect, NotFollowedOnRequest) {
 // The method and body of the next hop, by the status that sends it there.
 TEST(HttpRequestRedirect, MethodOfTheNextHop) {
   struct Row {
-    int method;
+    HttpMethod method;
     int status;
     std::string second_request;
   };
   const std::string host = "Host: 127.0.0.1:{port}\r\n";
   const std::string get = "GET /next HTTP/1.1\r\n" + host + kDefaults + "\r\n";
   const std::vector<Row> rows = {
-      {0, 302, get},
-      {1, 301, get},
-      {1, 302, get},
-      {1, 303, get},
-      {3, 303, get},
-      {1, 307, "POST /next HTTP/1.1\r\n" + host + kDefaults + "Content-Length: 3\r\n\r\nk=v"},
-      {1, 308, "POST /next HTTP/1.1\r\n" + host + kDefaults + "Content-Length: 3\r\n\r\nk=v"},
-      {3, 302, "PUT /next HTTP/1.1\r\n" + host + kDefaults + "Content-Length: 3\r\n\r\nk=v"},
+      {HttpMethod::kGet, 302, get},
+      {HttpMethod::kPost, 301, get},
+      {HttpMethod::kPost, 302, get},
+      {HttpMethod::kPost, 303, get},
+      {HttpMethod::kPut, 303, get},
+      {HttpMethod::kPost, 307, "POST /next HTTP/1.1\r\n" + host + kDefaults + "Content-Length: 3\r\n\r\nk=v"},
+      {HttpMethod::kPost, 308, "POST /next HTTP/1.1\r\n" + host + kDefaults + "Content-Length: 3\r\n\r\nk=v"},
+      {HttpMethod::kPut, 302, "PUT /next HTTP/1.1\r\n" + host + kDefaults + "Content-Length: 3\r\n\r\nk=v"},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE("method " + std::to_string(row.method) + ", status " + std::to_string(row.status));
+    SCOPED_TRACE("method " + std::to_string(static_cast<int>(row.method)) + ", status " + std::to_string(row.status));
     ScriptedServer server({{{redirect(row.status, "/next")}}, {{kFinal}}});
     Text status, location = "untouched", headers;
-    const Text page = http_request({.url = server.url("/a"), .method = row.method, .body = row.method == 0 ? "" : "k=v",
+    const Text page = http_request({.url = server.url("/a"), .method = row.method, .body = row.method == HttpMethod::kGet ? "" : "k=v",
                                     .response_headers = &headers, .location = &location, .status_text = &status});
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -110,7 +110,9 @@ TEST(HttpRequestRedirect, NoCookiesOrCredentialsToAnotherHost) {
   Text session = "s=1";
   Text status;
   http_request({.url = first.url("/a", "www.localhost"), .cookie_text = &session,
-                .request_headers = "Cookie: mine=1\r\nAuthorization: Bearer x\r\nReferer: r\r\n", .user = "u",
+                .request_headers = "Cookie: mine=1\r\nAuthorization: Bearer x\r\nProxy-Authorization: Basic eDp5\r\n"
+                                   "Referer: r\r\n",
+                .user = "u",
                 .password = "p", .status_text = &status});
   ASSERT_EQ(first.requests().size(), 1u);
   EXPECT_NE(first.requests()[0].find("\r\nCookie: mine=1\r\n"), std::string::npos);
@@ -119,6 +121,33 @@ TEST(HttpRequestRedirect, NoCookiesOrCredentialsToAnotherHost) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0], with_port("GET /b HTTP/1.1\r\nHost: other.localhost:{port}\r\nReferer: r\r\n" + kDefaults + "\r\n",
                                    server.port()));
+}
+
+// Cookies that the final answer sets join the cookie text only when it comes from the
+// host asked; another host could otherwise choose the session.
+TEST(HttpRequestRedirect, CookiesOfTheFinalAnswerByHost) {
+  struct Row {
+    std::string name;
+    std::string final_host;
+    std::string session_after;
+  };
+  const std::vector<Row> rows = {
+      {"another host", "other.localhost", "s=1"},
+      {"the same host on another port", "www.localhost", "ASP.NET_SessionId=attacker-chosen; s=1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedServer final_server(
+        {{{"HTTP/1.1 200 OK\r\nSet-Cookie: ASP.NET_SessionId=attacker-chosen; path=/\r\nContent-Length: 0\r\n\r\n"}}});
+    ScriptedServer first({{{redirect(302, final_server.url("/b", row.final_host))}}});
+    Text session = "s=1";
+    Text status, cookies;
+    http_request({.url = first.url("/a", "www.localhost"), .cookie_text = &session, .response_cookies = &cookies,
+                  .status_text = &status});
+    EXPECT_EQ(status, "200 OK");
+    EXPECT_EQ(session, row.session_after);
+    EXPECT_EQ(cookies, "ASP.NET_SessionId=attacker-chosen");
+  }
 }
 
 TEST(HttpRequestRedirect, HopLimitAndFailingHops) {

@@ -62,7 +62,7 @@ TEST_F(HttpRequestSim, TaskHallInEitherCharset) {
 TEST_F(HttpRequestSim, CheckPostAndItsAnswer) {
   simulator_.change_scenario([](sim::Scenario& s) { s.check_msg = {{"17", "nolifang"}}; });
   Text session = "ASP.NET_SessionId=test-session";
-  const Text answer = http_request({.url = url("/Ajax/Task.ashx"), .method = 1,
+  const Text answer = http_request({.url = url("/Ajax/Task.ashx"), .method = HttpMethod::kPost,
                                     .body = "action=checkRobTask&itemId=17", .cookie_text = &session});
   EXPECT_NE(answer.find("nolifang"), std::string::npos);
   const auto requests = simulator_.requests();

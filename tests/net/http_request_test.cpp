@@ -89,35 +89,75 @@ TEST(HttpRequestAnswer, CookieTextGivenOrNot) {
   }
 }
 
+// A control byte in a cookie would break the Cookie line or add lines of its own: such
+// pairs are neither merged from an answer nor sent.
+TEST(HttpRequestAnswer, CookiePairsWithControlBytes) {
+  const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+  {
+    SCOPED_TRACE("set by an answer");
+    ScriptedServer server({{{"HTTP/1.1 200 OK\r\nSet-Cookie: evil=1\rX-Evil: 2\r\nSet-Cookie: tab=a\tb\r\n"
+                             "Set-Cookie: good=1; path=/\r\nContent-Length: 0\r\n\r\n"}},
+                           {{ok}}});
+    Text session = "s=1";
+    run({.url = server.url("/"), .cookie_text = &session});
+    EXPECT_EQ(session, "good=1; s=1");
+    const Outcome next = run({.url = server.url("/"), .cookie_text = &session});
+    EXPECT_EQ(next.status, "200 OK");
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_NE(server.requests()[1].find("\r\nCookie: good=1; s=1\r\n"), std::string::npos);
+  }
+  struct Row {
+    std::string name, session, cookie_line;
+  };
+  const std::vector<Row> rows = {
+      {"CR LF in the caller's text", "a=1\r\nX-Evil: 2; b=2; c=3", "Cookie: b=2; c=3\r\n"},
+      {"a delete byte", "a=1; b=\x7f; c=3", "Cookie: a=1; c=3\r\n"},
+      {"nothing left", "a=\r1", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedServer server({{{ok}}});
+    Text session = row.session;
+    const Outcome out = run({.url = server.url("/"), .cookie_text = &session});
+    EXPECT_EQ(out.status, "200 OK");
+    ASSERT_EQ(server.requests().size(), 1u);
+    const std::string request = server.requests()[0];
+    EXPECT_EQ(request.find("X-Evil"), std::string::npos);
+    const auto cookie_at = request.find("Cookie: ");
+    EXPECT_EQ(cookie_at == std::string::npos ? "" : request.substr(cookie_at, request.find("\r\n", cookie_at) + 2 - cookie_at),
+              row.cookie_line);
+  }
+}
+
 TEST(HttpRequestAnswer, BodiesAndStatusLines) {
   const std::string utf8_page = "<html><head><meta charset=\"utf-8\"></head><p>\xE4\xBD\xA0\xE5\xA5\xBD</p></html>";
   struct Row {
     std::string name;
     std::string reply;
-    int method;
+    HttpMethod method;
     std::string status, result, body, headers;
   };
   const std::vector<Row> rows = {
-      {"not found is an ordinary answer", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", 0,
+      {"not found is an ordinary answer", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", HttpMethod::kGet,
        "404 Not Found", "gone", "gone", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\n"},
       {"server error is an ordinary answer", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 3\r\n\r\nerr",
-       0, "500 Internal Server Error", "err", "err", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 3\r\n\r\n"},
+       HttpMethod::kGet, "500 Internal Server Error", "err", "err", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 3\r\n\r\n"},
       {"zero byte: the text stops, the bytes go on", std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nab\0cd", 43),
-       0, "200 OK", "ab", std::string("ab\0cd", 5), "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n"},
+       HttpMethod::kGet, "200 OK", "ab", std::string("ab\0cd", 5), "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n"},
       {"utf-8 page decoded",
-       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(utf8_page.size()) + "\r\n\r\n" + utf8_page, 0, "200 OK",
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(utf8_page.size()) + "\r\n\r\n" + utf8_page, HttpMethod::kGet, "200 OK",
        utf8_to_gbk(utf8_page), utf8_page,
        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(utf8_page.size()) + "\r\n\r\n"},
-      {"bare line feeds become CR LF", "HTTP/1.1 200 OK\nX-A: 1\nContent-Length: 1\n\nz", 0, "200 OK", "z", "z",
+      {"bare line feeds become CR LF", "HTTP/1.1 200 OK\nX-A: 1\nContent-Length: 1\n\nz", HttpMethod::kGet, "200 OK", "z", "z",
        "HTTP/1.1 200 OK\r\nX-A: 1\r\nContent-Length: 1\r\n\r\n"},
-      {"chunked body", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n", 0,
+      {"chunked body", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n", HttpMethod::kGet,
        "200 OK", "abcde", "abcde", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"},
-      {"interim answer dropped", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nz", 1,
+      {"interim answer dropped", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nz", HttpMethod::kPost,
        "200 OK", "z", "z", "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n"},
-      {"head gives no text", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", 2, "200 OK", "", "",
+      {"head gives no text", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", HttpMethod::kHead, "200 OK", "", "",
        "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n"},
-      {"status line without reason", "HTTP/1.1 204\r\n\r\n", 0, "204", "", "", "HTTP/1.1 204\r\n\r\n"},
-      {"body until the server closes", "HTTP/1.0 200 OK\r\n\r\nuntil close", 0, "200 OK", "until close",
+      {"status line without reason", "HTTP/1.1 204\r\n\r\n", HttpMethod::kGet, "204", "", "", "HTTP/1.1 204\r\n\r\n"},
+      {"body until the server closes", "HTTP/1.0 200 OK\r\n\r\nuntil close", HttpMethod::kGet, "200 OK", "until close",
        "until close", "HTTP/1.0 200 OK\r\n\r\n"},
   };
   for (const Row& row : rows) {
@@ -203,63 +243,107 @@ TEST(HttpRequestFailure, ErrorTextByPhase) {
   }
 }
 
+// Every request ends: a silent server after one time-out, a trickling one after a
+// time-out that brought less than 1 KiB, any other after ten time-outs in all.
 TEST(HttpRequestTimeout, EndsWaitsNotFlowingTransfers) {
-  {
-    SCOPED_TRACE("a silent server is given up after the time-out");
-    ScriptedServer server({{{"", 6s}}});
-    const Outcome out = run({.url = server.url("/"), .timeout_seconds = 2});
-    EXPECT_EQ(out.status, utf8_to_gbk("712 服务器未响应!"));
-    EXPECT_GE(out.elapsed, 2s);
-    EXPECT_LT(out.elapsed, 4s);
-  }
-  {
-    SCOPED_TRACE("a body that keeps flowing may take longer than the time-out");
-    ScriptedServer server({{{"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n", 600ms},
-                            {"a", 600ms},
-                            {"b", 600ms},
-                            {"c", 600ms},
-                            {"d"}}});
-    const Outcome out = run({.url = server.url("/"), .timeout_seconds = 1});
-    EXPECT_EQ(out.status, "200 OK");
-    EXPECT_EQ(out.result, "abcd");
-    EXPECT_GE(out.elapsed, 2s);
-  }
-}
-
-// The window gets its events at the end of each stage and after each header line, and
-// never while the request waits.
-TEST(HttpRequestEvents, RunAtFixedPointsOnly) {
+  const std::string k712 = utf8_to_gbk("712 服务器未响应!");
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n";
+  const std::string kib2(2048, 'k');
   struct Row {
     std::string name;
-    bool refused;
-    std::string reply;
-    int expected_calls;
+    ScriptedReply reply;
+    std::string status;
+    std::size_t body_bytes;
+    Clock::duration at_least, below;
   };
   const std::vector<Row> rows = {
-      // Four header lines and the empty one, the charset search, nine stages.
-      {"answer", false, "HTTP/1.1 200 OK\r\nA: 1\r\nB: 2\r\nContent-Length: 2\r\n\r\nok", 5 + 1 + 9},
-      {"refused: the stages up to sending", true, "", 7},
+      {"silence before the headers", {{"", 6s}}, k712, 0, 1s, 2500ms},
+      {"header lines trickle", {{"HTTP/1.1 200 OK\r\n", 200ms}, {"X-Slow: 1\r\n", 200ms, 40}}, k712, 0, 1s, 2500ms},
+      {"body trickles", {{head, 200ms}, {"b", 200ms, 40}}, "200 OK", 0, 1s, 2500ms},
+      {"body flows slowly but steadily", {{"HTTP/1.1 200 OK\r\nContent-Length: 8192\r\n\r\n", 600ms}, {kib2, 600ms, 4}},
+       "200 OK", 8192, 2s, 4s},
+      {"body flows steadily for longer than ten time-outs", {{head, 400ms}, {kib2, 400ms, 40}}, "200 OK", 0, 10s, 11s},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ScriptedServer server({{{"", 500ms}, {row.reply}}});
-    std::vector<Clock::time_point> calls;
-    set_pending_events_handler([&calls] { calls.push_back(Clock::now()); });
-    const auto start = Clock::now();
-    run({.url = row.refused ? "http://127.0.0.1:" + std::to_string(testing::unused_port()) + "/" : server.url("/")});
-    set_pending_events_handler(nullptr);
-    EXPECT_EQ(static_cast<int>(calls.size()), row.expected_calls);
-    if (!row.refused) {
-      for (const auto& at : calls) EXPECT_GE(at - start, 500ms) << "an event ran while the server was silent";
+    ScriptedServer server({row.reply});
+    const Outcome out = run({.url = server.url("/"), .timeout_seconds = 1});
+    EXPECT_EQ(out.status, row.status);
+    if (row.body_bytes > 0) {
+      EXPECT_EQ(out.body.size(), row.body_bytes);
     }
+    EXPECT_GE(out.elapsed, row.at_least);
+    EXPECT_LT(out.elapsed, row.below);
+  }
+}
+
+// An answer too large to hold ends the request early, with nothing of it.
+TEST(HttpRequestLimits, OversizedAnswersAreRefused) {
+  const std::string mib(1024 * 1024, 'x');
+  std::string chunk = "100000\r\n" + mib + "\r\n";
+  const std::string header_line = "X-Flood: " + std::string(1000, 'h') + "\r\n";
+  struct Row {
+    std::string name;
+    ScriptedReply reply;
+    std::string status_utf8;
+    Clock::duration below;
+  };
+  const std::vector<Row> rows = {
+      {"endless body", {{"HTTP/1.0 200 OK\r\n\r\n"}, {mib, 0ms, 200}}, "713 读取数据失败!", 60s},
+      {"endless chunked body", {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"}, {chunk, 0ms, 200}},
+       "713 读取数据失败!", 60s},
+      {"two terabytes announced, none of them read",
+       {{"HTTP/1.1 200 OK\r\nContent-Length: 2199023255552\r\n\r\nabc", 6s}}, "713 读取数据失败!", 4s},
+      {"endless header lines", {{"HTTP/1.1 200 OK\r\n"}, {header_line, 0ms, 5000}}, "712 服务器未响应!", 60s},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedServer server({row.reply});
+    Text session = "s=1";
+    const Outcome out = run({.url = server.url("/"), .cookie_text = &session});
+    EXPECT_EQ(out.status, utf8_to_gbk(row.status_utf8));
+    EXPECT_EQ(out.result, "");
+    EXPECT_EQ(out.headers, "untouched");
+    EXPECT_EQ(out.body, "untouched");
+    EXPECT_EQ(session, "s=1");
+    EXPECT_LT(out.elapsed, row.below);
+  }
+}
+
+// The window gets its events while the request waits for the server, and a request
+// that one of them starts runs to its end in between.
+TEST(HttpRequestEvents, RunWhileWaiting) {
+  {
+    SCOPED_TRACE("a slow answer");
+    ScriptedServer server({{{"", 500ms}, {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}}});
+    int calls = 0;
+    set_pending_events_handler([&calls] { ++calls; });
+    const Outcome out = run({.url = server.url("/")});
+    set_pending_events_handler(nullptr);
+    EXPECT_EQ(out.result, "ok");
+    // Every 25 ms while the server is silent; half of that leaves room for a busy machine.
+    EXPECT_GE(calls, 10);
   }
   {
-    SCOPED_TRACE("a bad URL leaves the URL stage only");
+    SCOPED_TRACE("a request started from an event");
+    ScriptedServer outer({{{"", 300ms}, {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nouter"}}});
+    ScriptedServer inner({{{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\ninner"}}});
+    Text inner_page;
+    set_pending_events_handler([&] {
+      if (inner_page.empty()) inner_page = http_request({.url = inner.url("/")});
+    });
+    const Outcome out = run({.url = outer.url("/")});
+    set_pending_events_handler(nullptr);
+    EXPECT_EQ(inner_page, "inner");
+    EXPECT_EQ(out.result, "outer");
+  }
+  {
+    SCOPED_TRACE("a bad URL waits for nothing");
     int calls = 0;
     set_pending_events_handler([&calls] { ++calls; });
     run({.url = "www.localhost/"});
     set_pending_events_handler(nullptr);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls, 0);
   }
 }
 

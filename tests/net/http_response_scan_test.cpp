@@ -37,13 +37,10 @@ TEST(ScanResponseHeaders, StatusCookiesAndLocation) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    int lines = 0;
-    const ResponseHeaderScan scan = scan_response_headers(row.headers, row.cookies_before, [&lines] { ++lines; });
+    const ResponseHeaderScan scan = scan_response_headers(row.headers, row.cookies_before);
     EXPECT_EQ(scan.status_text, row.status);
     EXPECT_EQ(scan.cookies, row.cookies);
     EXPECT_EQ(scan.location, row.location);
-    EXPECT_EQ(lines, static_cast<int>(std::count(row.headers.begin(), row.headers.end(), '\n')) +
-                         (row.headers.empty() || row.headers.ends_with("\r\n") ? 0 : 1));
   }
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "net/pending_events.h"
 #include "text/byte_set.h"
 
 namespace qtf {
@@ -19,18 +18,11 @@ const std::string kHelloGbk = "\xC4\xE3\xBA\xC3";
 // The euro sign at 0x80 and a character outside GB2312: code page 936 only.
 const std::string kOnly936 = "\x80\x81\x40";
 
-// Counts the pending-event points a call passes.
 class PageCharsetTest : public testing::Test {
  protected:
-  void SetUp() override {
-    set_pending_events_handler([this] { ++events_; });
-  }
-  void TearDown() override { set_pending_events_handler(nullptr); }
-
   Text detect(const std::string& body) { return detect_page_charset(bytes_to_text(body), body, matcher_); }
 
   RegexMatcher matcher_;
-  int events_ = 0;
 };
 
 TEST_F(PageCharsetTest, DecodesDeclaredCharsetToCodePage936) {
@@ -75,24 +67,16 @@ TEST_F(PageCharsetTest, SpellingsOfCodePage936RoundTrip) {
   }
 }
 
-TEST_F(PageCharsetTest, EventsRunOnceWhenTheSearchRan) {
-  detect("<html>no declaration</html>");
-  EXPECT_EQ(events_, 1);
-  detect("<meta charset=utf-8>" + kHelloUtf8);
-  EXPECT_EQ(events_, 2);
-}
-
 // A matcher whose engine refuses every pattern.
 class BrokenMatcher : public RegexMatcher {
  public:
   bool search(std::string_view, std::string_view, bool, bool, bool, bool) override { return false; }
 };
 
-TEST_F(PageCharsetTest, FailedSearchKeepsBodyWithoutEvents) {
+TEST_F(PageCharsetTest, FailedSearchKeepsBody) {
   BrokenMatcher broken;
   const std::string body = "<meta charset=utf-8>" + kHelloUtf8;
   EXPECT_EQ(detect_page_charset(body, body, broken), body);
-  EXPECT_EQ(events_, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,10 +41,19 @@ std::string read_request(int connection) {
   return received;
 }
 
+std::vector<ConnectionScript> one_exchange_each(std::vector<ScriptedReply> replies) {
+  std::vector<ConnectionScript> connections;
+  for (ScriptedReply& reply : replies) connections.push_back({std::move(reply)});
+  return connections;
+}
+
 }  // namespace
 
 ScriptedServer::ScriptedServer(std::vector<ScriptedReply> replies)
-    : replies_(std::move(replies)) {
+    : ScriptedServer(one_exchange_each(std::move(replies)), 0) {}
+
+ScriptedServer::ScriptedServer(std::vector<ConnectionScript> connections, int)
+    : connections_(std::move(connections)) {
   listener_ = listen_on_loopback(port_);
   thread_ = std::thread([this] { serve(); });
 }
@@ -68,6 +78,11 @@ std::vector<std::string> ScriptedServer::requests() const {
   return requests_;
 }
 
+int ScriptedServer::accepted_connections() const {
+  std::lock_guard lock(mutex_);
+  return accepted_;
+}
+
 bool ScriptedServer::pause(std::chrono::milliseconds duration) {
   std::unique_lock lock(mutex_);
   return !stopping_.wait_for(lock, duration, [this] { return stop_; });
@@ -81,21 +96,53 @@ void ScriptedServer::serve() {
     }
     const int connection = accept(listener_, nullptr, nullptr);
     if (connection < 0) return;
-    if (next < replies_.size()) serve_connection(connection, replies_[next]);
+    const ConnectionScript* script = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      ++accepted_;
+      if (next < connections_.size()) script = &connections_[next];
+    }
+    if (script != nullptr) serve_connection(connection, *script);
     close(connection);
   }
 }
 
-void ScriptedServer::serve_connection(int connection, const ScriptedReply& reply) {
-  std::string request = read_request(connection);
-  {
+void ScriptedServer::serve_connection(int connection, const ConnectionScript& script) {
+  for (std::size_t exchange = 0; exchange < script.size(); ++exchange) {
+    if (exchange > 0 && !await_next_request(connection)) return;
+    std::string request = read_request(connection);
+    // A kept connection the client closed.
+    if (request.empty() && exchange > 0) return;
+    {
+      std::lock_guard lock(mutex_);
+      requests_.push_back(std::move(request));
+    }
+    if (!play(connection, script[exchange], exchange + 1 == script.size())) return;
+  }
+}
+
+bool ScriptedServer::await_next_request(int connection) {
+  for (int waited_ms = 0; waited_ms < 5000; waited_ms += 50) {
+    if (readable(connection, 50)) return true;
     std::lock_guard lock(mutex_);
-    requests_.push_back(std::move(request));
+    if (stop_) return false;
   }
-  for (const ReplyStep& step : reply) {
-    if (!loopback::send_all(connection, step.bytes)) return;
-    if (step.pause_after.count() > 0 && !pause(step.pause_after)) return;
+  return false;
+}
+
+bool ScriptedServer::play(int connection, const ScriptedReply& reply, bool closes_after) {
+  for (std::size_t i = 0; i < reply.size(); ++i) {
+    const ReplyStep& step = reply[i];
+    // The last bytes go out together with the close, so a client that has read them also
+    // sees the connection closed and does not send its next request on it.
+    const int cork = closes_after && i + 1 == reply.size() && step.pause_after.count() == 0 ? 1 : 0;
+    setsockopt(connection, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
+    for (int time = 0; time < step.times; ++time) {
+      if (!loopback::send_all(connection, step.bytes)) return false;
+      if (step.pause_after.count() > 0 && !pause(step.pause_after)) return false;
+    }
   }
+  return true;
 }
 
 int unused_port() {
