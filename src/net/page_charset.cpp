@@ -19,8 +19,6 @@ namespace {
 // and a label would run on into the Chinese text after it.
 constexpr std::string_view kCharsetPattern = "<meta.+?charset=[^A-Za-z0-9_]?([-A-Za-z0-9_]+)";
 constexpr int kWindowBytes = 1024;
-// ICU's converter of code page 936; its "gb2312" and "GBK" converters differ from it.
-constexpr const char* kCodePage936Converter = "windows-936-2000";
 // Longer than any charset name; ICU rejects names of 60 bytes or more anyway.
 constexpr std::size_t kMaxLabelLength = 59;
 

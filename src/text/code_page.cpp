@@ -13,12 +13,10 @@
 namespace qtf {
 namespace {
 
-// windows-936-2000 is the Windows table of 936 (0x80 is the euro sign, "?" its default
-// character); ICU's "gb2312" and "GBK" converters differ from it.
 UConverter* open_converter(int code_page) {
   std::vector<std::string> names;
   if (code_page == kCodePageGbk) {
-    names = {"windows-936-2000"};
+    names = {kCodePage936Converter};
   } else if (code_page == kCodePageUtf8) {
     names = {"UTF-8"};
   } else {

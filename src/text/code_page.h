@@ -16,6 +16,9 @@ namespace qtf {
 
 constexpr int kCodePageAnsi = 0;  // the ANSI code page, 936 on this system
 constexpr int kCodePageGbk = 936;
+// ICU's converter of code page 936 as Windows has it (0x80 is the euro sign, "?" its
+// default character); ICU's "gb2312" and "GBK" converters differ from it.
+inline constexpr const char* kCodePage936Converter = "windows-936-2000";
 constexpr int kCodePageUtf8 = 65001;
 
 // UTF-16LE of text ending in one zero unit (dropped on request); empty for the empty text.

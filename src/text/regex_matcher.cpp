@@ -15,9 +15,6 @@
 namespace qtf {
 namespace {
 
-// "#引号" in a pattern stands for a double quote when the caller asks for it.
-constexpr std::string_view kQuotePlaceholder = "#\xD2\xFD\xBA\xC5";
-
 // The engine works in steps of some thousand operations, about 0.1 ms each here. A
 // catastrophic pattern gives up within one find; the deadline bounds the many finds of a
 // global search, each of which may stay under the step limit.

@@ -197,8 +197,6 @@ Text replace(std::string_view text, std::string_view old, std::string_view repla
 
 Text text_between(std::string_view text, std::string_view left_marker,
                   std::string_view right_marker, long long start, bool ignore_case) {
-  // "#引号" stands for a double quote, so markers can be written without one.
-  static constexpr std::string_view kQuotePlaceholder = "#\xD2\xFD\xBA\xC5";
   const auto unquote = [](std::string_view marker) {
     return marker.find(kQuotePlaceholder) == npos ? Text(marker)
                                                   : replace(marker, kQuotePlaceholder, "\"");

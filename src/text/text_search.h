@@ -13,6 +13,10 @@
 
 namespace qtf {
 
+// "#引号": in a marker (and in a regex pattern when asked) it stands for a double quote,
+// so markers can be written without one.
+inline constexpr std::string_view kQuotePlaceholder = "#\xD2\xFD\xBA\xC5";
+
 // 1-based position of the first occurrence at or after start (whole text when
 // start is left out), counted from the beginning of text; -1 when absent.
 int find(std::string_view text, std::string_view sub, std::optional<long long> start = std::nullopt,

@@ -2,6 +2,8 @@
 
 #include <unicode/ucnv.h>
 
+#include "text/code_page.h"
+
 namespace qtf::sim {
 namespace {
 
@@ -65,11 +67,11 @@ std::string gbk_from_utf8(std::string_view utf8) {
   UErrorCode status = U_ZERO_ERROR;
   const auto length = static_cast<int32_t>(utf8.size());
   const int32_t needed =
-      ucnv_convert("windows-936-2000", "UTF-8", nullptr, 0, utf8.data(), length, &status);
+      ucnv_convert(qtf::kCodePage936Converter, "UTF-8", nullptr, 0, utf8.data(), length, &status);
   if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return {};
   std::string out(static_cast<std::size_t>(needed), '\0');
   status = U_ZERO_ERROR;
-  ucnv_convert("windows-936-2000", "UTF-8", out.data(), needed, utf8.data(), length, &status);
+  ucnv_convert(qtf::kCodePage936Converter, "UTF-8", out.data(), needed, utf8.data(), length, &status);
   return U_SUCCESS(status) ? out : std::string();
 }
 
