@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -64,6 +66,12 @@ class LoginTest : public ::testing::Test {
     script.start();
     login_button().click();  // returns when the login window is gone
     EXPECT_TRUE(script.finished()) << "stuck at: " << script.stuck_at();
+  }
+  // The program's own request for the member page, not the browser's, reached the site.
+  bool program_asked_member_page() const {
+    for (const sim::RecordedRequest& r : site_.requests())
+      if (r.target() == "/member/" && r.header("User-Agent").find("QtWebEngine") == std::string::npos) return true;
+    return false;
   }
   bool mirror_has(const char* name) {
     for (const BrowserCookie& c : program_->browser().cookies().cookies())
@@ -265,6 +273,64 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenMemberPage{"ConnectionDropped", sim::Fault::kDropMidBody, false},
                       BrokenMemberPage{"ServiceDown", sim::Fault::kRefuse, false}),
     [](const ::testing::TestParamInfo<BrokenMemberPage>& info) { return std::string(info.param.name); });
+
+struct TricklingMemberPage {
+  const char* name;  // also the test's name
+  sim::Fault fault;
+};
+
+void PrintTo(const TricklingMemberPage& page, std::ostream* out) { *out << page.name; }
+
+class TricklingMemberPageTest : public LoginTest, public ::testing::WithParamInterface<TricklingMemberPage> {};
+
+// A server that answers a byte or a header line at a time holds the member page request
+// for long; meanwhile the login window still takes the worker's keys.
+TEST_P(TricklingMemberPageTest, EscapeClosesTheWindowWhileTheRequestWaits) {
+  using Clock = std::chrono::steady_clock;
+  MessageCatcher messages;
+  ModalScript script(kScriptLimit);
+  Clock::time_point confirmed;
+  Clock::duration closing_took = Clock::duration::max();
+  QStringList messages_when_closed;
+  browse_to(script, "/login?auto=1&user=erin");
+  script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
+      .then("confirm against a trickling member page", [&] {
+        site_.change_scenario([&](sim::Scenario& s) {
+          s.fault = GetParam().fault;
+          s.fault_path = "/member/";
+          // Slow enough that the request's own stall rule would end either trickle.
+          s.delay = 1s;
+        });
+        // Clicked from the event loop, so that this script goes on while the click waits.
+        QTimer::singleShot(0, login_->confirm_button, &QPushButton::click);
+        confirmed = Clock::now();
+        return true;
+      })
+      .then("member page asked", [this] { return program_asked_member_page(); })
+      .then("escape", [this] {
+        QTest::keyClick(login_, Qt::Key_Escape);
+        return true;
+      })
+      .then("window closed", [&] {
+        if (open_login_window() != nullptr) return false;
+        closing_took = Clock::now() - confirmed;
+        messages_when_closed = messages.texts();
+        // The server gives up at last: the request's stall rule would take half a minute.
+        site_.stop();
+        return true;
+      });
+  run_login(script);  // returns once the request has ended and the window is gone
+  EXPECT_LT(closing_took, 5s) << std::chrono::duration_cast<std::chrono::milliseconds>(closing_took).count() << " ms";
+  EXPECT_TRUE(messages_when_closed.isEmpty()) << "closed only after the request had ended";
+  EXPECT_EQ(messages.texts(), QStringList{kFailed});
+  EXPECT_EQ(login_button().text(), kNotLoggedIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MemberPages, TricklingMemberPageTest,
+    ::testing::Values(TricklingMemberPage{"TricklingBody", sim::Fault::kTrickle},
+                      TricklingMemberPage{"TricklingHeaders", sim::Fault::kTrickleHead}),
+    [](const ::testing::TestParamInfo<TricklingMemberPage>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qtf

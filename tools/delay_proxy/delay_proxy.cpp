@@ -1,15 +1,38 @@
 #include "delay_proxy.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 
 #include "delayed_pump.h"
 #include "loopback_server.h"
-#include "loopback_socket.h"
 #include "tls_pump.h"
 
 namespace qtf::proxy {
 namespace {
+
+// A connected socket to 127.0.0.1:port with Nagle off, so delayed bytes leave as they are
+// released; -1 on failure.
+int connect_to_loopback(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  const int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return fd;
+}
 
 // Connects to upstream_port and runs carry(client, upstream); both sockets tracked.
 template <typename Carry>

@@ -53,7 +53,7 @@ void pump_with_delay(int from, int to, Clock::time_point not_before, Clock::dura
       }
     }
     while (!waiting.empty() && waiting.front().due <= Clock::now()) {
-      if (!send_all(to, waiting.front().bytes)) {
+      if (!loopback::send_all(to, waiting.front().bytes)) {
         broken = true;
         break;
       }

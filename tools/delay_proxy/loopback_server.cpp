@@ -14,9 +14,9 @@ LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
 LoopbackServer::~LoopbackServer() { stop(); }
 
 bool LoopbackServer::start() {
-  listen_fd_ = listen_on_loopback();
+  listen_fd_ = loopback::listen_on_loopback(0);
   if (listen_fd_ < 0) return false;
-  port_ = bound_port(listen_fd_);
+  port_ = loopback::bound_port(listen_fd_);
   accept_thread_ = std::thread([this] { accept_loop(); });
   return true;
 }

@@ -39,7 +39,7 @@ void pump_tls(SSL_CTX* context, int client, int upstream) {
     }
     if (SSL_pending(session) > 0 || (polled[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       const int got = SSL_read(session, buffer, sizeof buffer);
-      open = got > 0 && send_all(upstream, {buffer, static_cast<std::size_t>(got)});
+      open = got > 0 && loopback::send_all(upstream, {buffer, static_cast<std::size_t>(got)});
     }
     if (open && (polled[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       const ssize_t got = recv(upstream, buffer, sizeof buffer, 0);
