@@ -1,5 +1,6 @@
-// Plain blocking sockets on 127.0.0.1 for the simulator and the scripted test server:
-// listening, sending everything, receiving what comes, and finding where a request ends.
+// Plain blocking sockets on 127.0.0.1 for the simulator, the scripted test server and the
+// delay proxy: listening, sending everything, receiving what comes, and finding where a
+// request ends.
 //
 //   const int listener = listen_on_loopback(0);          // a free port
 //   const int port = bound_port(listener);
