@@ -371,5 +371,39 @@ TEST_F(MainWindowTest, LoggedInButtonsAndTimerDriveTheWorkflow) {
   window.hosting_timer->set_period(0);
 }
 
+// The list is rebuilt off the widget while a tick runs; once the tick ends the widget shows
+// every row with its status.
+TEST_F(MainWindowTest, WidgetShowsEveryRowAndStatusAfterATick) {
+  sim::SiteSimulator site;
+  ASSERT_TRUE(site.start());
+  sim::Scenario scenario = site.scenario();
+  scenario.tasks = {{"16", "30.00", "9.00"}, {"17", "12.00", "3.50"}, {"18", "13.00", "4.00"}};
+  site.set_scenario(scenario);
+  MainWindow& window = start(site.site_address());
+  window.login_button->setText("worker01");
+  program_->session_cookies() = "ASP.NET_SessionId=test-session";
+  window.price_low_box->setText("10");
+  window.price_high_box->setText("20");
+  window.min_reward_box->setText("3");
+  window.period_box->setText("0.05");
+  window.hosting_button->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.hosting_timer->isActive(); }, 10000)) << "no task was taken";
+
+  const char* shown[][5] = {
+      {"1", "16", "30.00", "9.00", "不符合条件"},
+      {"2", "17", "12.00", "3.50", "成功抢到任务-----buyer-b"},
+      {"3", "18", "13.00", "4.00", ""},  // after the task taken: not looked at
+  };
+  QTableWidget& list = *window.task_list;
+  ASSERT_EQ(list.rowCount(), 3);
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < kTaskColumnCount; ++column) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
+      const QTableWidgetItem* item = list.item(row, column);
+      EXPECT_EQ(item ? item->text() : QString(), QString::fromUtf8(shown[row][column]));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qtf
