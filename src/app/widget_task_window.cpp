@@ -64,6 +64,8 @@ bool WidgetTaskWindow::has_cell(int row, int column) const {
 }
 
 void WidgetTaskWindow::show_rows() {
+  if (unshown_clipboard_text_) QApplication::clipboard()->setText(shown_text(*unshown_clipboard_text_));
+  unshown_clipboard_text_.reset();
   if (!unshown_rows_) return;
   QTableWidget& list = *window_.task_list;
   list.setUpdatesEnabled(false);
@@ -83,7 +85,11 @@ Text WidgetTaskWindow::box_text(FilterBox box) const { return text_of(filter_edi
 void WidgetTaskWindow::set_timer_period(long long milliseconds) { window_.hosting_timer->set_period(milliseconds); }
 
 void WidgetTaskWindow::set_clipboard_text(const Text& text) {
-  QApplication::clipboard()->setText(shown_text(text));
+  if (unshown_rows_) {
+    unshown_clipboard_text_ = text;
+  } else {
+    QApplication::clipboard()->setText(shown_text(text));
+  }
 }
 
 bool WidgetTaskWindow::require_login() { return qtf::require_login(login_); }

@@ -30,12 +30,15 @@ class WidgetTaskWindow : public TaskWindow {
   Text cell(int row, int column) const override;
   Text box_text(FilterBox box) const override;
   void set_timer_period(long long milliseconds) override;
+  // While rows wait to be shown, the text waits with them: converting a whole page for the
+  // clipboard costs more than a request on loopback.
   void set_clipboard_text(const Text& text) override;
   bool require_login() override;
   void save_filter_setting(std::string_view key, const Text& value) override;
   void report_task_taken(const TakenTask& task) override;
 
-  // Puts the rows written since delete_all_rows into the list widget, in one repaint.
+  // Puts the rows written since delete_all_rows into the list widget, in one repaint, and
+  // the last text given since then on the clipboard.
   void show_rows();
 
  private:
@@ -51,6 +54,7 @@ class WidgetTaskWindow : public TaskWindow {
   // cost no widget work between one request of a tick and the next; unset, the widget holds
   // the rows.
   std::optional<std::vector<Row>> unshown_rows_;
+  std::optional<Text> unshown_clipboard_text_;
 };
 
 // The edit box behind a filter box.
