@@ -29,6 +29,7 @@ void BM_RefreshIntoWidgetList(benchmark::State& state) {
   TaskWorkflow flow{tasks, sim.site_address(), cookies};
   for (auto _ : state) {
     refresh_task_list(flow);
+    tasks.show_rows();              // as the program does once a refresh has ended
     QApplication::processEvents();  // the view catches up, as after a real refresh
     if (tasks.row_count() != task_count) {
       state.SkipWithError("the list does not hold every task of the hall");

@@ -32,6 +32,9 @@ class Program {
   const std::string& settings_path() const { return settings_path_; }
 
  private:
+  // The list rebuilt by a refresh or a tick is shown once it has ended.
+  void show_task_rows();
+
   Text session_cookies_;
   std::string settings_path_;
   LoginBrowser browser_;  // outlives every window that shows its pages

@@ -18,11 +18,20 @@ WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, LoginSession& login, std:
       settings_path_(std::move(settings_path)),
       taken_record_path_(std::move(taken_record_path)) {}
 
-void WidgetTaskWindow::delete_all_rows() { window_.task_list->setRowCount(0); }
+void WidgetTaskWindow::delete_all_rows() {
+  window_.task_list->setRowCount(0);
+  unshown_rows_.emplace();
+}
 
-int WidgetTaskWindow::row_count() const { return window_.task_list->rowCount(); }
+int WidgetTaskWindow::row_count() const {
+  return unshown_rows_ ? static_cast<int>(unshown_rows_->size()) : window_.task_list->rowCount();
+}
 
 void WidgetTaskWindow::append_row(const Text& caption) {
+  if (unshown_rows_) {
+    unshown_rows_->emplace_back()[kRowNumberColumn] = caption;
+    return;
+  }
   QTableWidget& list = *window_.task_list;
   const int row = list.rowCount();
   list.setRowCount(row + 1);
@@ -30,8 +39,12 @@ void WidgetTaskWindow::append_row(const Text& caption) {
 }
 
 void WidgetTaskWindow::set_cell(int row, int column, const Text& text) {
+  if (!has_cell(row, column)) return;
+  if (unshown_rows_) {
+    (*unshown_rows_)[row][column] = text;
+    return;
+  }
   QTableWidget& list = *window_.task_list;
-  if (row < 0 || row >= list.rowCount() || column < 0 || column >= list.columnCount()) return;
   if (QTableWidgetItem* item = list.item(row, column)) {
     item->setText(shown_text(text));
   } else {
@@ -40,8 +53,31 @@ void WidgetTaskWindow::set_cell(int row, int column, const Text& text) {
 }
 
 Text WidgetTaskWindow::cell(int row, int column) const {
+  if (!has_cell(row, column)) return Text();
+  if (unshown_rows_) return (*unshown_rows_)[row][column];
   const QTableWidgetItem* item = window_.task_list->item(row, column);
   return item ? text_of(item->text()) : Text();
+}
+
+bool WidgetTaskWindow::has_cell(int row, int column) const {
+  return row >= 0 && row < row_count() && column >= 0 && column < kTaskColumnCount;
+}
+
+void WidgetTaskWindow::show_rows() {
+  if (unshown_clipboard_text_) QApplication::clipboard()->setText(shown_text(*unshown_clipboard_text_));
+  unshown_clipboard_text_.reset();
+  if (!unshown_rows_) return;
+  QTableWidget& list = *window_.task_list;
+  list.setUpdatesEnabled(false);
+  list.setRowCount(static_cast<int>(unshown_rows_->size()));
+  for (int row = 0; row < list.rowCount(); ++row) {
+    for (int column = 0; column < kTaskColumnCount; ++column) {
+      const Text& text = (*unshown_rows_)[row][column];
+      if (!text.empty()) list.setItem(row, column, new QTableWidgetItem(shown_text(text)));
+    }
+  }
+  list.setUpdatesEnabled(true);
+  unshown_rows_.reset();
 }
 
 Text WidgetTaskWindow::box_text(FilterBox box) const { return text_of(filter_edit(window_, box).text()); }
@@ -49,7 +85,11 @@ Text WidgetTaskWindow::box_text(FilterBox box) const { return text_of(filter_edi
 void WidgetTaskWindow::set_timer_period(long long milliseconds) { window_.hosting_timer->set_period(milliseconds); }
 
 void WidgetTaskWindow::set_clipboard_text(const Text& text) {
-  QApplication::clipboard()->setText(shown_text(text));
+  if (unshown_rows_) {
+    unshown_clipboard_text_ = text;
+  } else {
+    QApplication::clipboard()->setText(shown_text(text));
+  }
 }
 
 bool WidgetTaskWindow::require_login() { return qtf::require_login(login_); }

@@ -2,9 +2,13 @@
 //
 //   WidgetTaskWindow tasks(window, login, settings_path, taken_record_path);
 //   TaskWorkflow flow{tasks, site, session_cookies};
+//   auto_grab_tick(flow);  tasks.show_rows();   // the list rebuilt, then shown once
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/login_flow.h"
 #include "app/main_window.h"
@@ -18,6 +22,7 @@ class WidgetTaskWindow : public TaskWindow {
   WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path,
                    std::string taken_record_path = {});
 
+  // Empties the shown list at once; the rows written after it are shown by show_rows.
   void delete_all_rows() override;
   int row_count() const override;
   void append_row(const Text& caption) override;
@@ -25,16 +30,31 @@ class WidgetTaskWindow : public TaskWindow {
   Text cell(int row, int column) const override;
   Text box_text(FilterBox box) const override;
   void set_timer_period(long long milliseconds) override;
+  // While rows wait to be shown, the text waits with them: converting a whole page for the
+  // clipboard costs more than a request on loopback.
   void set_clipboard_text(const Text& text) override;
   bool require_login() override;
   void save_filter_setting(std::string_view key, const Text& value) override;
   void report_task_taken(const TakenTask& task) override;
 
+  // Puts the rows written since delete_all_rows into the list widget, in one repaint, and
+  // the last text given since then on the clipboard.
+  void show_rows();
+
  private:
+  using Row = std::array<Text, kTaskColumnCount>;
+
+  bool has_cell(int row, int column) const;
+
   MainWindow& window_;
   LoginSession& login_;
   std::string settings_path_;
   std::string taken_record_path_;
+  // A rebuilt list is kept here until show_rows, so that filling it and writing its statuses
+  // cost no widget work between one request of a tick and the next; unset, the widget holds
+  // the rows.
+  std::optional<std::vector<Row>> unshown_rows_;
+  std::optional<Text> unshown_clipboard_text_;
 };
 
 // The edit box behind a filter box.

@@ -165,13 +165,44 @@ TEST_F(MainWindowTest, TaskWindowReadsBackWhatItWrites) {
   EXPECT_EQ(window.task_list->item(1, kStatusColumn)->text(), QString::fromUtf8("失败"));
   EXPECT_EQ(tasks.cell(0, kTaskIdColumn), "");
   EXPECT_EQ(tasks.cell(7, kTaskIdColumn), "");
-  tasks.delete_all_rows();
-  EXPECT_EQ(tasks.row_count(), 0);
+  tasks.set_clipboard_text("<html>\xD6\xD0</html>");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("<html>中</html>"));
 
   window.price_high_box->setText(QString::fromUtf8("2.5元"));
   EXPECT_EQ(tasks.box_text(FilterBox::kPriceHigh), "2.5\xD4\xAA");
-  tasks.set_clipboard_text("<html>\xD6\xD0</html>");
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("<html>中</html>"));
+}
+
+// A rebuilt list, and the pages put on the clipboard meanwhile, reach the widgets only when
+// shown; the workflow reads its own writes all along.
+TEST_F(MainWindowTest, RebuiltListIsShownAtOnce) {
+  MainWindow& window = start();
+  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button};
+  WidgetTaskWindow tasks(window, login, "");
+  tasks.append_row("1");
+  QGuiApplication::clipboard()->setText("before");
+  tasks.delete_all_rows();
+  EXPECT_EQ(tasks.row_count(), 0);
+  EXPECT_EQ(window.task_list->rowCount(), 0) << "the list is empty while the page is fetched";
+  tasks.set_clipboard_text("<p>task hall</p>");
+  tasks.append_row("1");
+  tasks.append_row("2");
+  tasks.set_cell(1, kPriceColumn, "12.00");
+  tasks.set_cell(1, kStatusColumn, "\xB2\xBB\xB7\xFB\xBA\xCF\xCC\xF5\xBC\xFE");  // 不符合条件
+  tasks.set_clipboard_text("<p>\xD6\xD0</p>");                                        // 中
+  EXPECT_EQ(tasks.row_count(), 2);
+  EXPECT_EQ(tasks.cell(1, kPriceColumn), "12.00");
+  EXPECT_EQ(window.task_list->rowCount(), 0);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+
+  tasks.show_rows();
+  ASSERT_EQ(window.task_list->rowCount(), 2);
+  EXPECT_EQ(window.task_list->item(1, kRowNumberColumn)->text(), "2");
+  EXPECT_EQ(window.task_list->item(1, kPriceColumn)->text(), "12.00");
+  EXPECT_EQ(window.task_list->item(1, kStatusColumn)->text(), QString::fromUtf8("不符合条件"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("<p>中</p>")) << "the last page wins";
+  // Shown, the list takes writes directly again.
+  tasks.set_cell(0, kStatusColumn, "x");
+  EXPECT_EQ(window.task_list->item(0, kStatusColumn)->text(), "x");
 }
 
 TEST_F(MainWindowTest, TypingKeepsOnlyDigitsAndMinusButPasteAndProgramTextPass) {
@@ -369,6 +400,40 @@ TEST_F(MainWindowTest, LoggedInButtonsAndTimerDriveTheWorkflow) {
                                            !window.task_list->item(0, kStatusColumn)->text().isEmpty(); }, 5000));
   EXPECT_EQ(window.task_list->item(0, kStatusColumn)->text(), QString::fromUtf8("不符合条件"));
   window.hosting_timer->set_period(0);
+}
+
+// The list is rebuilt off the widget while a tick runs; once the tick ends the widget shows
+// every row with its status.
+TEST_F(MainWindowTest, WidgetShowsEveryRowAndStatusAfterATick) {
+  sim::SiteSimulator site;
+  ASSERT_TRUE(site.start());
+  sim::Scenario scenario = site.scenario();
+  scenario.tasks = {{"16", "30.00", "9.00"}, {"17", "12.00", "3.50"}, {"18", "13.00", "4.00"}};
+  site.set_scenario(scenario);
+  MainWindow& window = start(site.site_address());
+  window.login_button->setText("worker01");
+  program_->session_cookies() = "ASP.NET_SessionId=test-session";
+  window.price_low_box->setText("10");
+  window.price_high_box->setText("20");
+  window.min_reward_box->setText("3");
+  window.period_box->setText("0.05");
+  window.hosting_button->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.hosting_timer->isActive(); }, 10000)) << "no task was taken";
+
+  const char* shown[][5] = {
+      {"1", "16", "30.00", "9.00", "不符合条件"},
+      {"2", "17", "12.00", "3.50", "成功抢到任务-----buyer-b"},
+      {"3", "18", "13.00", "4.00", ""},  // after the task taken: not looked at
+  };
+  QTableWidget& list = *window.task_list;
+  ASSERT_EQ(list.rowCount(), 3);
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < kTaskColumnCount; ++column) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
+      const QTableWidgetItem* item = list.item(row, column);
+      EXPECT_EQ(item ? item->text() : QString(), QString::fromUtf8(shown[row][column]));
+    }
+  }
 }
 
 }  // namespace
