@@ -8,11 +8,11 @@
 #include "app/program_icon.h"
 #include "app/shown_text.h"
 #include "app/system_texts.h"
+#include "tasks/grab_task.h"
 
 namespace qtf {
 namespace {
 
-constexpr std::string_view kTaskTakenSummary = "\xB3\xC9\xB9\xA6\xC7\xC0\xB5\xBD\xC8\xCE\xCE\xF1";  // 成功抢到任务
 constexpr std::string_view kBuyerTitle = "\xC2\xF2\xBA\xC5";  // 买号
 constexpr std::string_view kFieldColon = "\xA3\xBA";         // ：
 
@@ -52,7 +52,7 @@ QDBusMessage task_taken_notice(const TakenTask& task) {
       {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))},
       {QStringLiteral("image-data"), QVariant::fromValue(icon_image_hint())},
   };
-  message << shown_text(kMainWindowTitle) << uint(0) << kIconName << shown_text(kTaskTakenSummary)
+  message << shown_text(kMainWindowTitle) << uint(0) << kIconName << shown_text(kTaskTakenText)
           << body.join(QLatin1Char('\n')) << QStringList() << hints << int(-1);
   return message;
 }

@@ -21,8 +21,6 @@ constexpr const char* kTakenByOtherStatus =  // 当前任务已被其它接手�
     "\xa3\xac\xc7\xeb\xcb\xa2\xd0\xc2\xd2\xb3\xc3\xe6\xd6\xd8\xd0\xc2\xbb\xf1\xc8\xa1\xd0\xc2\xc8\xce\xce\xf1";
 constexpr const char* kGrabbedAnswer =
     "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xb4\xcb\xc8\xce\xce\xf1";  // 成功抢到此任务
-constexpr const char* kGrabbedStatus =
-    "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xc8\xce\xce\xf1-----";  // 成功抢到任务-----
 
 // The one check answer that lets a grab go on.
 constexpr const char* kMayGrab = "nolifang";
@@ -72,7 +70,7 @@ Text grab_task(TaskWorkflow& flow, const Text& task_id) {
 
   const Text form_answer =
       url_decode(session_post(flow.session_cookies, buyer_url, post_back_body(buyer_page, buyer.id)), /*utf8=*/true);
-  if (find(form_answer, kGrabbedAnswer) != -1) return kGrabbedStatus + buyer.label;
+  if (find(form_answer, kGrabbedAnswer) != -1) return Text(kTaskTakenStatusPrefix) + buyer.label;
   return kMayGrab;
 }
 

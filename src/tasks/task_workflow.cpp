@@ -10,10 +10,7 @@
 namespace qtf {
 namespace {
 
-constexpr const char* kNotMatching = "\xb2\xbb\xb7\xfb\xba\xcf\xcc\xf5\xbc\xfe";        // 不符合条件
-constexpr const char* kTaskTaken = "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xc8\xce\xce\xf1";  // 成功抢到任务
-constexpr std::string_view kTakenBuyerMarker =  // grab_task puts the buyer label after it
-    "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xc8\xce\xce\xf1-----";  // 成功抢到任务-----
+constexpr const char* kNotMatching = "\xb2\xbb\xb7\xfb\xba\xcf\xcc\xf5\xbc\xfe";  // 不符合条件
 
 constexpr double kMargin = 0.0000001;
 
@@ -51,11 +48,11 @@ long long timer_period_from_seconds(const Text& seconds_text) {
 }
 
 TakenTask taken_task(const TaskWindow& window, int row, const Text& status) {
-  const std::size_t marker = status.find(kTakenBuyerMarker);
+  const std::size_t marker = status.find(kTaskTakenStatusPrefix);
   return {.task_id = trim(window.cell(row, kTaskIdColumn)),
           .price = window.cell(row, kPriceColumn),
           .reward = window.cell(row, kRewardColumn),
-          .buyer_label = marker == Text::npos ? Text() : status.substr(marker + kTakenBuyerMarker.size())};
+          .buyer_label = marker == Text::npos ? Text() : status.substr(marker + kTaskTakenStatusPrefix.size())};
 }
 
 }  // namespace
@@ -88,7 +85,7 @@ void auto_grab_tick(TaskWorkflow& flow) {
                             ? grab_task(flow, trim(window.cell(row, kTaskIdColumn)))
                             : Text(kNotMatching);
     window.set_cell(row, kStatusColumn, status);
-    if (find(status, kTaskTaken) != -1) {
+    if (find(status, kTaskTakenText) != -1) {
       window.set_timer_period(0);
       window.report_task_taken(taken_task(window, row, status));
       return;
