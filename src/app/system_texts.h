@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "tasks/task_window.h"  // the task list's column titles
+
 namespace qtf {
 
 inline constexpr std::string_view kMainWindowTitle = "\xC6\xDC\xCD\xA9\xB7\xBB\xC7\xC0\xB5\xA5\xB3\xCC\xD0\xF2";  // 栖桐坊抢单程序
@@ -20,9 +22,6 @@ inline constexpr std::string_view kRefreshPeriodLabel =
 inline constexpr std::string_view kStartHostingCaption = "\xBF\xAA\xCA\xBC\xCD\xD0\xB9\xDC";  // 开始托管
 inline constexpr std::string_view kTestGrabCaption = "\xB2\xE2\xCA\xD4\xC7\xC0\xB5\xA5";  // 测试抢单
 inline constexpr std::string_view kRowNumberTitle = "\xB1\xE0\xBA\xC5";  // 编号
-inline constexpr std::string_view kTaskIdTitle = "\xC8\xCE\xCE\xF1" "id";  // 任务id
-inline constexpr std::string_view kPriceTitle = "\xC8\xCE\xCE\xF1\xBC\xDB\xB8\xF1";  // 任务价格
-inline constexpr std::string_view kRewardTitle = "\xD0\xFC\xC9\xCD\xBD\xF0\xB6\xEE";  // 悬赏金额
 inline constexpr std::string_view kStatusTitle = "\xB7\xB5\xBB\xD8\xD7\xB4\xCC\xAC";  // 返回状态
 inline constexpr std::string_view kMessageTitle = "\xD0\xC5\xCF\xA2\xA3\xBA";  // 信息：
 inline constexpr std::string_view kPleaseLogIn =

@@ -1,0 +1,98 @@
+#include "tasks/hosting_health.h"
+
+#include <string_view>
+
+#include "text/text_numbers.h"
+
+namespace qtf {
+namespace {
+
+constexpr std::string_view kOffState = "\xCE\xB4\xCD\xD0\xB9\xDC";  // 未托管
+constexpr std::string_view kRunningStatePrefix = "\xCD\xD0\xB9\xDC\xD6\xD0\xA3\xA8\xC3\xBF ";  // 托管中（每
+constexpr std::string_view kRunningStateSuffix = " \xC3\xEB\xA3\xA9";  // 秒）
+constexpr std::string_view kStoppedTakenState =
+    "\xD2\xD1\xCD\xA3\xD6\xB9\xA3\xBA\xC7\xC0\xB5\xBD\xC8\xCE\xCE\xF1";  // 已停止：抢到任务
+constexpr std::string_view kSessionLostState = "\xB5\xC7\xC2\xBC\xD2\xD1\xCA\xA7\xD0\xA7";  // 登录已失效
+constexpr std::string_view kTicksPrefix = "\xB5\xDA ";  // 第
+constexpr std::string_view kTicksSuffix = " \xB4\xCE";  // 次
+constexpr std::string_view kMilliseconds = " \xBA\xC1\xC3\xEB";  // 毫秒
+constexpr std::string_view kRowsPrefix = "\xB6\xC1\xB5\xBD ";  // 读到
+constexpr std::string_view kRowsSuffix = " \xD0\xD0";  // 行
+constexpr std::string_view kTriedPrefix = "\xB3\xA2\xCA\xD4 ";  // 尝试
+constexpr std::string_view kTasksSuffix = " \xB8\xF6\xC8\xCE\xCE\xF1";  // 个任务
+constexpr std::string_view kHallPrefix = "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xA3\xBA";  // 任务大厅：
+constexpr std::string_view kTakenPrefix = "\xD2\xD1\xC7\xC0\xB5\xBD ";  // 已抢到
+constexpr std::string_view kSeparator = " \xA1\xA4 ";  // ·
+
+Text count_text(long long n) { return number_to_text(static_cast<double>(n)); }
+
+Text state_text(const HostingStatus& status) {
+  switch (status.state) {
+    case HostingState::kRunning:
+      return Text(kRunningStatePrefix) + number_to_text(static_cast<double>(status.period_ms) / 1000) +
+             Text(kRunningStateSuffix);
+    case HostingState::kStoppedTaken: return Text(kStoppedTakenState);
+    case HostingState::kSessionLost: return Text(kSessionLostState);
+    case HostingState::kOff: break;
+  }
+  return Text(kOffState);
+}
+
+Text clock_text(std::time_t at) {
+  std::tm local{};
+  localtime_r(&at, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%H:%M:%S", &local);
+  return text;
+}
+
+}  // namespace
+
+bool SessionWatch::member_check_due(HostingClock::time_point now) {
+  if (last_check_ && now - *last_check_ < kMemberCheckInterval) return false;
+  last_check_ = now;
+  return true;
+}
+
+bool SessionWatch::member_checked(bool account_shown) {
+  if (account_shown) {
+    lost_ = false;
+    return false;
+  }
+  const bool new_loss = !lost_;
+  lost_ = true;
+  return new_loss;
+}
+
+std::optional<HostingNotice> OutageWatch::hall_request_ended(const Text& error_text, HostingClock::time_point now) {
+  if (error_text.empty()) {
+    const bool was_reported = reported_;
+    failing_since_.reset();
+    failing_error_.clear();
+    reported_ = false;
+    if (was_reported) return HostingNotice{.kind = HostingNoticeKind::kServiceBack};
+    return std::nullopt;
+  }
+  if (!failing_since_) failing_since_ = now;
+  failing_error_ = error_text;
+  if (reported_ || now - *failing_since_ < threshold_) return std::nullopt;
+  reported_ = true;
+  return HostingNotice{
+      .kind = HostingNoticeKind::kServiceUnreachable, .error_text = error_text, .outage = now - *failing_since_};
+}
+
+Text hosting_status_text(const HostingStatus& status) {
+  Text text = state_text(status);
+  if (status.ticks > 0) {
+    text += Text(kSeparator) + Text(kTicksPrefix) + count_text(status.ticks) + Text(kTicksSuffix);
+    if (status.last_tick_at != 0) text += " " + clock_text(status.last_tick_at);
+    text += Text(kSeparator) + count_text(status.last_tick_ms) + Text(kMilliseconds);
+    text += Text(kSeparator) + Text(kRowsPrefix) + count_text(status.rows_read) + Text(kRowsSuffix);
+    text += Text(kSeparator) + Text(kTriedPrefix) + count_text(status.tasks_tried) + Text(kTasksSuffix);
+  }
+  if (!status.hall_error.empty()) text += Text(kSeparator) + Text(kHallPrefix) + status.hall_error;
+  text += Text(kSeparator) + Text(kTakenPrefix) + count_text(status.tasks_taken) + Text(kTasksSuffix);
+  return text;
+}
+
+}  // namespace qtf

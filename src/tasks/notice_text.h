@@ -1,0 +1,25 @@
+// What the worker is told, on the desktop and on the phone alike: a task taken, the
+// session lost, the service unreachable and back. Code page 936 texts.
+//
+//   NoticeText n = notice_text(taken);   // n.title == "成功抢到任务", n.lines[0] == "任务id：17"
+#pragma once
+
+#include <vector>
+
+#include "tasks/hosting_health.h"
+#include "tasks/task_window.h"
+#include "text/text_types.h"
+
+namespace qtf {
+
+struct NoticeText {
+  Text title;
+  std::vector<Text> lines;  // the body, a line each
+
+  bool operator==(const NoticeText&) const = default;
+};
+
+NoticeText notice_text(const TakenTask& task);
+NoticeText notice_text(const HostingNotice& notice);
+
+}  // namespace qtf
