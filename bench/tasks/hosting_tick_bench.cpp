@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "replay_client.h"
-#include "tasks/memory_task_window.h"
+#include "net/poll_request_loop.h"
 #include "site_simulator.h"
+#include "tasks/memory_task_window.h"
+#include "tasks/run_to_end.h"
 #include "tasks/task_workflow.h"
 #include "tick_figures.h"
 
@@ -32,7 +34,8 @@ struct Hosting {
   bool started = sim.start();
   qtf::MemoryTaskWindow window;
   qtf::Text cookies = "ASP.NET_SessionId=test-session";
-  qtf::TaskWorkflow flow{window, sim.site_address(), cookies};
+  qtf::PollRequestLoop loop;
+  qtf::TaskWorkflow flow{window, sim.site_address(), cookies, loop.requests()};
 
   Hosting() {
     sim.set_scenario(hall_with_one_match());
@@ -43,7 +46,7 @@ struct Hosting {
   std::vector<RecordedRequest> tick() {
     sim.clear_requests();
     window.period = 1000;
-    qtf::auto_grab_tick(flow);
+    qtf::run_to_end(loop, qtf::auto_grab_tick(flow));
     return sim.requests();
   }
 };

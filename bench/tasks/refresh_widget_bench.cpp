@@ -8,7 +8,9 @@
 #include "app/main_window.h"
 #include "app/widget_task_window.h"
 #include "large_hall.h"
+#include "net/poll_request_loop.h"
 #include "site_simulator.h"
+#include "tasks/run_to_end.h"
 #include "tasks/task_hall.h"
 
 namespace qtf {
@@ -24,12 +26,13 @@ void BM_RefreshIntoWidgetList(benchmark::State& state) {
   window.show();
   Text cookies = "ASP.NET_SessionId=test-session";
   LoginBrowser browser;
-  LoginSession login{sim.site_address(), cookies, browser, *window.login_button};
+  PollRequestLoop loop;
+  LoginSession login{sim.site_address(), cookies, browser, *window.login_button, loop.requests()};
   WidgetTaskWindow tasks(window, login, "");
-  TaskWorkflow flow{tasks, sim.site_address(), cookies};
+  TaskWorkflow flow{tasks, sim.site_address(), cookies, loop.requests()};
   for (auto _ : state) {
-    refresh_task_list(flow);
-    tasks.show_rows();              // as the program does once a refresh has ended
+    run_to_end(loop, refresh_task_list(flow));
+    tasks.show_update(flow.status);  // as a refresh does when it ends
     QApplication::processEvents();  // the view catches up, as after a real refresh
     if (tasks.row_count() != task_count) {
       state.SkipWithError("the list does not hold every task of the hall");

@@ -3,8 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "large_hall.h"
-#include "tasks/memory_task_window.h"
+#include "net/poll_request_loop.h"
 #include "site_simulator.h"
+#include "tasks/memory_task_window.h"
+#include "tasks/run_to_end.h"
 #include "tasks/task_hall.h"
 #include "tasks/task_workflow.h"
 
@@ -16,9 +18,10 @@ void refresh_hall_of(benchmark::State& state, qtf::TaskWindow& window) {
   sim.start();
   sim.set_scenario(qtf::hall_of(task_count));
   qtf::Text cookies = "ASP.NET_SessionId=test-session";
-  qtf::TaskWorkflow flow{window, sim.site_address(), cookies};
+  qtf::PollRequestLoop loop;
+  qtf::TaskWorkflow flow{window, sim.site_address(), cookies, loop.requests()};
   for (auto _ : state) {
-    qtf::refresh_task_list(flow);
+    qtf::run_to_end(loop, qtf::refresh_task_list(flow));
     if (window.row_count() != task_count) {
       state.SkipWithError("the list does not hold every task of the hall");
       return;

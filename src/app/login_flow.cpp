@@ -14,22 +14,26 @@ namespace qtf {
 
 void open_login_window(LoginSession& login) {
   LoginWindow window(login.browser.profile(), shown_text(login.site_address + "/login"));
-  QObject::connect(window.confirm_button, &QPushButton::clicked, &window,
-                   [&login, &window] { confirm_login(login, window); });
+  QObject::connect(window.confirm_button, &QPushButton::clicked, &window, [&login, &window] {
+    if (!window.check_running()) start_detached(confirm_login(login, window));
+  });
   window.exec();
 }
 
-void confirm_login(LoginSession& login, LoginWindow& window) {
+Async<> confirm_login(LoginSession& login, LoginWindow& window) {
+  window.set_check_running(true);
   login.session_cookies = capture_site_cookies(login.browser.cookies(), cookie_host(login.site_address), "",
                                                QDateTime::currentMSecsSinceEpoch());
-  const Text name = member_account_name(login.site_address, login.session_cookies);
+  const Text name = co_await member_account_name(login.requests, login.site_address, login.session_cookies);
   if (name.empty()) {
     show_message(kLoginFailed);
-    return;
+  } else {
+    show_message(kLoginSucceeded);
+    login.login_button.setText(shown_text(name));
+    if (login.logged_in) login.logged_in();
+    window.accept();
   }
-  show_message(kLoginSucceeded);
-  login.login_button.setText(shown_text(name));
-  window.accept();
+  window.set_check_running(false);
 }
 
 bool require_login(const LoginSession& login) {

@@ -25,6 +25,16 @@ class LoginWindow : public QDialog {
 
   QWebEngineView* browser_view;   // 超文本浏览框1
   QPushButton* confirm_button;    // 按钮1: "登陆成功点我"
+
+  // While the login check waits for the member page, Esc or a close only hides the window;
+  // it ends when the check has told the worker its outcome.
+  void set_check_running(bool running);
+  bool check_running() const { return check_running_; }
+  void reject() override;
+
+ private:
+  bool check_running_ = false;
+  bool closed_while_checking_ = false;
 };
 
 }  // namespace qtf

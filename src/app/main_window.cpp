@@ -9,6 +9,7 @@
 #include "app/program_icon.h"
 #include "app/shown_text.h"
 #include "app/system_texts.h"
+#include "tasks/hosting_health.h"
 
 namespace qtf {
 namespace {
@@ -81,6 +82,7 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
 
   login_button = make_button(this, "按钮1", kLoginPrompt, 9, 12, 176, 40);
   refresh_button = make_button(this, "按钮3", kRefreshCaption, 192, 12, 176, 40);
+  push_settings_button = make_button(this, "push_settings_button", kPushSettingsCaption, 376, 12, 120, 40);
   hosting_group = place(new QGroupBox(shown_text(kHostingGroupCaption), this), "分组框1", 8, 64, 712, 72);
   price_range_label = make_label(hosting_group, "透明标签1", kPriceRangeLabel, 16, 24, 56, 32);
   price_low_box = make_edit(hosting_group, "编辑框2", 72, 28);
@@ -95,6 +97,12 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
   test_grab_button = make_button(this, "按钮2", kTestGrabCaption, 24, 216, 176, 40);
   test_grab_button->hide();
   hosting_timer = new HostingTimer(this);
+  status_bar = place(new QStatusBar(this), "status_bar", 0, 652, kMainWindowWidth, kMainWindowHeight - 652);
+  status_bar->setSizeGripEnabled(false);
+  hosting_status_label = make_label(status_bar, "hosting_status_label", hosting_status_text({}), 0, 0, 0, 0);
+  push_status_label = make_label(status_bar, "push_status_label", "", 0, 0, 0, 0);
+  status_bar->addWidget(hosting_status_label, 1);
+  status_bar->addPermanentWidget(push_status_label);
 
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -35,6 +36,7 @@ class MainWindow : public QWidget {
   // The controls; their object names are the form names beside them.
   QPushButton* login_button;        // 按钮1: opens the login window; its caption is the login state
   QPushButton* refresh_button;      // 按钮3
+  QPushButton* push_settings_button;  // opens 推送设置
   QGroupBox* hosting_group;         // 分组框1
   QLabel* price_range_label;        // 透明标签1
   TypedDigitsEdit* price_low_box;   // 编辑框2
@@ -48,6 +50,9 @@ class MainWindow : public QWidget {
   QTableWidget* task_list;          // 超级列表框1
   QPushButton* test_grab_button;    // 按钮2: hidden, bound to nothing
   HostingTimer* hosting_timer;      // 时钟1
+  QStatusBar* status_bar;           // under the list: how hosting goes
+  QLabel* hosting_status_label;     // state, last tick, last hall failure, tasks taken
+  QLabel* push_status_label;        // how the last push went
 };
 
 // Gives a top-level window and its controls the program's GUI font.

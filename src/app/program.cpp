@@ -1,26 +1,28 @@
 #include "app/program.h"
 
-#include <QCoreApplication>
-
+#include "app/plain/push_settings.h"
 #include "app/plain/settings_file.h"
-#include "net/pending_events.h"
+#include "app/push_settings_dialog.h"
+#include "app/shown_text.h"
 
 namespace qtf {
 
 Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path)
     : settings_path_(settings_file_path(settings_directory)),
-      login_{site_address, session_cookies_, browser_, *window_.login_button},
-      task_window_(window_, login_, settings_path_, std::move(taken_record_path)),
-      workflow_{task_window_, std::move(site_address), session_cookies_} {
+      login_{site_address, session_cookies_, browser_, *window_.login_button, requests_.requests()},
+      task_window_(window_, login_, settings_path_, std::move(taken_record_path),
+                   [this](const NoticeText& notice) { push_notice(notice); }),
+      workflow_{task_window_, std::move(site_address), session_cookies_, requests_.requests()} {
+  login_.logged_in = [this] { on_logged_in(workflow_); };
   QObject::connect(window_.login_button, &QPushButton::clicked, &window_, [this] { open_login_window(login_); });
-  QObject::connect(window_.refresh_button, &QPushButton::clicked, &window_, [this] {
-    on_refresh_clicked(workflow_);
-    show_task_rows();
-  });
+  QObject::connect(window_.refresh_button, &QPushButton::clicked, &window_,
+                   [this] { start_detached(on_refresh_clicked(workflow_)); });
   QObject::connect(window_.hosting_button, &QPushButton::clicked, &window_, [this] { on_hosting_clicked(workflow_); });
-  QObject::connect(window_.hosting_timer, &QTimer::timeout, &window_, [this] {
-    auto_grab_tick(workflow_);
-    show_task_rows();
+  QObject::connect(window_.hosting_timer, &QTimer::timeout, &window_,
+                   [this] { start_detached(auto_grab_tick(workflow_)); });
+  QObject::connect(window_.push_settings_button, &QPushButton::clicked, &window_, [this] {
+    PushSettingsDialog dialog(settings_path_, &window_);
+    dialog.exec();
   });
 }
 
@@ -29,13 +31,10 @@ void Program::start() {
   window_.show_centred();
 }
 
-void Program::show_task_rows() {
-  // A refresh or tick skipped inside another one's request leaves the list to that one.
-  if (!workflow_.busy) task_window_.show_rows();
-}
-
-void install_pending_events_hook() {
-  set_pending_events_handler([] { QCoreApplication::processEvents(); });
+void Program::push_notice(const NoticeText& notice) {
+  push_.send(notice, read_push_urls(settings_path_), [this](const PushOutcome& outcome) {
+    window_.push_status_label->setText(push_status_text(outcome));
+  });
 }
 
 }  // namespace qtf

@@ -1,5 +1,5 @@
-// The running program: the main window, session_cookies, the login browser and the task
-// workflow, with every control event bound to its operation.
+// The running program: the main window, session_cookies, the login browser, the request
+// loop and the task workflow, with every control event bound to its operation.
 //
 //   Program program(program_directory(), site_address_from_environment());
 //   program.start();   // settings loaded, window shown centred
@@ -7,9 +7,11 @@
 
 #include <string>
 
+#include "app/apprise_push.h"
 #include "app/login_browser.h"
 #include "app/login_flow.h"
 #include "app/main_window.h"
+#include "app/qt_request_loop.h"
 #include "app/widget_task_window.h"
 #include "tasks/task_workflow.h"
 
@@ -30,21 +32,22 @@ class Program {
   LoginBrowser& browser() { return browser_; }
   Text& session_cookies() { return session_cookies_; }
   const std::string& settings_path() const { return settings_path_; }
+  TaskWorkflow& workflow() { return workflow_; }
+  ApprisePush& push() { return push_; }
 
  private:
-  // The list rebuilt by a refresh or a tick is shown once it has ended.
-  void show_task_rows();
+  // To the phone, through the URLs the settings file holds at that moment.
+  void push_notice(const NoticeText& notice);
 
   Text session_cookies_;
   std::string settings_path_;
+  QtRequestLoop requests_;
   LoginBrowser browser_;  // outlives every window that shows its pages
   MainWindow window_;
+  ApprisePush push_;
   LoginSession login_;
   WidgetTaskWindow task_window_;
   TaskWorkflow workflow_;
 };
-
-// Lets a request that waits for the service run the window's pending events.
-void install_pending_events_hook();
 
 }  // namespace qtf

@@ -6,17 +6,19 @@
 
 #include "app/plain/filter_settings.h"
 #include "app/shown_text.h"
+#include "app/system_texts.h"
 #include "app/task_taken_notice.h"
 #include "tasks/taken_record.h"
 
 namespace qtf {
 
 WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path,
-                                   std::string taken_record_path)
+                                   std::string taken_record_path, PushSender push)
     : window_(window),
       login_(login),
       settings_path_(std::move(settings_path)),
-      taken_record_path_(std::move(taken_record_path)) {}
+      taken_record_path_(std::move(taken_record_path)),
+      push_(std::move(push)) {}
 
 void WidgetTaskWindow::delete_all_rows() {
   window_.task_list->setRowCount(0);
@@ -100,8 +102,31 @@ void WidgetTaskWindow::save_filter_setting(std::string_view key, const Text& val
 
 void WidgetTaskWindow::report_task_taken(const TakenTask& task) {
   record_taken_task(taken_record_path_, task, std::time(nullptr));
-  send_task_taken_notice(task);
+  tell_worker(notice_text(task));
+}
+
+void WidgetTaskWindow::report_hosting_notice(const HostingNotice& notice) { tell_worker(notice_text(notice)); }
+
+void WidgetTaskWindow::tell_worker(const NoticeText& notice) {
+  send_desktop_notice(notice);
+  if (push_) push_(notice);
   QApplication::alert(&window_);
+}
+
+void WidgetTaskWindow::set_session_lost(bool lost) {
+  QPushButton& button = *window_.login_button;
+  const QString prompt = shown_text(kLoginPrompt);
+  if (lost) {
+    if (button.text() != prompt) account_caption_ = button.text();
+    button.setText(prompt);
+  } else if (button.text() == prompt && !account_caption_.isEmpty()) {
+    button.setText(account_caption_);
+  }
+}
+
+void WidgetTaskWindow::show_update(const HostingStatus& status) {
+  show_rows();
+  window_.hosting_status_label->setText(shown_text(hosting_status_text(status)));
 }
 
 QLineEdit& filter_edit(MainWindow& window, FilterBox box) {

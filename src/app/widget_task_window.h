@@ -1,26 +1,31 @@
 // The task workflow's view of the main window, over the real widgets.
 //
-//   WidgetTaskWindow tasks(window, login, settings_path, taken_record_path);
-//   TaskWorkflow flow{tasks, site, session_cookies};
-//   auto_grab_tick(flow);  tasks.show_rows();   // the list rebuilt, then shown once
+//   WidgetTaskWindow tasks(window, login, settings_path, taken_record_path, push);
+//   TaskWorkflow flow{tasks, site, session_cookies, request_loop};
+//   start_detached(auto_grab_tick(flow));   // the list rebuilt, then shown once at its end
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/login_flow.h"
 #include "app/main_window.h"
+#include "tasks/notice_text.h"
 #include "tasks/task_window.h"
 
 namespace qtf {
 
 class WidgetTaskWindow : public TaskWindow {
  public:
-  // An empty taken_record_path keeps no record of the tasks taken.
+  // Sends a notice to the worker's phone; it must not wait for the sending.
+  using PushSender = std::function<void(const NoticeText&)>;
+
+  // An empty taken_record_path keeps no record of the tasks taken; no push, no pushes.
   WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path,
-                   std::string taken_record_path = {});
+                   std::string taken_record_path = {}, PushSender push = {});
 
   // Empties the shown list at once; the rows written after it are shown by show_rows.
   void delete_all_rows() override;
@@ -36,20 +41,28 @@ class WidgetTaskWindow : public TaskWindow {
   bool require_login() override;
   void save_filter_setting(std::string_view key, const Text& value) override;
   void report_task_taken(const TakenTask& task) override;
-
-  // Puts the rows written since delete_all_rows into the list widget, in one repaint, and
-  // the last text given since then on the clipboard.
-  void show_rows();
+  void report_hosting_notice(const HostingNotice& notice) override;
+  // Lost, the login button asks for a login again; alive again, it shows the account
+  // name it showed before, unless the worker has logged in anew meanwhile.
+  void set_session_lost(bool lost) override;
+  // Puts the rows written since delete_all_rows into the list widget, in one repaint, the
+  // last text given since then on the clipboard, and the status into the status bar.
+  void show_update(const HostingStatus& status) override;
 
  private:
   using Row = std::array<Text, kTaskColumnCount>;
 
   bool has_cell(int row, int column) const;
+  void show_rows();
+  // On the desktop, on the phone, and in the taskbar.
+  void tell_worker(const NoticeText& notice);
 
   MainWindow& window_;
   LoginSession& login_;
   std::string settings_path_;
   std::string taken_record_path_;
+  PushSender push_;
+  QString account_caption_;  // the login button's caption when the session was lost
   // A rebuilt list is kept here until show_rows, so that filling it and writing its statuses
   // cost no widget work between one request of a tick and the next; unset, the widget holds
   // the rows.

@@ -1,5 +1,7 @@
 #include "tasks/grab_task.h"
 
+#include <optional>
+
 #include "tasks/form_value.h"
 #include "tasks/session_request.h"
 #include "text/text_numbers.h"
@@ -21,6 +23,14 @@ constexpr const char* kTakenByOtherStatus =  // 当前任务已被其它接手�
     "\xa3\xac\xc7\xeb\xcb\xa2\xd0\xc2\xd2\xb3\xc3\xe6\xd6\xd8\xd0\xc2\xbb\xf1\xc8\xa1\xd0\xc2\xc8\xce\xce\xf1";
 constexpr const char* kGrabbedAnswer =
     "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xb4\xcb\xc8\xce\xce\xf1";  // 成功抢到此任务
+
+// Where the buyer page's form keeps its view state: the hidden fields of the post-back.
+constexpr const char* kViewStateMarker = "__VIEWSTATE\" value=\"";
+constexpr const char* kViewStateGeneratorMarker = "__VIEWSTATEGENERATOR\" value=\"";
+
+bool holds_form(std::string_view buyer_page) {
+  return find(buyer_page, kViewStateMarker) != -1 && find(buyer_page, kViewStateGeneratorMarker) != -1;
+}
 
 // The one check answer that lets a grab go on.
 constexpr const char* kMayGrab = "nolifang";
@@ -48,30 +58,46 @@ Text post_back_body(std::string_view buyer_page, std::string_view buyer_id) {
   const auto hidden_field = [&](std::string_view marker) {
     return url_encode(text_between(buyer_page, marker, "\" />"), /*keep_safe=*/false, /*utf8=*/true);
   };
-  return "__VIEWSTATE=" + hidden_field("__VIEWSTATE\" value=\"") +
-         "&__VIEWSTATEGENERATOR=" + hidden_field("__VIEWSTATEGENERATOR\" value=\"") +
+  return "__VIEWSTATE=" + hidden_field(kViewStateMarker) +
+         "&__VIEWSTATEGENERATOR=" + hidden_field(kViewStateGeneratorMarker) +
          "&ridBuyer2=" + form_value(buyer_id) + "&dosubmit=+%E6%8F%90++%E4%BA%A4+&hidBuyer=1";
 }
 
-Text grab_task(TaskWorkflow& flow, const Text& task_id) {
+Async<Text> grab_task(TaskWorkflow& flow, Text task_id) {
   const Text item_id = form_value(task_id);
+  const Text buyer_url = flow.site_address + "/member/view/choiceBuyer.aspx?flag=0&itemId=" + item_id;
+  // Asked beside the check, the buyer page is in when the check says the task may be had.
+  std::optional<EarlyGet> early;
+  if (flow.early_buyer_page) early.emplace(flow.requests, flow.session_cookies, buyer_url);
+
   const Text check_body = "action=checkRobTask&itemId=" + item_id;
   const Text check_answer =
-      url_decode(session_post(flow.session_cookies, flow.site_address + "/Ajax/Task.ashx", check_body), /*utf8=*/true);
+      url_decode(co_await session_post(flow.requests, flow.session_cookies, flow.site_address + "/Ajax/Task.ashx",
+                                       check_body),
+                 /*utf8=*/true);
   const Text msg = text_between(check_answer, "msg\":\"", "\",\"");
-  if (find(msg, kVideoCheck) != -1) return kNeedsVideoCheck;
-  if (msg != kMayGrab) return msg;
+  if (find(msg, kVideoCheck) != -1) co_return kNeedsVideoCheck;
+  if (msg != kMayGrab) co_return msg;
 
-  const Text buyer_url = flow.site_address + "/member/view/choiceBuyer.aspx?flag=0&itemId=" + item_id;
-  const Text buyer_page = url_decode(session_get(flow.session_cookies, buyer_url), /*utf8=*/false);
+  Text buyer_page;
+  if (early) {
+    buyer_page = url_decode(co_await early->page(), /*utf8=*/false);
+    early->merge_cookies_into(flow.session_cookies);  // after the check's, as the service set them
+    // Without the form the service may have wanted the check first: ask again.
+    if (!holds_form(buyer_page)) buyer_page.clear();
+  }
+  if (buyer_page.empty()) {
+    buyer_page = url_decode(co_await session_get(flow.requests, flow.session_cookies, buyer_url), /*utf8=*/false);
+  }
   const BuyerChoice buyer = choose_buyer(buyer_page);
   flow.window.set_clipboard_text(buyer_page);
-  if (find(buyer_page, kTakenByOther) != -1) return kTakenByOtherStatus;
+  if (find(buyer_page, kTakenByOther) != -1) co_return kTakenByOtherStatus;
 
-  const Text form_answer =
-      url_decode(session_post(flow.session_cookies, buyer_url, post_back_body(buyer_page, buyer.id)), /*utf8=*/true);
-  if (find(form_answer, kGrabbedAnswer) != -1) return Text(kTaskTakenStatusPrefix) + buyer.label;
-  return kMayGrab;
+  const Text form_answer = url_decode(
+      co_await session_post(flow.requests, flow.session_cookies, buyer_url, post_back_body(buyer_page, buyer.id)),
+      /*utf8=*/true);
+  if (find(form_answer, kGrabbedAnswer) != -1) co_return Text(kTaskTakenStatusPrefix) + buyer.label;
+  co_return kMayGrab;
 }
 
 }  // namespace qtf

@@ -2,12 +2,13 @@
 // the choice of the buyer with the fewest tasks this week, and the post-back of the
 // form. The status text says how far it got.
 //
-//   Text status = grab_task(flow, "17");   // "成功抢到任务-----buyer-b" (GBK) when taken
+//   Text status = co_await grab_task(flow, "17");   // "成功抢到任务-----buyer-b" (GBK) when taken
 //   BuyerChoice b = choose_buyer(page);    // b.id == "1002", b.label == "buyer-b"
 #pragma once
 
 #include <string_view>
 
+#include "tasks/async.h"
 #include "tasks/task_workflow.h"
 #include "text/text_types.h"
 
@@ -34,6 +35,6 @@ Text post_back_body(std::string_view buyer_page, std::string_view buyer_id);
 
 // Tries to take the task; returns the status text for its row (empty when the
 // check request failed). The task id goes into the requests as form_value gives it.
-Text grab_task(TaskWorkflow& flow, const Text& task_id);
+Async<Text> grab_task(TaskWorkflow& flow, Text task_id);
 
 }  // namespace qtf

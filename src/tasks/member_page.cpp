@@ -12,8 +12,9 @@ constexpr std::string_view kAccountNameRight = "</a></span>";
 
 }  // namespace
 
-Text member_account_name(const Text& site_address, Text& session_cookies) {
-  return account_name_of(session_get(session_cookies, site_address + "/member/"));
+Async<Text> member_account_name(RequestLoop& loop, const Text& site_address, Text& session_cookies,
+                                Text* status_text) {
+  co_return account_name_of(co_await session_get(loop, session_cookies, site_address + "/member/", status_text));
 }
 
 Text account_name_of(std::string_view member_page) {

@@ -51,6 +51,15 @@ void MemoryTaskWindow::save_filter_setting(std::string_view key, const Text& val
 
 void MemoryTaskWindow::report_task_taken(const TakenTask& task) { taken_reports.push_back(task); }
 
+void MemoryTaskWindow::report_hosting_notice(const HostingNotice& notice) { notices.push_back(notice); }
+
+void MemoryTaskWindow::set_session_lost(bool lost) { logged_in = !lost; }
+
+void MemoryTaskWindow::show_update(const HostingStatus& status) {
+  shown_rows = rows;
+  shown_statuses.push_back(status);
+}
+
 std::vector<Text> MemoryTaskWindow::column(int column) const {
   std::vector<Text> texts;
   for (const Row& row : rows) texts.push_back(row.at(column));

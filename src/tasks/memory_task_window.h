@@ -30,6 +30,9 @@ class MemoryTaskWindow : public TaskWindow {
   int login_refusals = 0;
   std::vector<std::pair<Text, Text>> saved_settings;  // key, value, in order of saving
   std::vector<TakenTask> taken_reports;
+  std::vector<HostingNotice> notices;
+  std::vector<Row> shown_rows;                 // the list as the last show_update showed it
+  std::vector<HostingStatus> shown_statuses;   // every status shown, in order
 
   void delete_all_rows() override;
   int row_count() const override;
@@ -42,6 +45,10 @@ class MemoryTaskWindow : public TaskWindow {
   bool require_login() override;
   void save_filter_setting(std::string_view key, const Text& value) override;
   void report_task_taken(const TakenTask& task) override;
+  void report_hosting_notice(const HostingNotice& notice) override;
+  // The login gate: a lost session refuses like no login.
+  void set_session_lost(bool lost) override;
+  void show_update(const HostingStatus& status) override;
 
   // Column column of every row, top to bottom.
   std::vector<Text> column(int column) const;

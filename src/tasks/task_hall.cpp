@@ -21,11 +21,13 @@ std::vector<TaskRow> task_rows_from_page(std::string_view page) {
   return rows;
 }
 
-void refresh_task_list(TaskWorkflow& flow) {
+Async<Text> refresh_task_list(TaskWorkflow& flow) {
   TaskWindow& window = flow.window;
   // Emptied before the fetch, so a failed fetch leaves no stale rows behind.
   window.delete_all_rows();
-  const Text page = session_get(flow.session_cookies, flow.site_address + "/member/taskHall/");
+  Text status_text;
+  const Text page =
+      co_await session_get(flow.requests, flow.session_cookies, flow.site_address + "/member/taskHall/", &status_text);
   window.set_clipboard_text(page);
   for (const TaskRow& row : task_rows_from_page(page)) {
     window.append_row(row.row_number);
@@ -34,6 +36,7 @@ void refresh_task_list(TaskWorkflow& flow) {
     window.set_cell(n, kPriceColumn, row.price);
     window.set_cell(n, kRewardColumn, row.reward);
   }
+  co_return service_failed(status_text) ? status_text : Text();
 }
 
 }  // namespace qtf

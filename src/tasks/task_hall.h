@@ -2,12 +2,13 @@
 // the task list (one TaskRow per task, in page order).
 //
 //   std::vector<TaskRow> rows = task_rows_from_page(page);   // rows[0].row_number == "1"
-//   refresh_task_list(flow);                                 // the list rebuilt from the service
+//   Text failure = co_await refresh_task_list(flow);         // the list rebuilt from the service
 #pragma once
 
 #include <string_view>
 #include <vector>
 
+#include "tasks/async.h"
 #include "tasks/task_workflow.h"
 #include "text/text_types.h"
 
@@ -27,7 +28,8 @@ struct TaskRow {
 std::vector<TaskRow> task_rows_from_page(std::string_view page);
 
 // Empties the list, fetches the task hall with the session, puts the page on the
-// clipboard and appends its rows. Unguarded: callers keep it from nesting.
-void refresh_task_list(TaskWorkflow& flow);
+// clipboard and appends its rows. Unguarded: callers keep it from nesting. Returns the
+// hall request's status text when the service did not answer (service_failed), else empty.
+Async<Text> refresh_task_list(TaskWorkflow& flow);
 
 }  // namespace qtf

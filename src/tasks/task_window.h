@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "tasks/hosting_health.h"
 #include "text/text_types.h"
 
 namespace qtf {
@@ -69,6 +70,16 @@ class TaskWindow {
 
   // Hosting took a task and stopped: tell the worker, who may be looking elsewhere.
   virtual void report_task_taken(const TakenTask& task) = 0;
+  // Hosting needs the worker: the session was lost, or the service is unreachable or back.
+  virtual void report_hosting_notice(const HostingNotice& notice) = 0;
+  // The login gate follows the session: lost, it asks for a login again; alive again, it
+  // lets the worker on as before.
+  virtual void set_session_lost(bool lost) = 0;
+
+  // A refresh or a tick ended: the rows written since delete_all_rows, the last clipboard
+  // text and the hosting status reach the screen now, never between one request and the
+  // next. Every caller that changes the list ends with it.
+  virtual void show_update(const HostingStatus& status) = 0;
 };
 
 }  // namespace qtf

@@ -1,6 +1,12 @@
 #include <string_view>
 
+#include <chrono>
+#include <ctime>
+#include <vector>
+
 #include "tasks/grab_task.h"
+#include "tasks/member_page.h"
+#include "tasks/session_request.h"
 #include "tasks/task_hall.h"
 #include "tasks/task_workflow.h"
 #include "text/text_numbers.h"
@@ -14,9 +20,9 @@ constexpr const char* kNotMatching = "\xb2\xbb\xb7\xfb\xba\xcf\xcc\xf5\xbc\xfe";
 
 constexpr double kMargin = 0.0000001;
 
-// Requests let window events run, so a tick or a refresh can start inside another.
-// Holding the flag keeps a second one out: it is skipped, and the timer brings the
-// next tick a period later.
+// A tick or a refresh waits for its requests while the window goes on, so the timer or
+// the worker can start another one meanwhile. Holding the flag keeps the second one out:
+// it is skipped, and the timer brings the next tick a period later.
 class BusyScope {
  public:
   explicit BusyScope(TaskWorkflow& flow) : flow_(flow) { flow_.busy = true; }
@@ -55,42 +61,118 @@ TakenTask taken_task(const TaskWindow& window, int row, const Text& status) {
           .buyer_label = marker == Text::npos ? Text() : status.substr(marker + kTaskTakenStatusPrefix.size())};
 }
 
+// The hall request ended: the outage rule sees it, and the status bar shows its failure.
+void note_hall_result(TaskWorkflow& flow, const Text& failure, std::vector<HostingNotice>& notices) {
+  if (auto notice = flow.outage.hall_request_ended(failure, flow.now())) notices.push_back(*notice);
+  flow.status.hall_error = flow.outage.failing_error();
+}
+
+// Rows in the hall prove the session: the login gate lets the worker on again.
+void rows_prove_session(TaskWorkflow& flow) {
+  if (flow.window.row_count() == 0 || !flow.session.lost()) return;
+  flow.session.session_alive();
+  flow.window.set_session_lost(false);
+}
+
+// An empty hall from a service that answered asks the member page, at most once a minute:
+// no account name there means the session is lost.
+Async<> watch_session(TaskWorkflow& flow, bool hall_answered, std::vector<HostingNotice>& notices) {
+  if (flow.window.row_count() > 0) {
+    rows_prove_session(flow);
+    co_return;
+  }
+  if (!hall_answered || !flow.session.member_check_due(flow.now())) co_return;
+  Text status_text;
+  const Text name =
+      co_await member_account_name(flow.requests, flow.site_address, flow.session_cookies, &status_text);
+  if (service_failed(status_text)) co_return;  // an outage says nothing about the session
+  const bool was_lost = flow.session.lost();
+  if (flow.session.member_checked(!name.empty())) {
+    flow.window.set_session_lost(true);
+    notices.push_back({.kind = HostingNoticeKind::kSessionLost});
+  } else if (was_lost && !flow.session.lost()) {
+    flow.window.set_session_lost(false);
+  }
+}
+
+// A refresh or tick ended: the list, the status and the notices reach the worker at once.
+void end_update(TaskWorkflow& flow, const std::vector<HostingNotice>& notices) {
+  HostingStatus& status = flow.status;
+  if (status.state != HostingState::kStoppedTaken) {
+    status.state = status.period_ms <= 0     ? HostingState::kOff
+                   : flow.session.lost() ? HostingState::kSessionLost
+                                         : HostingState::kRunning;
+  }
+  flow.window.show_update(status);
+  for (const HostingNotice& notice : notices) flow.window.report_hosting_notice(notice);
+}
+
 }  // namespace
 
-void on_refresh_clicked(TaskWorkflow& flow) {
-  if (!flow.window.require_login() || flow.busy) return;
+Async<> on_refresh_clicked(TaskWorkflow& flow) {
+  if (!flow.window.require_login() || flow.busy) co_return;
   BusyScope busy(flow);
-  refresh_task_list(flow);
+  std::vector<HostingNotice> notices;
+  note_hall_result(flow, co_await refresh_task_list(flow), notices);
+  rows_prove_session(flow);
+  end_update(flow, notices);
 }
 
 void on_hosting_clicked(TaskWorkflow& flow) {
   TaskWindow& window = flow.window;
   if (!window.require_login()) return;
-  window.set_timer_period(timer_period_from_seconds(window.box_text(FilterBox::kPeriod)));
+  const long long period = timer_period_from_seconds(window.box_text(FilterBox::kPeriod));
+  window.set_timer_period(period);
   for (const auto& [key, box] : kFilterSettingKeys) window.save_filter_setting(key, trim(window.box_text(box)));
+  flow.status.period_ms = period;
+  flow.status.state = HostingState::kOff;  // end_update tells running from stopped
+  // A tick in flight shows the list when it ends; the status alone changes now.
+  if (!flow.busy) end_update(flow, {});
 }
 
-void auto_grab_tick(TaskWorkflow& flow) {
-  if (flow.busy) return;
+Async<> auto_grab_tick(TaskWorkflow& flow) {
+  if (flow.busy) co_return;
   BusyScope busy(flow);
-  refresh_task_list(flow);
+  const HostingClock::time_point started = flow.now();
+  std::vector<HostingNotice> notices;
+  const Text hall_failure = co_await refresh_task_list(flow);
+  note_hall_result(flow, hall_failure, notices);
 
   TaskWindow& window = flow.window;
   const int low = box_integer(window, FilterBox::kPriceLow);
   const int high = box_integer(window, FilterBox::kPriceHigh);
   const int minimum = box_integer(window, FilterBox::kMinReward);
   const int count = window.row_count();
+  int tried = 0;
   for (int row = 0; row < count; ++row) {
-    const Text status = row_passes_filter(window, row, low, high, minimum)
-                            ? grab_task(flow, trim(window.cell(row, kTaskIdColumn)))
-                            : Text(kNotMatching);
+    const bool passes = row_passes_filter(window, row, low, high, minimum);
+    tried += passes ? 1 : 0;
+    const Text status =
+        passes ? co_await grab_task(flow, trim(window.cell(row, kTaskIdColumn))) : Text(kNotMatching);
     window.set_cell(row, kStatusColumn, status);
     if (find(status, kTaskTakenText) != -1) {
       window.set_timer_period(0);
+      flow.status.period_ms = 0;
+      flow.status.state = HostingState::kStoppedTaken;
+      ++flow.status.tasks_taken;
       window.report_task_taken(taken_task(window, row, status));
-      return;
+      break;
     }
   }
+  co_await watch_session(flow, hall_failure.empty(), notices);
+
+  HostingStatus& status = flow.status;
+  ++status.ticks;
+  status.last_tick_at = std::time(nullptr);
+  status.last_tick_ms = std::chrono::duration_cast<std::chrono::milliseconds>(flow.now() - started).count();
+  status.rows_read = count;
+  status.tasks_tried = tried;
+  end_update(flow, notices);
+}
+
+void on_logged_in(TaskWorkflow& flow) {
+  flow.session.session_alive();
+  if (!flow.busy) end_update(flow, {});
 }
 
 }  // namespace qtf

@@ -1,27 +1,48 @@
-// The task workflow as the window calls it: the two buttons and the timer tick.
+// The task workflow as the window calls it: the two buttons, the timer tick and a login.
+// Refreshes and ticks are coroutines whose requests run beside the window.
 //
-//   TaskWorkflow flow{window, site_address, session_cookies};
-//   on_refresh_clicked(flow);   on_hosting_clicked(flow);   auto_grab_tick(flow);
+//   TaskWorkflow flow{window, site_address, session_cookies, request_loop};
+//   start_detached(on_refresh_clicked(flow));   on_hosting_clicked(flow);
+//   start_detached(auto_grab_tick(flow));
 #pragma once
 
+#include <functional>
+
+#include "tasks/async.h"
+#include "tasks/hosting_health.h"
 #include "tasks/task_window.h"
 #include "text/text_types.h"
 
 namespace qtf {
 
+class RequestLoop;
+
 struct TaskWorkflow {
   TaskWindow& window;
   Text site_address;      // scheme, host and optional port, no trailing slash
   Text& session_cookies;  // the program-wide cookie text
+  RequestLoop& requests;  // where the requests run
   bool busy = false;      // a refresh or a tick runs; another one is skipped meanwhile
+  // 抢先请求: the buyer page is asked beside the check, a round trip sooner when the
+  // check lets the grab go on, at the cost of a buyer-page request for every task tried.
+  bool early_buyer_page = false;
+
+  // Hosting left alone: the rules, their clock and what the status bar shows.
+  SessionWatch session;
+  OutageWatch outage;
+  HostingStatus status;
+  std::function<HostingClock::time_point()> now = [] { return HostingClock::now(); };
 };
 
 // The worker asks for the task list: login gate, then refresh_task_list.
-void on_refresh_clicked(TaskWorkflow& flow);
+Async<> on_refresh_clicked(TaskWorkflow& flow);
 // The worker starts hosting: login gate, timer period from the period box, the four filter
 // values saved.
 void on_hosting_clicked(TaskWorkflow& flow);
-// One beat of hosting: the list refreshed and every passing task tried, until one is taken.
-void auto_grab_tick(TaskWorkflow& flow);
+// One beat of hosting: the list refreshed and every passing task tried, until one is taken;
+// an empty hall makes it ask, at most once a minute, whether the session still holds.
+Async<> auto_grab_tick(TaskWorkflow& flow);
+// The worker logged in again through the login window: the session holds.
+void on_logged_in(TaskWorkflow& flow);
 
 }  // namespace qtf

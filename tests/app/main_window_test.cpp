@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <climits>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "app/program.h"
 #include "app/program_icon.h"
 #include "app/show_message.h"
+#include "app/system_texts.h"
 #include "modal_driver.h"
 #include "site_simulator.h"
 #include "temp_dir.h"
@@ -68,6 +70,8 @@ TEST_F(MainWindowTest, ControlsHaveTheirFormNamesPlacesSizesAndCaptions) {
       {"按钮4", "分组框1", {592, 24, 112, 32}, "开始托管"},
       {"超级列表框1", "MainWindow", {8, 144, 712, 504}, nullptr},
       {"按钮2", "MainWindow", {24, 216, 176, 40}, "测试抢单"},
+      {"push_settings_button", "MainWindow", {376, 12, 120, 40}, "推送设置"},
+      {"status_bar", "MainWindow", {0, 652, 729, 37}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,7 +84,8 @@ TEST_F(MainWindowTest, ControlsHaveTheirFormNamesPlacesSizesAndCaptions) {
     EXPECT_EQ(caption.toString(), QString::fromUtf8(c.caption));
   }
   EXPECT_FALSE(control("按钮2")->isVisible());
-  for (const char* name : {"按钮1", "按钮3", "按钮4", "编辑框2", "超级列表框1"}) {
+  EXPECT_EQ(control<QLabel>("hosting_status_label")->text(), QString::fromUtf8("未托管 · 已抢到 0 个任务"));
+  for (const char* name : {"按钮1", "按钮3", "按钮4", "编辑框2", "超级列表框1", "push_settings_button", "status_bar"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(control(name)->isVisible());
   }
@@ -380,9 +385,9 @@ TEST_F(MainWindowTest, LoggedInButtonsAndTimerDriveTheWorkflow) {
   program_->session_cookies() = "ASP.NET_SessionId=test-session";
 
   MessageCatcher messages;
-  window.refresh_button->click();
+  window.refresh_button->click();  // the list comes when the hall is in; the window goes on meanwhile
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.task_list->rowCount() == 2; }, 5000));
   EXPECT_TRUE(messages.texts().isEmpty());
-  ASSERT_EQ(window.task_list->rowCount(), 2);
   EXPECT_EQ(window.task_list->item(1, kTaskIdColumn)->text(), "18");
   EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
 
@@ -434,6 +439,55 @@ TEST_F(MainWindowTest, WidgetShowsEveryRowAndStatusAfterATick) {
       EXPECT_EQ(item ? item->text() : QString(), QString::fromUtf8(shown[row][column]));
     }
   }
+  const QString status = control<QLabel>("hosting_status_label")->text();
+  EXPECT_TRUE(status.startsWith(QString::fromUtf8("已停止：抢到任务 · 第 "))) << status.toStdString();
+  EXPECT_TRUE(status.contains(QString::fromUtf8(" · 读到 3 行 · 尝试 1 个任务 · 已抢到 1 个任务"))) << status.toStdString();
+}
+
+// A message box runs its own modal loop; a grab waiting for the buyer page goes on inside
+// it, and the post-back goes out while the box is still up.
+TEST_F(MainWindowTest, AGrabGoesOnWhileAMessageBoxIsUp) {
+  using namespace std::chrono_literals;
+  sim::SiteSimulator site;
+  ASSERT_TRUE(site.start());
+  site.change_scenario([](sim::Scenario& s) {
+    s.tasks = {{"17", "12.00", "3.50"}};
+    s.fault = sim::Fault::kDelay;
+    s.fault_path = "/member/view/";
+    s.delay = 300ms;
+  });
+  MainWindow& window = start(site.site_address());
+  window.login_button->setText("worker01");
+  program_->session_cookies() = "ASP.NET_SessionId=test-session";
+  window.price_low_box->setText("10");
+  window.price_high_box->setText("20");
+  window.min_reward_box->setText("3");
+  window.period_box->setText("0.05");
+  const auto seen = [&site](const std::string& method) {
+    for (const sim::RecordedRequest& r : site.requests())
+      if (r.method() == method && r.target().starts_with("/member/view/choiceBuyer.aspx")) return true;
+    return false;
+  };
+  window.hosting_button->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seen("GET"); }, 5000)) << "the buyer page was never asked";
+
+  bool posted_while_box_up = false;
+  QTimer watch;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) return;
+    const bool posted = seen("POST");
+    if (!posted && std::chrono::steady_clock::now() < deadline) return;
+    posted_while_box_up = posted;
+    box->close();
+  });
+  watch.start(5);
+  show_message(kLoginSucceeded);  // returns when the box is closed
+
+  EXPECT_TRUE(posted_while_box_up) << "the grab waited for the box";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.hosting_timer->isActive(); }, 5000));
+  EXPECT_EQ(window.task_list->item(0, kStatusColumn)->text(), QString::fromUtf8("成功抢到任务-----buyer-b"));
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(GrabTaskTest, TakesTheTaskWithTheLeastBusyBuyer) {
     s.extra_header_lines = {"Set-Cookie: step=1; path=/"};
   });
 
-  EXPECT_EQ(grab_task(flow, "17"), gbk("成功抢到任务-----买号二"));
+  EXPECT_EQ(run(grab_task(flow, "17")), gbk("成功抢到任务-----买号二"));
 
   EXPECT_EQ(request_lines(),
             (std::vector<std::string>{"POST /Ajax/Task.ashx", "GET " + kBuyerTarget, "POST " + kBuyerTarget}));
@@ -137,7 +137,7 @@ TEST_F(GrabTaskTest, ScrapedIdsGoOnTheWireAsOneValue) {
     sim.clear_requests();
     sim.change_scenario([&](sim::Scenario& s) { s.buyers = {{c.buyer_id, "buyer-b", 3}}; });
 
-    grab_task(flow, c.task_id);
+    run(grab_task(flow, c.task_id));
 
     const std::vector<sim::RecordedRequest> requests = sim.requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -179,7 +179,7 @@ TEST_F(GrabTaskTest, StatusSaysHowFarItGot) {
       s.grabbable_tasks = {c.grabbable ? "17" : "99"};
     });
 
-    EXPECT_EQ(grab_task(flow, "17"), c.expected_status);
+    EXPECT_EQ(run(grab_task(flow, "17")), c.expected_status);
     EXPECT_EQ(sim.requests().size(), c.expected_requests);
     if (c.taken) {
       EXPECT_NE(window.clipboard.find(gbk("当前任务已被其它接手接走")), std::string::npos);
@@ -193,7 +193,7 @@ TEST_F(GrabTaskTest, PostsTheFormEvenWhenTheBuyerPageFails) {
     s.fault_path = "/member/view/";
   });
 
-  EXPECT_EQ(grab_task(flow, "17"), "nolifang");
+  EXPECT_EQ(run(grab_task(flow, "17")), "nolifang");
 
   const std::vector<sim::RecordedRequest> requests = sim.requests();
   ASSERT_EQ(requests.size(), 3u);
@@ -206,7 +206,7 @@ TEST_F(GrabTaskTest, PostsTheFormEvenWhenTheBuyerPageFails) {
 TEST_F(GrabTaskTest, NoBuyerBelowTheLimitPostsAnEmptyChoice) {
   sim.change_scenario([](sim::Scenario& s) { s.buyers = {{"1001", "buyer-a", 1000}, {"1002", "buyer-b", 2000}}; });
 
-  EXPECT_EQ(grab_task(flow, "17"), "nolifang");  // the service wants a buyer
+  EXPECT_EQ(run(grab_task(flow, "17")), "nolifang");  // the service wants a buyer
 
   const std::vector<sim::RecordedRequest> requests = sim.requests();
   ASSERT_EQ(requests.size(), 3u);
@@ -215,7 +215,7 @@ TEST_F(GrabTaskTest, NoBuyerBelowTheLimitPostsAnEmptyChoice) {
 
 TEST_F(GrabTaskTest, FailedCheckStopsAtOnce) {
   sim.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kRefuse; });
-  EXPECT_EQ(grab_task(flow, "17"), "");
+  EXPECT_EQ(run(grab_task(flow, "17")), "");
   EXPECT_EQ(window.clipboard_writes, 0);
 }
 

@@ -61,7 +61,7 @@ TEST_F(MemberPageTest, AccountNameOfTheSession) {
       s.fault = c.fault;
     });
 
-    EXPECT_EQ(member_account_name(sim.site_address(), session_cookies), c.expected);
+    EXPECT_EQ(run(member_account_name(flow.requests, sim.site_address(), session_cookies)), c.expected);
 
     if (c.fault == sim::Fault::kRefuse) continue;
     ASSERT_EQ(request_lines(), std::vector<std::string>{"GET /member/"});
@@ -74,7 +74,7 @@ TEST_F(MemberPageTest, AccountNameOfTheSession) {
 TEST_F(MemberPageTest, AnswersCookiesJoinTheSession) {
   sim.change_scenario([](sim::Scenario& s) { s.extra_header_lines = {"Set-Cookie: step=1; path=/"}; });
 
-  EXPECT_EQ(member_account_name(sim.site_address(), session_cookies), "worker01");
+  EXPECT_EQ(run(member_account_name(flow.requests, sim.site_address(), session_cookies)), "worker01");
 
   EXPECT_EQ(session_cookies, "step=1; " + std::string(kSessionCookie));
 }

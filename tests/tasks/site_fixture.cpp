@@ -1,22 +1,27 @@
 #include "site_fixture.h"
 
-#include "net/pending_events.h"
+#include "tasks/run_to_end.h"
 
 namespace qtf {
 
 const char* const kSessionCookie = "ASP.NET_SessionId=test-session";
 
 TaskSiteTest::TaskSiteTest()
-    : started(sim.start()), session_cookies(kSessionCookie), flow{window, sim.site_address(), session_cookies} {}
+    : started(sim.start()), session_cookies(kSessionCookie), flow{window, sim.site_address(), session_cookies, loop.requests()} {}
 
 void TaskSiteTest::SetUp() {
   ASSERT_TRUE(started) << "the simulator did not start";
   window.logged_in = true;
 }
 
-void TaskSiteTest::TearDown() {
-  set_pending_events_handler(nullptr);
-  sim.stop();
+void TaskSiteTest::TearDown() { sim.stop(); }
+
+void TaskSiteTest::run(Async<> work) { EXPECT_TRUE(run_to_end(loop, std::move(work))) << "the work did not end"; }
+
+Text TaskSiteTest::run(Async<Text> work) {
+  const std::optional<Text> result = run_to_end(loop, std::move(work));
+  EXPECT_TRUE(result.has_value()) << "the work did not end";
+  return result.value_or(Text());
 }
 
 void TaskSiteTest::use_tasks(const std::vector<sim::SimTask>& tasks) {

@@ -1,7 +1,7 @@
 // A running simulator, an in-memory window and a workflow pointed at both, for the
 // end-to-end tests of the task workflow.
 //
-//   TEST_F(TaskSiteTest, X) { use_tasks({{"17", "12.00", "3.50"}}); auto_grab_tick(flow); ... }
+//   TEST_F(TaskSiteTest, X) { use_tasks({{"17", "12.00", "3.50"}}); run(auto_grab_tick(flow)); ... }
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tasks/memory_task_window.h"
+#include "net/poll_request_loop.h"
 #include "site_simulator.h"
+#include "tasks/memory_task_window.h"
 #include "tasks/task_workflow.h"
 
 namespace qtf {
@@ -25,9 +26,13 @@ class TaskSiteTest : public ::testing::Test {
   void use_tasks(const std::vector<sim::SimTask>& tasks);
   // "METHOD target" of every request received so far, in order.
   std::vector<std::string> request_lines() const;
+  // Runs a refresh, a tick or a grab to its end; the text it gives, if any.
+  void run(Async<> work);
+  Text run(Async<Text> work);
 
   sim::SiteSimulator sim;
   bool started;
+  PollRequestLoop loop;
   MemoryTaskWindow window;
   Text session_cookies;
   TaskWorkflow flow;

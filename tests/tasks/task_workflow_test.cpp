@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tasks/memory_task_window.h"
-#include "net/pending_events.h"
+#include "net/poll_request_loop.h"
 #include "page_fixtures.h"
 #include "site_fixture.h"
 #include "tasks/task_workflow.h"
@@ -18,37 +18,6 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 constexpr long long kRunning = 1000;  // a hosting period in milliseconds
-
-// Stands in for the hosting timer and the refresh button while requests let window events run: whenever a
-// period has passed and the timer runs, a tick and a refresh click start right there.
-// It fires a bounded number of times, so that nesting that goes wrong ends too.
-class NestedTimer {
- public:
-  NestedTimer(TaskWorkflow& flow, MemoryTaskWindow& window, milliseconds period)
-      : flow_(flow), window_(window), period_(period) {
-    set_pending_events_handler([this] { fire_if_due(); });
-  }
-  ~NestedTimer() { set_pending_events_handler(nullptr); }
-  NestedTimer(const NestedTimer&) = delete;
-  NestedTimer& operator=(const NestedTimer&) = delete;
-
-  static constexpr int kMaxFired = 20;
-  int fired = 0;
-
- private:
-  void fire_if_due() {
-    if (window_.period <= 0 || steady_clock::now() < due_ || fired == kMaxFired) return;
-    due_ = steady_clock::now() + period_;
-    ++fired;
-    auto_grab_tick(flow_);
-    on_refresh_clicked(flow_);
-  }
-
-  TaskWorkflow& flow_;
-  MemoryTaskWindow& window_;
-  milliseconds period_;
-  steady_clock::time_point due_ = steady_clock::now();
-};
 
 std::vector<Text> statuses(const MemoryTaskWindow& window) { return window.column(kStatusColumn); }
 
@@ -65,7 +34,8 @@ TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {
     SCOPED_TRACE(c.seconds);
     MemoryTaskWindow window;
     Text cookies;
-    TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
+    PollRequestLoop loop;
+    TaskWorkflow flow{window, "http://127.0.0.1:9", cookies, loop.requests()};
     window.boxes = {{FilterBox::kPriceLow, "10"},
                     {FilterBox::kPriceHigh, "20"},
                     {FilterBox::kMinReward, "3"},
@@ -83,7 +53,8 @@ TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {
 TEST(HostingClick, SavesTheValuesWithoutBlanksAround) {
   MemoryTaskWindow window;
   Text cookies;
-  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
+  PollRequestLoop loop;
+  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies, loop.requests()};
   window.boxes = {{FilterBox::kPriceLow, " 10 "},
                   {FilterBox::kPriceHigh, "20\xA1\xA1"},  // a full-width blank after 20
                   {FilterBox::kMinReward, "  "},
@@ -99,7 +70,8 @@ TEST(HostingClick, SavesTheValuesWithoutBlanksAround) {
 TEST(HostingClick, OnlyANewPeriodRestartsTheTimer) {
   MemoryTaskWindow window;
   Text cookies;
-  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
+  PollRequestLoop loop;
+  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies, loop.requests()};
   struct Case {
     const char* seconds;
     long long period;
@@ -118,7 +90,8 @@ TEST(HostingClick, OnlyANewPeriodRestartsTheTimer) {
 TEST(HostingClick, NotLoggedInOnlyTellsTheWorker) {
   MemoryTaskWindow window;
   Text cookies;
-  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies};
+  PollRequestLoop loop;
+  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies, loop.requests()};
   window.logged_in = false;
   window.boxes = {{FilterBox::kPeriod, "5"}};
 
@@ -192,7 +165,7 @@ TEST_F(AutoGrabTest, FilterNeedsPriceStrictlyInsideAndRewardAboveTheMinimum) {
     use_tasks(c.tasks);
     set_filter(c.low, c.high, c.minimum);
 
-    auto_grab_tick(flow);
+    run(auto_grab_tick(flow));
 
     EXPECT_EQ(statuses(window), c.expected_statuses);
     std::vector<std::string> expected_bodies;
@@ -208,7 +181,7 @@ TEST_F(AutoGrabTest, StopsAtTheFirstTaskTaken) {
   use_tasks({{"1", "12", "5"}, {"2", "13", "5"}, {"3", "14", "5"}});
   sim.change_scenario([](sim::Scenario& s) { s.grabbable_tasks = {"2"}; });
 
-  auto_grab_tick(flow);
+  run(auto_grab_tick(flow));
 
   EXPECT_EQ(statuses(window), (std::vector<Text>{"nolifang", gbk("成功抢到任务-----buyer-b"), ""}));
   EXPECT_EQ(window.period, 0);
@@ -221,24 +194,9 @@ TEST_F(AutoGrabTest, StopsAtTheFirstTaskTaken) {
   for (const sim::RecordedRequest& request : sim.requests()) expect_workflow_headers(request, kSessionCookie);
 }
 
-TEST_F(AutoGrabTest, ExpiredSessionGivesNoRowsAndHostingGoesOn) {
-  use_tasks({{"1", "12", "5"}});
-  sim.change_scenario([](sim::Scenario& s) { s.session_expired = true; });
-
-  auto_grab_tick(flow);
-  EXPECT_TRUE(window.rows.empty());
-  EXPECT_EQ(window.period, kRunning);
-  EXPECT_EQ(request_lines(), std::vector<std::string>{"GET /member/taskHall/"});
-
-  sim.change_scenario([](sim::Scenario& s) { s.session_expired = false; });
-  auto_grab_tick(flow);
-  EXPECT_EQ(statuses(window), std::vector<Text>{gbk("成功抢到任务-----buyer-b")});
-  EXPECT_EQ(window.period, 0);
-}
-
-// While the service is slower than the period, ticks and refresh clicks come in from
-// inside the requests; they must neither mix rows nor grab after the task is taken.
-TEST_F(AutoGrabTest, NestedTicksAndRefreshesAreSkipped) {
+// While a tick waits for the service, the timer and the worker go on: a tick or a refresh
+// started meanwhile is skipped, so rows do not mix and nothing is grabbed after a take.
+TEST_F(AutoGrabTest, TicksAndRefreshesDuringATickAreSkipped) {
   use_tasks({{"1", "12", "5"}, {"2", "13", "5"}, {"3", "14", "5"}});
   sim.change_scenario([](sim::Scenario& s) {
     s.check_msg = {{"1", "busy"}};
@@ -246,11 +204,19 @@ TEST_F(AutoGrabTest, NestedTicksAndRefreshesAreSkipped) {
     s.fault_path = "/Ajax/";
     s.delay = milliseconds(150);
   });
-  NestedTimer timer(flow, window, milliseconds(20));
+  bool ended = false;
+  start_detached(auto_grab_tick(flow), [&] { ended = true; });
+  ASSERT_TRUE(sim.wait_for_requests(2, std::chrono::seconds(5)));  // the first check waits
+  ASSERT_FALSE(ended);
 
-  auto_grab_tick(flow);
+  int skipped = 0;
+  for (int i = 0; i < 3; ++i) {
+    start_detached(auto_grab_tick(flow), [&] { ++skipped; });
+    start_detached(on_refresh_clicked(flow), [&] { ++skipped; });
+  }
+  EXPECT_EQ(skipped, 6) << "a tick or refresh waited instead of being skipped";
+  ASSERT_TRUE(loop.run_until([&] { return ended; }, std::chrono::seconds(10)));
 
-  EXPECT_GT(timer.fired, 0) << "no tick came in while a request waited";
   EXPECT_EQ(statuses(window), (std::vector<Text>{"busy", gbk("成功抢到任务-----buyer-b"), ""}));
   EXPECT_EQ(window.period, 0);
   EXPECT_EQ(window.taken_reports, (std::vector<TakenTask>{{"2", "13", "5", "buyer-b"}}));
@@ -258,10 +224,11 @@ TEST_F(AutoGrabTest, NestedTicksAndRefreshesAreSkipped) {
   EXPECT_EQ(request_lines(), (std::vector<std::string>{"GET /member/taskHall/", "POST /Ajax/Task.ashx",
                                                        "POST /Ajax/Task.ashx", "GET " + buyer, "POST " + buyer}));
   EXPECT_FALSE(flow.busy);
+  EXPECT_EQ(window.shown_statuses.size(), 1u) << "the list is shown once, when the tick ends";
 }
 
-// A few ticks against a misbehaving service, with the timer firing inside the
-// requests: hosting keeps running, and takes the task once the service is well.
+// A few ticks against a misbehaving service: hosting keeps running, and takes the task
+// once the service is well.
 TEST_F(AutoGrabTest, HostingSurvivesFaults) {
   struct Case {
     const char* name;
@@ -294,10 +261,7 @@ TEST_F(AutoGrabTest, HostingSurvivesFaults) {
       s.delay = milliseconds(100);
       s.huge_page_bytes = 4 * 1024 * 1024;
     });
-    {
-      NestedTimer timer(flow, window, milliseconds(30));
-      for (int tick = 0; tick < 3; ++tick) auto_grab_tick(flow);
-    }
+    for (int tick = 0; tick < 3; ++tick) run(auto_grab_tick(flow));
     EXPECT_EQ(window.period, kRunning);
     EXPECT_FALSE(flow.busy);
 
@@ -305,7 +269,7 @@ TEST_F(AutoGrabTest, HostingSurvivesFaults) {
       s.grabbable_tasks.clear();
       s.fault = sim::Fault::kNone;
     });
-    auto_grab_tick(flow);
+    run(auto_grab_tick(flow));
     EXPECT_EQ(statuses(window), (std::vector<Text>{gbk("成功抢到任务-----buyer-b"), ""}));
     EXPECT_EQ(window.period, 0);
   }

@@ -1,0 +1,172 @@
+#include "tasks/hosting_health.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "page_fixtures.h"
+
+namespace qtf {
+namespace {
+
+using std::chrono::minutes;
+using std::chrono::seconds;
+
+HostingClock::time_point at(HostingClock::duration since_start) { return HostingClock::time_point() + since_start; }
+
+// One step of what hosting sees, in order, with what the session rule must answer.
+struct SessionStep {
+  enum What { kEmptyHall, kRows, kLogin } what;
+  HostingClock::duration when;
+  std::optional<bool> account_shown;  // kEmptyHall: what the member page shows, if asked
+  bool check_due;                     // kEmptyHall: whether the member page is asked
+  bool notice;                        // a session-lost notice goes out
+  bool lost_after;
+};
+
+TEST(SessionWatch, AsksTheMemberPageAtMostOnceAMinuteAndTellsEachLossOnce) {
+  struct Case {
+    const char* name;
+    std::vector<SessionStep> steps;
+  };
+  using S = SessionStep;
+  const std::vector<Case> cases = {
+      {"empty hall, live session: one check a minute, no notice",
+       {{S::kEmptyHall, seconds(0), true, true, false, false},
+        {S::kEmptyHall, seconds(30), {}, false, false, false},
+        {S::kEmptyHall, seconds(59), {}, false, false, false},
+        {S::kEmptyHall, seconds(60), true, true, false, false},
+        {S::kEmptyHall, seconds(119), {}, false, false, false}}},
+      {"rows between empty halls do not bring the next check forward",
+       {{S::kEmptyHall, seconds(0), true, true, false, false},
+        {S::kRows, seconds(10), {}, false, false, false},
+        {S::kEmptyHall, seconds(20), {}, false, false, false}}},
+      {"lost once: one notice, however long it stays lost",
+       {{S::kEmptyHall, seconds(0), false, true, true, true},
+        {S::kEmptyHall, seconds(30), {}, false, false, true},
+        {S::kEmptyHall, seconds(60), false, true, false, true},
+        {S::kEmptyHall, seconds(120), false, true, false, true}}},
+      {"the service takes the session again, then loses it again: a second notice",
+       {{S::kEmptyHall, seconds(0), false, true, true, true},
+        {S::kEmptyHall, seconds(60), true, true, false, false},
+        {S::kEmptyHall, seconds(120), false, true, true, true}}},
+      {"rows prove the session",
+       {{S::kEmptyHall, seconds(0), false, true, true, true},
+        {S::kRows, seconds(5), {}, false, false, false},
+        {S::kEmptyHall, seconds(60), false, true, true, true}}},
+      {"a new login ends the loss; the next loss is told again",
+       {{S::kEmptyHall, seconds(0), false, true, true, true},
+        {S::kLogin, seconds(10), {}, false, false, false},
+        {S::kEmptyHall, seconds(20), {}, false, false, false},
+        {S::kEmptyHall, seconds(60), false, true, true, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionWatch watch;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const SessionStep& step = c.steps[i];
+      SCOPED_TRACE("step " + std::to_string(i));
+      bool notice = false;
+      if (step.what == S::kEmptyHall) {
+        const bool due = watch.member_check_due(at(step.when));
+        EXPECT_EQ(due, step.check_due);
+        if (due && step.account_shown) notice = watch.member_checked(*step.account_shown);
+      } else {
+        watch.session_alive();
+      }
+      EXPECT_EQ(notice, step.notice);
+      EXPECT_EQ(watch.lost(), step.lost_after);
+    }
+  }
+}
+
+TEST(OutageWatch, TellsOnceAfterTheThresholdAndOnceWhenBack) {
+  const Text refused = "711 x";
+  const Text silent = "712 y";
+  struct Step {
+    HostingClock::duration when;
+    Text error;  // empty: the hall answered
+    std::optional<HostingNoticeKind> notice;
+    Text failing_after;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const auto unreachable = HostingNoticeKind::kServiceUnreachable;
+  const auto back = HostingNoticeKind::kServiceBack;
+  const std::vector<Case> cases = {
+      {"failing for the whole threshold, then back",
+       {{seconds(0), refused, {}, refused},
+        {seconds(299), silent, {}, silent},
+        {seconds(300), silent, unreachable, silent},
+        {seconds(400), refused, {}, refused},
+        {seconds(401), "", back, ""},
+        {seconds(402), "", {}, ""}}},
+      {"an answer in between starts the count again",
+       {{seconds(0), refused, {}, refused},
+        {seconds(200), "", {}, ""},
+        {seconds(250), refused, {}, refused},
+        {seconds(500), refused, {}, refused},
+        {seconds(550), refused, unreachable, refused}}},
+      {"a short outage is not told, nor its end", {{seconds(0), refused, {}, refused}, {seconds(10), "", {}, ""}}},
+      {"a second outage is told again",
+       {{seconds(0), refused, {}, refused},
+        {seconds(300), refused, unreachable, refused},
+        {seconds(301), "", back, ""},
+        {seconds(400), silent, {}, silent},
+        {seconds(700), silent, unreachable, silent}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OutageWatch watch(minutes(5));
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(std::chrono::duration_cast<seconds>(step.when).count());
+      const std::optional<HostingNotice> notice = watch.hall_request_ended(step.error, at(step.when));
+      ASSERT_EQ(notice.has_value(), step.notice.has_value());
+      if (notice) {
+        EXPECT_EQ(notice->kind, *step.notice);
+        if (notice->kind == unreachable) {
+          EXPECT_EQ(notice->error_text, step.error);
+          EXPECT_GE(notice->outage, minutes(5));
+        }
+      }
+      EXPECT_EQ(watch.failing_error(), step.failing_after);
+    }
+  }
+}
+
+TEST(HostingStatusText, SaysTheStateTheLastTickAndWhatFailed) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  struct Case {
+    const char* name;
+    HostingStatus status;
+    const char* expected;  // UTF-8
+  };
+  const std::vector<Case> cases = {
+      {"at start", {}, "未托管 · 已抢到 0 个任务"},
+      {"running",
+       {.state = HostingState::kRunning, .period_ms = 1500, .ticks = 12, .last_tick_at = 3723, .last_tick_ms = 35,
+        .rows_read = 20, .tasks_tried = 2},
+       "托管中（每 1.5 秒） · 第 12 次 01:02:03 · 35 毫秒 · 读到 20 行 · 尝试 2 个任务 · 已抢到 0 个任务"},
+      {"hall failing",
+       {.state = HostingState::kRunning, .period_ms = 1000, .ticks = 1, .last_tick_at = 0, .last_tick_ms = 3001,
+        .hall_error = gbk("712 服务器未响应!")},
+       "托管中（每 1 秒） · 第 1 次 · 3001 毫秒 · 读到 0 行 · 尝试 0 个任务 · 任务大厅：712 服务器未响应! · 已抢到 0 个任务"},
+      {"session lost", {.state = HostingState::kSessionLost, .period_ms = 1000}, "登录已失效 · 已抢到 0 个任务"},
+      {"taken",
+       {.state = HostingState::kStoppedTaken, .ticks = 3, .last_tick_at = 60, .last_tick_ms = 80, .rows_read = 5,
+        .tasks_tried = 1, .tasks_taken = 1},
+       "已停止：抢到任务 · 第 3 次 00:01:00 · 80 毫秒 · 读到 5 行 · 尝试 1 个任务 · 已抢到 1 个任务"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(hosting_status_text(c.status), gbk(c.expected));
+  }
+}
+
+}  // namespace
+}  // namespace qtf

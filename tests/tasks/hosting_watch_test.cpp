@@ -1,0 +1,161 @@
+// Hosting left alone against the simulator, on a clock of the test's: a session the
+// service forgets, a hall that stays empty, a service that stops answering.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "page_fixtures.h"
+#include "site_fixture.h"
+#include "tasks/task_workflow.h"
+
+namespace qtf {
+namespace {
+
+using std::chrono::seconds;
+
+class HostingWatchTest : public TaskSiteTest {
+ protected:
+  void SetUp() override {
+    TaskSiteTest::SetUp();
+    flow.now = [this] { return now_; };
+    window.boxes = {{FilterBox::kPriceLow, "10"}, {FilterBox::kPriceHigh, "20"}, {FilterBox::kMinReward, "3"},
+                    {FilterBox::kPeriod, "1"}};
+    on_hosting_clicked(flow);
+    ASSERT_EQ(window.period, 1000);
+    // Every check answers "checked": tried, never taken, so hosting goes on.
+    sim.change_scenario([](sim::Scenario& s) { s.default_check_msg = "checked"; });
+  }
+
+  // One tick, at the given time since the test began.
+  void tick_at(seconds when) {
+    now_ = HostingClock::time_point() + when;
+    run(auto_grab_tick(flow));
+  }
+  long member_checks() const {
+    const std::vector<std::string> lines = request_lines();
+    return std::count(lines.begin(), lines.end(), "GET /member/");
+  }
+  HostingState shown_state() const {
+    return window.shown_statuses.empty() ? HostingState::kOff : window.shown_statuses.back().state;
+  }
+
+  HostingClock::time_point now_;
+};
+
+TEST_F(HostingWatchTest, ALostSessionIsToldOnceAndTheLoginGateClosesWhileHostingGoesOn) {
+  use_tasks({{"1", "12", "5"}});
+  tick_at(seconds(0));
+  EXPECT_EQ(member_checks(), 0) << "rows prove the session";
+  EXPECT_EQ(shown_state(), HostingState::kRunning);
+
+  sim.change_scenario([](sim::Scenario& s) { s.session_expired = true; });
+  tick_at(seconds(10));
+  EXPECT_TRUE(window.rows.empty());
+  EXPECT_EQ(member_checks(), 1);
+  EXPECT_EQ(window.notices, std::vector<HostingNotice>{{.kind = HostingNoticeKind::kSessionLost}});
+  EXPECT_FALSE(window.logged_in);
+  EXPECT_EQ(shown_state(), HostingState::kSessionLost);
+  EXPECT_EQ(window.period, 1000);
+
+  tick_at(seconds(20));
+  tick_at(seconds(75));
+  EXPECT_EQ(member_checks(), 2) << "asked again only a minute later";
+  EXPECT_EQ(window.notices.size(), 1u) << "one notice per loss";
+
+  sim.change_scenario([](sim::Scenario& s) { s.session_expired = false; });
+  tick_at(seconds(80));
+  EXPECT_TRUE(window.logged_in);
+  EXPECT_EQ(shown_state(), HostingState::kRunning);
+  EXPECT_EQ(window.column(kStatusColumn), std::vector<Text>{"checked"});
+
+  sim.change_scenario([](sim::Scenario& s) { s.session_expired = true; });
+  tick_at(seconds(140));
+  EXPECT_EQ(window.notices.size(), 2u) << "a new loss is told again";
+}
+
+TEST_F(HostingWatchTest, ALoginThroughTheLoginWindowEndsTheLoss) {
+  sim.change_scenario([](sim::Scenario& s) { s.session_expired = true; });
+  tick_at(seconds(0));
+  ASSERT_EQ(shown_state(), HostingState::kSessionLost);
+
+  // The worker logs in again: the login window sets the session and the login gate.
+  sim.change_scenario([](sim::Scenario& s) { s.session_expired = false; });
+  window.logged_in = true;
+  on_logged_in(flow);
+  EXPECT_EQ(shown_state(), HostingState::kRunning);
+
+  tick_at(seconds(10));  // the hall is empty: no tasks today
+  EXPECT_EQ(shown_state(), HostingState::kRunning);
+  EXPECT_EQ(window.notices.size(), 1u);
+}
+
+TEST_F(HostingWatchTest, AnEmptyHallWithALiveSessionCostsOneMemberCheckAMinute) {
+  for (int second = 0; second <= 120; second += 10) tick_at(seconds(second));
+
+  EXPECT_EQ(member_checks(), 3);  // at 0, 60 and 120 s
+  EXPECT_TRUE(window.notices.empty());
+  EXPECT_TRUE(window.logged_in);
+  EXPECT_EQ(shown_state(), HostingState::kRunning);
+}
+
+TEST_F(HostingWatchTest, AServiceThatStaysUnreachableIsToldOnceAndItsReturnToo) {
+  flow.outage = OutageWatch(seconds(30));
+  use_tasks({{"1", "12", "5"}});
+  sim.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kRefuse; });
+  for (int second = 0; second <= 50; second += 10) tick_at(seconds(second));
+
+  ASSERT_EQ(window.notices.size(), 1u);
+  EXPECT_EQ(window.notices[0].kind, HostingNoticeKind::kServiceUnreachable);
+  EXPECT_EQ(window.notices[0].error_text, gbk("711 发送请求失败!"));
+  EXPECT_EQ(window.shown_statuses.back().hall_error, gbk("711 发送请求失败!"));
+  EXPECT_EQ(shown_state(), HostingState::kRunning) << "an outage says nothing of the session";
+  EXPECT_TRUE(window.logged_in);
+
+  sim.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; });
+  tick_at(seconds(60));
+  ASSERT_EQ(window.notices.size(), 2u);
+  EXPECT_EQ(window.notices[1].kind, HostingNoticeKind::kServiceBack);
+  EXPECT_TRUE(window.shown_statuses.back().hall_error.empty());
+  EXPECT_EQ(member_checks(), 0);
+}
+
+TEST_F(HostingWatchTest, ServerErrorsCountAsAnOutageNotAsALostSession) {
+  flow.outage = OutageWatch(seconds(30));
+  sim.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kStatus500; });
+  for (int second = 0; second <= 30; second += 10) tick_at(seconds(second));
+
+  EXPECT_EQ(member_checks(), 0);
+  ASSERT_EQ(window.notices.size(), 1u);
+  EXPECT_EQ(window.notices[0].kind, HostingNoticeKind::kServiceUnreachable);
+  EXPECT_EQ(window.notices[0].error_text, "500 Internal Server Error");
+}
+
+TEST_F(HostingWatchTest, TheStatusCountsTicksRowsTriesAndTakes) {
+  use_tasks({{"1", "12", "5"}, {"2", "30", "5"}, {"3", "13", "5"}});
+  tick_at(seconds(0));
+  tick_at(seconds(1));
+  HostingStatus status = window.shown_statuses.back();
+  EXPECT_EQ(status.ticks, 2);
+  EXPECT_EQ(status.rows_read, 3);
+  EXPECT_EQ(status.tasks_tried, 2);
+  EXPECT_EQ(status.tasks_taken, 0);
+  EXPECT_NE(status.last_tick_at, 0);
+
+  sim.change_scenario([](sim::Scenario& s) { s.default_check_msg = "nolifang"; });
+  tick_at(seconds(2));
+  status = window.shown_statuses.back();
+  EXPECT_EQ(status.state, HostingState::kStoppedTaken);
+  EXPECT_EQ(status.tasks_taken, 1);
+  EXPECT_EQ(status.tasks_tried, 1);
+
+  on_hosting_clicked(flow);  // the worker starts again
+  EXPECT_EQ(shown_state(), HostingState::kRunning);
+  window.boxes[FilterBox::kPeriod] = "";
+  on_hosting_clicked(flow);
+  EXPECT_EQ(shown_state(), HostingState::kOff);
+}
+
+}  // namespace
+}  // namespace qtf
