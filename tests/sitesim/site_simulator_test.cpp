@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -490,6 +492,47 @@ TEST_F(SiteSimulatorTest, RedirectEndpointAnswersWithTheCodeAsked) {
   const Answer away = get(sim, "/redirect?to=http%3A%2F%2Fother.localhost%3A1%2Fx%3Fa%3D1%26b%3D2&cookie=sid=a=b");
   EXPECT_TRUE(away.has_line("Location: http://other.localhost:1/x?a=1&b=2"));
   EXPECT_TRUE(away.has_line("Set-Cookie: sid=a=b; path=/"));
+}
+
+TEST_F(SiteSimulatorTest, PushEndpointAnswersPostsWithAnEmptyJsonObject) {
+  struct Case {
+    std::string request;
+    bool answered;  // 200 with {}, else 404
+  };
+  const Case cases[] = {
+      {request_bytes("POST", "/push", "", R"({"title":"t"})"), true},
+      {request_bytes("POST", "/push/worker01?x=1", "", "{}"), true},
+      {request_bytes("GET", "/push"), false},
+      {request_bytes("POST", "/pushed", "", "{}"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    const Answer answer = send_and_read(sim, c.request);
+    EXPECT_EQ(answer.status_line(), c.answered ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(answer.has_line("Content-Type: application/json"), c.answered);
+    if (c.answered) {
+      EXPECT_EQ(answer.body, "{}");
+    }
+  }
+}
+
+TEST_F(SiteSimulatorTest, RecordsWhatTheAppriseCommandPushes) {
+  if (std::system("command -v apprise >/dev/null 2>&1") != 0) GTEST_SKIP() << "apprise is not on PATH";
+  const std::string url = "json://127.0.0.1:" + std::to_string(sim.port()) + "/push";
+  ASSERT_EQ(std::system(("apprise -t task-taken -b 'id 52811 price 15.50' " + url).c_str()), 0);
+
+  const std::vector<RecordedRequest> seen = sim.requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method(), "POST");
+  EXPECT_EQ(seen[0].target(), "/push");
+  EXPECT_NE(seen[0].header("Content-Type").find("application/json"), std::string::npos);
+  const auto field = [&](const char* name) {
+    std::smatch match;
+    const std::regex pattern("\"" + std::string(name) + "\"\\s*:\\s*\"([^\"]*)\"");
+    return std::regex_search(seen[0].body, match, pattern) ? match[1].str() : "(absent)";
+  };
+  EXPECT_EQ(field("title"), "task-taken");
+  EXPECT_EQ(field("message"), "id 52811 price 15.50");
 }
 
 TEST_F(SiteSimulatorTest, ExtraHeaderLinesReachEveryAnswer) {

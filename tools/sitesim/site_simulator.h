@@ -16,7 +16,9 @@
 // in queries and forms and are decoded before they are looked up, so any bytes work as
 // an id; the hall lists ids as they are. /redirect?to=URL&code=302
 // (301, 302, 303 or 307; to percent-encoded) with optional &cookie=name=value answers
-// any method with that redirect. Every answer carries the extra header lines.
+// any method with that redirect. POST /push (and any path below it) stands for a
+// notification service: it answers 200 with the JSON body {}. Every answer carries the
+// extra header lines.
 #pragma once
 
 #include <chrono>
