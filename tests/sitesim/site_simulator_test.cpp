@@ -2,20 +2,18 @@
 // markers it serves, sessions, the post-back, redirects and each fault mode.
 #include "site_simulator.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "raw_client.h"
 #include "site_pages.h"
 
 namespace qtf::sim {
@@ -32,120 +30,6 @@ constexpr std::string_view kGbkTaken =                                      // �
 constexpr std::string_view kGbkWeekly = "\xb1\xbe\xd6\xdc\xd2\xd1\xbd\xd3\xa3\xba";  // 本周已接：
 constexpr std::string_view kGbkLoginRefused = "\xd3\xc3\xbb\xa7\xc3\xfb\xbb\xf2\xc3\xdc\xc2\xeb\xb4\xed\xce\xf3";
 constexpr std::string_view kGrabbed = "成功抢到此任务";
-
-struct Answer {
-  std::string head;  // status line and header lines, CR LF after each
-  std::string body;
-  bool complete = false;  // the whole Content-Length body arrived
-  std::string status_line() const { return head.substr(0, head.find("\r\n")); }
-  bool has_line(std::string_view line) const {
-    return head.find("\r\n" + std::string(line) + "\r\n") != std::string::npos;
-  }
-};
-
-// A client socket that sends bytes as given and reads answers as they come.
-class RawClient {
- public:
-  explicit RawClient(int port) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    timeval limit{10, 0};  // no test waits forever on a silent simulator
-    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      connect_errno_ = errno;
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~RawClient() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool connected() const { return fd_ >= 0; }
-  int connect_errno() const { return connect_errno_; }
-
-  bool send_bytes(std::string_view bytes) {
-    return fd_ >= 0 && send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-  }
-
-  // One answer: its head, then as many body bytes as Content-Length says (none for HEAD).
-  Answer read_answer(bool head_only = false) {
-    Answer answer;
-    std::size_t head_end;
-    while ((head_end = buffer_.find("\r\n\r\n")) == std::string::npos) {
-      if (!receive()) return answer;
-    }
-    answer.head = buffer_.substr(0, head_end + 2);
-    buffer_.erase(0, head_end + 4);
-    std::size_t length = 0;
-    const std::size_t at = answer.head.find("\r\nContent-Length: ");
-    if (at != std::string::npos && !head_only) length = std::stoul(answer.head.substr(at + 18));
-    while (buffer_.size() < length && receive()) {
-    }
-    answer.complete = buffer_.size() >= length;
-    answer.body = buffer_.substr(0, length);
-    buffer_.erase(0, answer.body.size());
-    return answer;
-  }
-
-  // What arrives within duration, without waiting for more.
-  std::string read_for(std::chrono::milliseconds duration) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto until = start + duration;
-    for (auto now = start; now < until; now = std::chrono::steady_clock::now()) {
-      pollfd entry{fd_, POLLIN, 0};
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
-      if (poll(&entry, 1, static_cast<int>(left.count()) + 1) <= 0 || !receive()) break;
-    }
-    return std::exchange(buffer_, {});
-  }
-
-  // Every byte until the simulator closes the connection.
-  std::string read_to_close() {
-    while (receive()) {
-    }
-    return std::exchange(buffer_, {});
-  }
-
- private:
-  bool receive() {
-    char chunk[65536];
-    const ssize_t got = recv(fd_, chunk, sizeof chunk, 0);
-    if (got <= 0) return false;
-    buffer_.append(chunk, static_cast<std::size_t>(got));
-    return true;
-  }
-  int fd_ = -1;
-  int connect_errno_ = 0;
-  std::string buffer_;
-};
-
-std::string request_bytes(std::string_view method, std::string_view target, std::string_view cookie = "",
-                          std::string_view body = "") {
-  std::string out = std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: www.localhost\r\n";
-  if (!cookie.empty()) out += "Cookie: " + std::string(cookie) + "\r\n";
-  if (method == "POST") out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-  return out + "\r\n" + std::string(body);
-}
-
-Answer send_and_read(const SiteSimulator& sim, std::string_view bytes) {
-  RawClient client(sim.port());
-  client.send_bytes(bytes);
-  return client.read_answer(bytes.starts_with("HEAD "));
-}
-
-constexpr std::string_view kSession = "ASP.NET_SessionId=test-session";
-
-Answer get(const SiteSimulator& sim, std::string_view target, std::string_view cookie = kSession) {
-  return send_and_read(sim, request_bytes("GET", target, cookie));
-}
-
-Answer post(const SiteSimulator& sim, std::string_view target, std::string_view body,
-            std::string_view cookie = kSession) {
-  return send_and_read(sim, request_bytes("POST", target, cookie, body));
-}
 
 // The text after the first left up to the next right, as the client reads pages.
 std::string between(std::string_view text, std::string_view left, std::string_view right) {
@@ -490,6 +374,47 @@ TEST_F(SiteSimulatorTest, RedirectEndpointAnswersWithTheCodeAsked) {
   const Answer away = get(sim, "/redirect?to=http%3A%2F%2Fother.localhost%3A1%2Fx%3Fa%3D1%26b%3D2&cookie=sid=a=b");
   EXPECT_TRUE(away.has_line("Location: http://other.localhost:1/x?a=1&b=2"));
   EXPECT_TRUE(away.has_line("Set-Cookie: sid=a=b; path=/"));
+}
+
+TEST_F(SiteSimulatorTest, PushEndpointAnswersPostsWithAnEmptyJsonObject) {
+  struct Case {
+    std::string request;
+    bool answered;  // 200 with {}, else 404
+  };
+  const Case cases[] = {
+      {request_bytes("POST", "/push", "", R"({"title":"t"})"), true},
+      {request_bytes("POST", "/push/worker01?x=1", "", "{}"), true},
+      {request_bytes("GET", "/push"), false},
+      {request_bytes("POST", "/pushed", "", "{}"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    const Answer answer = send_and_read(sim, c.request);
+    EXPECT_EQ(answer.status_line(), c.answered ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(answer.has_line("Content-Type: application/json"), c.answered);
+    if (c.answered) {
+      EXPECT_EQ(answer.body, "{}");
+    }
+  }
+}
+
+TEST_F(SiteSimulatorTest, RecordsWhatTheAppriseCommandPushes) {
+  if (std::system("command -v apprise >/dev/null 2>&1") != 0) GTEST_SKIP() << "apprise is not on PATH";
+  const std::string url = "json://127.0.0.1:" + std::to_string(sim.port()) + "/push";
+  ASSERT_EQ(std::system(("apprise -t task-taken -b 'id 52811 price 15.50' " + url).c_str()), 0);
+
+  const std::vector<RecordedRequest> seen = sim.requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method(), "POST");
+  EXPECT_EQ(seen[0].target(), "/push");
+  EXPECT_NE(seen[0].header("Content-Type").find("application/json"), std::string::npos);
+  const auto field = [&](const char* name) {
+    std::smatch match;
+    const std::regex pattern("\"" + std::string(name) + "\"\\s*:\\s*\"([^\"]*)\"");
+    return std::regex_search(seen[0].body, match, pattern) ? match[1].str() : "(absent)";
+  };
+  EXPECT_EQ(field("title"), "task-taken");
+  EXPECT_EQ(field("message"), "id 52811 price 15.50");
 }
 
 TEST_F(SiteSimulatorTest, ExtraHeaderLinesReachEveryAnswer) {

@@ -19,21 +19,23 @@ constexpr std::size_t kMaxBodyBytes = std::size_t{1} << 30;
 
 }  // namespace
 
-int listen_on_loopback(int port, int backlog) {
+int listen_on(const std::string& address, int port, int backlog) {
+  sockaddr_in bound{};
+  bound.sin_family = AF_INET;
+  bound.sin_port = htons(static_cast<uint16_t>(port));
+  if (inet_pton(AF_INET, address.c_str(), &bound.sin_addr) != 1) return -1;
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   const int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, backlog) != 0) {
+  if (bind(fd, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 || listen(fd, backlog) != 0) {
     close(fd);
     return -1;
   }
   return fd;
 }
+
+int listen_on_loopback(int port, int backlog) { return listen_on("127.0.0.1", port, backlog); }
 
 int bound_port(int fd) {
   sockaddr_in address{};

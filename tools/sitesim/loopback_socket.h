@@ -1,6 +1,6 @@
-// Plain blocking sockets on 127.0.0.1 for the simulator, the scripted test server and the
-// delay proxy: listening, sending everything, receiving what comes, and finding where a
-// request ends.
+// Plain blocking sockets on 127.0.0.1 (or an address inside a network namespace) for the
+// simulator, the scripted test server and the delay proxy: listening, sending everything,
+// receiving what comes, and finding where a request ends.
 //
 //   const int listener = listen_on_loopback(0);          // a free port
 //   const int port = bound_port(listener);
@@ -17,6 +17,9 @@ namespace qtf::loopback {
 
 // A socket listening on 127.0.0.1:port (0: a free port); -1 when the port cannot be had.
 int listen_on_loopback(int port, int backlog = 128);
+
+// The same on another IPv4 address (dotted), for a simulator inside a network namespace.
+int listen_on(const std::string& address, int port, int backlog = 128);
 
 // The local port fd is bound to; 0 on error.
 int bound_port(int fd);

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include "gzip_body.h"
 #include "loopback_socket.h"
 #include "site_pages.h"
 #include "site_service.h"
@@ -41,15 +42,34 @@ ServiceAnswer gbk_page(int status, std::string body) {
   return {.status = status, .content_type = "text/html; charset=gb2312", .body = std::move(body)};
 }
 
+void send_gzipped(ServiceAnswer& answer, std::string gzip_body) {
+  answer.body = std::move(gzip_body);
+  answer.headers.emplace_back("Content-Encoding", "gzip");
+  answer.headers.emplace_back("Vary", "Accept-Encoding");
+}
+
 }  // namespace
 
 SiteServer::SiteServer(SimState& state) : state_(state) {}
 
 SiteServer::~SiteServer() { stop(); }
 
-bool SiteServer::start(int port) {
+int SiteServer::open_listener() {
+  const int fd = loopback::listen_on(listen_options_.address, port_);
+  const std::string& congestion = listen_options_.congestion_control;
+  if (fd >= 0 && !congestion.empty() &&
+      setsockopt(fd, IPPROTO_TCP, TCP_CONGESTION, congestion.data(), static_cast<socklen_t>(congestion.size())) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool SiteServer::start(const ListenOptions& options) {
   if (running_) return true;
-  const int fd = loopback::listen_on_loopback(port);
+  listen_options_ = options;
+  port_ = options.port;
+  const int fd = open_listener();
   if (fd < 0) return false;
   if (pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
     close(fd);
@@ -103,7 +123,7 @@ void SiteServer::apply_refusing_locked() {
     listen_fd_ = -1;
     for (const int fd : open_fds_) shutdown(fd, SHUT_RDWR);
   } else {
-    listen_fd_ = loopback::listen_on_loopback(port_);
+    listen_fd_ = open_listener();
   }
   refusing_applied_ = refusing_wanted_;
   changed_.notify_all();
@@ -262,12 +282,24 @@ bool SiteServer::answer(int fd, const Request& request) {
       if (!wait_unless_stopping(scenario.delay)) return false;
       answer = answer_request(state_, request.recorded);
       break;
+    case Fault::kCompressionBomb:
+      answer = gbk_page(200, "");
+      send_gzipped(answer, compression_bomb());
+      break;
+    case Fault::kCorruptGzip:
+      answer = answer_request(state_, request.recorded);
+      send_gzipped(answer, corrupt_gzip(answer.body));
+      break;
     case Fault::kTrickle:
     case Fault::kTrickleHead:
     case Fault::kDropMidBody:
     case Fault::kNone:
       answer = answer_request(state_, request.recorded);
       break;
+  }
+  if (fault != Fault::kCompressionBomb && fault != Fault::kCorruptGzip && scenario.compress &&
+      !answer.body.empty() && accepts_gzip(request.recorded.header("Accept-Encoding"))) {
+    send_gzipped(answer, gzip_compressed(answer.body));
   }
 
   if (fault == Fault::kTrickle) {

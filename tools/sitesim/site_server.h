@@ -6,7 +6,7 @@
 // connections carry any number of requests.
 //
 //   SiteServer server(state);
-//   server.start(0);            // 127.0.0.1, free port
+//   server.start({});           // 127.0.0.1, free port
 //   server.port();
 #pragma once
 
@@ -33,8 +33,9 @@ class SiteServer {
   SiteServer(const SiteServer&) = delete;
   SiteServer& operator=(const SiteServer&) = delete;
 
-  // Listens on 127.0.0.1:port (0: a free port); false when the port cannot be had.
-  bool start(int port);
+  // Listens as options say; false when the address, the port or the congestion control
+  // cannot be had.
+  bool start(const ListenOptions& options);
   // Closes every socket and joins every thread.
   void stop();
   int port() const { return port_; }
@@ -49,6 +50,7 @@ class SiteServer {
   };
   struct Request;
 
+  int open_listener();
   void accept_loop();
   void apply_refusing_locked();
   void serve_connection(int fd, std::size_t connection);
@@ -64,6 +66,7 @@ class SiteServer {
   void wake();
 
   SimState& state_;
+  ListenOptions listen_options_;
   int port_ = 0;
   int listen_fd_ = -1;
   int wake_pipe_[2] = {-1, -1};

@@ -227,6 +227,8 @@ ServiceAnswer answer_request(SimState& state, const RecordedRequest& req) {
     return member_only([&] { return post_back(state, req); });
   }
   if (path == "/redirect" && (method == "GET" || method == "POST" || method == "PUT")) return redirect(req);
+  // A notification service: the push is in the record; the answer only says it arrived.
+  if ((path == "/push" || path.starts_with("/push/")) && method == "POST") return page("{}", "application/json");
   return page("<html><body>404</body></html>", kUtf8Html, 404);
 }
 

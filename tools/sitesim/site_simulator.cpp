@@ -17,23 +17,24 @@ std::string RecordedRequest::target() const {
 std::string RecordedRequest::header(const std::string& name) const { return header_value(header_lines, name); }
 
 struct SiteSimulator::Impl {
-  explicit Impl(int requested_port) : requested_port(requested_port) {}
-  const int requested_port;
+  explicit Impl(ListenOptions options) : listen(std::move(options)) {}
+  ListenOptions listen;  // its port replaced by the one had, once had
   SimState state;
   std::unique_ptr<SiteServer> server;
-  int port = 0;
 };
 
-SiteSimulator::SiteSimulator(int port) : impl_(std::make_unique<Impl>(port)) {}
+SiteSimulator::SiteSimulator(int port) : SiteSimulator(ListenOptions{.port = port}) {}
+
+SiteSimulator::SiteSimulator(ListenOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 SiteSimulator::~SiteSimulator() { stop(); }
 
 bool SiteSimulator::start() {
   if (impl_->server) return true;
   auto server = std::make_unique<SiteServer>(impl_->state);
+  if (!server->start(impl_->listen)) return false;
   // A port once had is kept across stop() and start(), so addresses handed out stay valid.
-  if (!server->start(impl_->port != 0 ? impl_->port : impl_->requested_port)) return false;
-  impl_->port = server->port();
+  impl_->listen.port = server->port();
   server->set_refusing(scenario().fault == Fault::kRefuse);
   impl_->server = std::move(server);
   return true;
@@ -45,9 +46,12 @@ void SiteSimulator::stop() {
   impl_->server.reset();
 }
 
-int SiteSimulator::port() const { return impl_->port; }
+int SiteSimulator::port() const { return impl_->listen.port; }
 
-std::string SiteSimulator::site_address() const { return "http://www.localhost:" + std::to_string(port()); }
+std::string SiteSimulator::site_address() const {
+  const std::string& address = impl_->listen.address;
+  return "http://" + (address == "127.0.0.1" ? std::string("www.localhost") : address) + ":" + std::to_string(port());
+}
 
 Scenario SiteSimulator::scenario() const {
   std::lock_guard lock(impl_->state.mutex);

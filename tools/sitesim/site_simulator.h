@@ -16,7 +16,10 @@
 // in queries and forms and are decoded before they are looked up, so any bytes work as
 // an id; the hall lists ids as they are. /redirect?to=URL&code=302
 // (301, 302, 303 or 307; to percent-encoded) with optional &cookie=name=value answers
-// any method with that redirect. Every answer carries the extra header lines.
+// any method with that redirect. POST /push (and any path below it) stands for a
+// notification service: it answers 200 with the JSON body {}. Every answer carries the
+// extra header lines. Answers with a body are gzipped when the request's Accept-Encoding
+// asks for it, unless the scenario turns compression off.
 #pragma once
 
 #include <chrono>
@@ -72,6 +75,9 @@ enum class Fault {
   kTrickleHead,   // the status line, then one header line every delay, for ever
   kCloseAfterPost,  // a POST is read and recorded, then its connection closed unanswered;
                     // other methods are answered as usual
+  // These two come gzipped whether the request asks for it or not.
+  kCompressionBomb,  // 200, a gzip body of some 200 KB inflating to kBombInflatedBytes of zeros
+  kCorruptGzip,      // the usual answer, its gzip body broken halfway through the deflate data
 };
 
 struct Scenario {
@@ -110,16 +116,31 @@ struct Scenario {
   std::string fault_path;
   std::chrono::milliseconds delay{0};     // kDelay, kTrickle, kTrickleHead
   std::size_t huge_page_bytes = 8 * 1024 * 1024;
+
+  // Gzip for requests whose Accept-Encoding asks for it, as a server with dynamic
+  // compression does; false: every answer goes out as it is.
+  bool compress = true;
 };
 
 // A scenario with a few dozen varied tasks, some taken or needing video verification,
 // and one that can be grabbed.
 Scenario demo_scenario();
 
+// Where the simulator listens.
+struct ListenOptions {
+  int port = 0;  // 0: a free port
+  // An IPv4 address; another than 127.0.0.1 only inside a network namespace made for it.
+  std::string address = "127.0.0.1";
+  // TCP congestion control of the listening socket, which its connections inherit, e.g.
+  // "reno"; empty: the system's.
+  std::string congestion_control;
+};
+
 class SiteSimulator {
  public:
-  // port 0 picks a free port. Binds 127.0.0.1 only.
+  // port 0 picks a free port on 127.0.0.1.
   explicit SiteSimulator(int port = 0);
+  explicit SiteSimulator(ListenOptions options);
   ~SiteSimulator();
   SiteSimulator(const SiteSimulator&) = delete;
   SiteSimulator& operator=(const SiteSimulator&) = delete;
@@ -127,7 +148,7 @@ class SiteSimulator {
   bool start();
   void stop();
   int port() const;
-  // "http://www.localhost:PORT"
+  // "http://www.localhost:PORT" on 127.0.0.1, else "http://ADDRESS:PORT"
   std::string site_address() const;
 
   Scenario scenario() const;

@@ -1,5 +1,7 @@
-// sitesim [--port N] [--scenario demo|empty]: the service simulator on 127.0.0.1,
-// reached as http://www.localhost:N, until SIGINT or SIGTERM.
+// sitesim [--port N] [--scenario demo|empty] [--bind ADDR] [--congestion NAME]: the
+// service simulator on 127.0.0.1 (or ADDR inside a network namespace), reached as
+// http://www.localhost:N (http://ADDR:N), until SIGINT or SIGTERM. NAME is the TCP
+// congestion control of its connections, e.g. reno.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,14 +12,14 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: sitesim [--port N] [--scenario demo|empty]\n");
+  std::fprintf(stderr, "usage: sitesim [--port N] [--scenario demo|empty] [--bind ADDR] [--congestion NAME]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int port = 18080;
+  qtf::sim::ListenOptions listen{.port = 18080};
   std::string scenario_name = "demo";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -26,10 +28,14 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       const long value = std::strtol(argv[++i], &end, 10);
       if (*end != '\0' || value < 0 || value > 65535) return usage();
-      port = static_cast<int>(value);
+      listen.port = static_cast<int>(value);
     } else if (arg == "--scenario") {
       scenario_name = argv[++i];
       if (scenario_name != "demo" && scenario_name != "empty") return usage();
+    } else if (arg == "--bind") {
+      listen.address = argv[++i];
+    } else if (arg == "--congestion") {
+      listen.congestion_control = argv[++i];
     } else {
       return usage();
     }
@@ -42,10 +48,12 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  qtf::sim::SiteSimulator simulator(port);
+  qtf::sim::SiteSimulator simulator(listen);
   simulator.set_scenario(scenario_name == "demo" ? qtf::sim::demo_scenario() : qtf::sim::Scenario{});
   if (!simulator.start()) {
-    std::fprintf(stderr, "sitesim: cannot listen on 127.0.0.1:%d\n", port);
+    std::fprintf(stderr, "sitesim: cannot listen on %s:%d%s%s\n", listen.address.c_str(), listen.port,
+                 listen.congestion_control.empty() ? "" : " with congestion control ",
+                 listen.congestion_control.c_str());
     return 1;
   }
   std::printf("listening on %s\n", simulator.site_address().c_str());

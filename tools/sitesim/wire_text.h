@@ -11,6 +11,9 @@
 
 namespace qtf::sim {
 
+// s without the blanks and tabs at either end.
+std::string_view trim_blanks(std::string_view s);
+
 // True when a and b hold the same bytes with A-Z folded to a-z.
 bool equals_ignoring_case(std::string_view a, std::string_view b);
 
