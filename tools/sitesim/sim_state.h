@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct SimState {
   std::vector<RecordedRequest> requests;
   std::map<std::string, std::string> issued_sessions;  // session id -> name it logged in with
   std::vector<std::string> grabbed_tasks;
+  std::set<std::string> checked_tasks;  // task ids a check request asked about
   std::size_t accepted_connections = 0;
 };
 

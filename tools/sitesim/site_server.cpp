@@ -251,14 +251,20 @@ bool SiteServer::wait_unless_stopping(std::chrono::milliseconds delay) {
 // Sends the answer to one request; false when the connection is to be closed.
 bool SiteServer::answer(int fd, const Request& request) {
   Scenario scenario;
+  Fault fault = Fault::kNone;
   {
     std::lock_guard lock(state_.mutex);
     scenario = state_.scenario;
+    if (request.recorded.target().starts_with(scenario.fault_path)) fault = scenario.fault;
+    Scenario& live = state_.scenario;
+    if (fault != Fault::kNone && live.fault_count > 0 && --live.fault_count == 0) live.fault = Fault::kNone;
   }
   const bool head_only = request.recorded.method() == "HEAD";
   const Framing framing = request.client_wants_close ? Framing::kLengthThenClose : Framing::kLengthKeepOpen;
-  Fault fault = Fault::kNone;
-  if (request.recorded.target().starts_with(scenario.fault_path)) fault = scenario.fault;
+  std::vector<std::string> header_lines = scenario.extra_header_lines;
+  for (const auto& [path, lines] : scenario.header_lines_by_path) {
+    if (request.recorded.target().starts_with(path)) header_lines.insert(header_lines.end(), lines.begin(), lines.end());
+  }
 
   ServiceAnswer answer;
   switch (fault) {
@@ -304,11 +310,11 @@ bool SiteServer::answer(int fd, const Request& request) {
 
   if (fault == Fault::kTrickle) {
     const std::string& body = answer.body.empty() ? std::string(" ") : answer.body;
-    trickle(fd, answer_head(answer, scenario.extra_header_lines, Framing::kUntilClose),
+    trickle(fd, answer_head(answer, header_lines, Framing::kUntilClose),
             [&](std::size_t n) { return std::string(1, body[n % body.size()]); }, scenario.delay);
     return false;
   }
-  const std::string head = answer_head(answer, scenario.extra_header_lines, framing);
+  const std::string head = answer_head(answer, header_lines, framing);
   if (fault == Fault::kTrickleHead) {
     // The answer's own lines first, then made-up ones, never the empty line that ends a head.
     const std::vector<std::string> lines = split_lines(std::string_view(head).substr(0, head.size() - 4));

@@ -167,6 +167,7 @@ ServiceAnswer check_task(SimState& state, const RecordedRequest& req) {
     std::lock_guard lock(state.mutex);
     const Scenario& s = state.scenario;
     const auto listed = s.check_msg.find(form_field(req.body, "itemId"));
+    state.checked_tasks.insert(form_field(req.body, "itemId"));
     if (form_field(req.body, "action") != "checkRobTask") {
       msg = "参数错误";
     } else if (listed != s.check_msg.end()) {
@@ -182,6 +183,9 @@ ServiceAnswer buyer_choice(SimState& state, const RecordedRequest& req) {
   const std::string task_id = query_field(req, "itemId");
   std::lock_guard lock(state.mutex);
   const Scenario& s = state.scenario;
+  if (s.buyer_form_after_check && !state.checked_tasks.count(task_id)) {
+    return page(gbk_from_utf8("<html><body>请先领取任务</body></html>"), kGbkHtml);
+  }
   return page(s.taken_tasks.count(task_id) ? task_taken_page() : buyer_choice_page(s, task_id), kGbkHtml);
 }
 

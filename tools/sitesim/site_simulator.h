@@ -111,11 +111,19 @@ struct Scenario {
 
   // Lines added to every answer, e.g. "set-cookie: a=1; path=/" or "Set-Cookie: b=deleted".
   std::vector<std::string> extra_header_lines;
+  // Lines added to the answers of requests whose target starts with the key, after those:
+  // {"/Ajax/", {"Set-Cookie: checked=1; path=/"}}.
+  std::map<std::string, std::vector<std::string>> header_lines_by_path;
+  // A service that wants the check first: a task's buyer page shows no form (and no
+  // buyers) until that task was checked.
+  bool buyer_form_after_check = false;
 
   Fault fault = Fault::kNone;
   std::string fault_path;
   std::chrono::milliseconds delay{0};     // kDelay, kTrickle, kTrickleHead
   std::size_t huge_page_bytes = 8 * 1024 * 1024;
+  // How many requests the fault hits before it is spent (fault becomes kNone); 0: all.
+  int fault_count = 0;
 
   // Gzip for requests whose Accept-Encoding asks for it, as a server with dynamic
   // compression does; false: every answer goes out as it is.
