@@ -20,6 +20,9 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
   QObject::connect(window_.hosting_button, &QPushButton::clicked, &window_, [this] { on_hosting_clicked(workflow_); });
   QObject::connect(window_.hosting_timer, &QTimer::timeout, &window_,
                    [this] { start_detached(auto_grab_tick(workflow_)); });
+  QObject::connect(&push_, &ApprisePush::finished, &window_, [this](PushOutcome outcome) {
+    window_.push_status_label->setText(shown_text(push_outcome_text(outcome)));
+  });
   QObject::connect(window_.push_settings_button, &QPushButton::clicked, &window_, [this] {
     PushSettingsDialog dialog(settings_path_, &window_);
     dialog.exec();
@@ -31,10 +34,6 @@ void Program::start() {
   window_.show_centred();
 }
 
-void Program::push_notice(const NoticeText& notice) {
-  push_.send(notice, read_push_urls(settings_path_), [this](const PushOutcome& outcome) {
-    window_.push_status_label->setText(push_status_text(outcome));
-  });
-}
+void Program::push_notice(const NoticeText& notice) { push_.send(notice, read_push_urls(settings_path_)); }
 
 }  // namespace qtf

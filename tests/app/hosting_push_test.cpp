@@ -1,0 +1,135 @@
+// Hosting left alone, end to end: the real window hosting against the simulator, the real
+// apprise command pushing to a json:// URL on a second simulator that records the pushes.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <chrono>
+#include <memory>
+
+#include "app/plain/push_settings.h"
+#include "app/program.h"
+#include "site_simulator.h"
+#include "temp_dir.h"
+
+namespace qtf {
+namespace {
+
+using namespace std::chrono_literals;
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+class HostingPushTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(site_.start());
+    ASSERT_TRUE(phone_.start());
+    site_.change_scenario([](sim::Scenario& s) {
+      s.tasks = {{"16", "30.00", "9.00"}, {"17", "12.00", "3.50"}};
+      s.default_check_msg = "checked";  // tried, never taken, until a test says otherwise
+    });
+    save_push_urls(dir_.file("pz.ini"), {Text("json://127.0.0.1:" + std::to_string(phone_.port()) + "/push")});
+  }
+
+  // The program logged in and hosting every 50 ms with a filter that task 17 passes.
+  MainWindow& start_hosting() {
+    program_ = std::make_unique<Program>(dir_.path(), site_.site_address(), dir_.file("taken.log"));
+    program_->start();
+    MainWindow& window = program_->window();
+    window.login_button->setText("worker01");
+    program_->session_cookies() = "ASP.NET_SessionId=test-session";
+    window.price_low_box->setText("10");
+    window.price_high_box->setText("20");
+    window.min_reward_box->setText("3");
+    window.period_box->setText("0.05");
+    window.hosting_button->click();
+    return window;
+  }
+  // The JSON bodies the phone's service received, in order.
+  std::vector<QJsonObject> pushes() const {
+    std::vector<QJsonObject> bodies;
+    for (const sim::RecordedRequest& r : phone_.requests())
+      bodies.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object());
+    return bodies;
+  }
+  bool wait_for_pushes(std::size_t count, int ms = 20000) {
+    return QTest::qWaitFor([&] { return phone_.requests().size() >= count; }, ms);
+  }
+  QString status_text() const { return program_->window().hosting_status_label->text(); }
+  QString push_text() const { return program_->window().push_status_label->text(); }
+
+  TempDir dir_;
+  sim::SiteSimulator site_;
+  sim::SiteSimulator phone_;
+  std::unique_ptr<Program> program_;
+};
+
+TEST_F(HostingPushTest, ATakenTaskIsPushedWithItsFields) {
+  site_.change_scenario([](sim::Scenario& s) { s.default_check_msg = "nolifang"; });
+  MainWindow& window = start_hosting();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.hosting_timer->isActive(); }, 10000)) << "no task was taken";
+  ASSERT_TRUE(wait_for_pushes(1));
+
+  const QJsonObject push = pushes().at(0);
+  EXPECT_EQ(push.value("title").toString(), utf8("成功抢到任务"));
+  EXPECT_EQ(push.value("message").toString(), utf8("任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b"));
+  EXPECT_EQ(phone_.requests().at(0).target(), "/push");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return push_text() == utf8("推送已发送"); }, 5000)) << push_text().toStdString();
+}
+
+TEST_F(HostingPushTest, ASessionTheServiceForgetsIsPushedOnce) {
+  MainWindow& window = start_hosting();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("托管中（每 0.05 秒）")); }, 5000));
+  site_.change_scenario([](sim::Scenario& s) { s.session_expired = true; });
+
+  ASSERT_TRUE(wait_for_pushes(1));
+  EXPECT_EQ(pushes().at(0).value("title").toString(), utf8("栖桐坊登录已失效"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("登录已失效")); }, 5000));
+  EXPECT_EQ(window.login_button->text(), utf8("点击登陆栖桐坊"));
+  EXPECT_TRUE(window.hosting_timer->isActive()) << "hosting keeps its timer";
+  QTest::qWait(1500);  // some thirty ticks on an empty hall
+  EXPECT_EQ(phone_.requests().size(), 1u) << "one push per loss";
+
+  site_.change_scenario([](sim::Scenario& s) { s.session_expired = false; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("托管中")); }, 5000));
+  EXPECT_EQ(window.login_button->text(), utf8("worker01"));
+}
+
+TEST_F(HostingPushTest, AServiceThatStaysDownIsPushedAndSoIsItsReturn) {
+  start_hosting();
+  program_->workflow().outage = OutageWatch(300ms);
+  site_.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kRefuse; });
+
+  ASSERT_TRUE(wait_for_pushes(1));
+  EXPECT_EQ(pushes().at(0).value("title").toString(), utf8("栖桐坊无法访问"));
+  EXPECT_TRUE(pushes().at(0).value("message").toString().endsWith(utf8("请求失败：711 发送请求失败!")))
+      << pushes().at(0).value("message").toString().toStdString();
+  EXPECT_TRUE(status_text().contains(utf8("任务大厅：711 发送请求失败!"))) << status_text().toStdString();
+
+  site_.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; });
+  ASSERT_TRUE(wait_for_pushes(2));
+  EXPECT_EQ(pushes().at(1).value("title").toString(), utf8("栖桐坊恢复访问"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !status_text().contains(utf8("任务大厅：")); }, 5000));
+  EXPECT_EQ(phone_.requests().size(), 2u);
+}
+
+TEST_F(HostingPushTest, WithoutAppriseHostingStillTakesTheTaskAndSaysThePushWasNotSent) {
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", "/nonexistent");
+  site_.change_scenario([](sim::Scenario& s) { s.default_check_msg = "nolifang"; });
+  MainWindow& window = start_hosting();
+  const bool stopped = QTest::qWaitFor([&] { return !window.hosting_timer->isActive(); }, 10000);
+  const bool told = QTest::qWaitFor([&] { return push_text().startsWith(utf8("推送未发送")); }, 5000);
+  qputenv("PATH", path);
+
+  ASSERT_TRUE(stopped) << "no task was taken";
+  EXPECT_EQ(window.task_list->item(1, kStatusColumn)->text(), utf8("成功抢到任务-----buyer-b"));
+  EXPECT_NE(dir_.read("taken.log").find("\t17\t12.00\t3.50\tbuyer-b\n"), std::string::npos) << dir_.read("taken.log");
+  EXPECT_TRUE(told) << push_text().toStdString();
+  EXPECT_TRUE(status_text().startsWith(utf8("已停止：抢到任务")));
+  EXPECT_TRUE(phone_.requests().empty());
+}
+
+}  // namespace
+}  // namespace qtf
