@@ -4,9 +4,10 @@
 #include <QClipboard>
 #include <ctime>
 
+#include "app/desktop_notice.h"
 #include "app/plain/filter_settings.h"
 #include "app/shown_text.h"
-#include "app/task_taken_notice.h"
+#include "tasks/notice_text.h"
 #include "tasks/taken_record.h"
 
 namespace qtf {
@@ -100,7 +101,7 @@ void WidgetTaskWindow::save_filter_setting(std::string_view key, const Text& val
 
 void WidgetTaskWindow::report_task_taken(const TakenTask& task) {
   record_taken_task(taken_record_path_, task, std::time(nullptr));
-  send_task_taken_notice(task);
+  send_desktop_notice(notice_text(task));
   QApplication::alert(&window_);
 }
 
