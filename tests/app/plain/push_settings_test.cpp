@@ -9,6 +9,7 @@
 
 #include "app/plain/filter_settings.h"
 #include "app/plain/settings_file.h"
+#include "file_mode.h"
 #include "temp_dir.h"
 
 namespace qtf {
@@ -20,11 +21,6 @@ const std::string kFilterLines = "[shaixuan]\r\nje1=10\r\nje2=20\r\nyj=3\r\npl=1
 
 class PushSettings : public ::testing::Test {
  protected:
-  unsigned mode() const {
-    struct stat st {};
-    EXPECT_EQ(::stat(path_.c_str(), &st), 0);
-    return st.st_mode & 07777;
-  }
 
   TempDir dir_;
   const std::string path_ = settings_file_path(dir_.path());
@@ -85,7 +81,7 @@ TEST_F(PushSettings, SavingKeepsTheFilterKeysAndMakesTheFilePrivate) {
     }
     ASSERT_TRUE(save_push_urls(path_, c.urls));
     EXPECT_EQ(dir_.read("pz.ini"), c.after);
-    EXPECT_EQ(mode(), c.mode_after);
+    EXPECT_EQ(file_mode(path_), c.mode_after);
     EXPECT_EQ(read_push_urls(path_), c.urls);
   }
 }
@@ -95,7 +91,7 @@ TEST_F(PushSettings, FilterSavesLaterKeepTheFilePrivate) {
   ::chmod(path_.c_str(), 0644);
   ASSERT_TRUE(save_push_urls(path_, {"bark://secret@host"}));
   save_filter_setting(path_, "je1", "15");
-  EXPECT_EQ(mode(), 0600u);
+  EXPECT_EQ(file_mode(path_), 0600u);
   EXPECT_EQ(read_push_urls(path_), TextArray{"bark://secret@host"});
 }
 
