@@ -4,10 +4,12 @@
 #include <QClipboard>
 #include <ctime>
 
+#include "app/desktop_notice.h"
 #include "app/plain/filter_settings.h"
 #include "app/shown_text.h"
+#include "app/desktop_notice.h"
 #include "app/system_texts.h"
-#include "app/task_taken_notice.h"
+#include "tasks/notice_text.h"
 #include "tasks/taken_record.h"
 
 namespace qtf {
@@ -102,13 +104,17 @@ void WidgetTaskWindow::save_filter_setting(std::string_view key, const Text& val
 
 void WidgetTaskWindow::report_task_taken(const TakenTask& task) {
   record_taken_task(taken_record_path_, task, std::time(nullptr));
-  tell_worker(notice_text(task));
+  tell_worker(notice_text(task), NoticeUrgency::kNormal);
 }
 
-void WidgetTaskWindow::report_hosting_notice(const HostingNotice& notice) { tell_worker(notice_text(notice)); }
+void WidgetTaskWindow::report_hosting_notice(const HostingNotice& notice) {
+  // Hosting cannot go on by itself until the worker acts; its return is only news.
+  const bool needs_worker = notice.kind != HostingNoticeKind::kServiceBack;
+  tell_worker(notice_text(notice), needs_worker ? NoticeUrgency::kCritical : NoticeUrgency::kNormal);
+}
 
-void WidgetTaskWindow::tell_worker(const NoticeText& notice) {
-  send_desktop_notice(notice);
+void WidgetTaskWindow::tell_worker(const NoticeText& notice, NoticeUrgency urgency) {
+  send_desktop_notice(notice, urgency);
   if (push_) push_(notice);
   QApplication::alert(&window_);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop_notice.h"
 #include "app/login_flow.h"
 #include "app/main_window.h"
 #include "tasks/notice_text.h"
@@ -55,7 +56,7 @@ class WidgetTaskWindow : public TaskWindow {
   bool has_cell(int row, int column) const;
   void show_rows();
   // On the desktop, on the phone, and in the taskbar.
-  void tell_worker(const NoticeText& notice);
+  void tell_worker(const NoticeText& notice, NoticeUrgency urgency);
 
   MainWindow& window_;
   LoginSession& login_;

@@ -1,7 +1,7 @@
 // A task taken while hosting, end to end: the real window hosting against the
 // simulator, the notice on a private session bus (ctest runs this under
 // dbus-run-session) and the record file. The case without a notification service
-// also runs with no bus at all.
+// also runs with no bus at all. Last, the Notify call built for any notice text.
 #include <gtest/gtest.h>
 
 #include <QDBusArgument>
@@ -10,10 +10,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/desktop_notice.h"
 #include "app/program.h"
-#include "app/task_taken_notice.h"
 #include "fake_notification_service.h"
 #include "site_simulator.h"
+#include "tasks/notice_text.h"
 #include "temp_dir.h"
 
 namespace qtf {
@@ -112,12 +113,31 @@ TEST_F(TaskTakenTest, WithoutANotificationServiceHostingStillTakesTheTask) {
   EXPECT_TRUE(record().ends_with(kRecordTail)) << record();
 }
 
-TEST(TaskTakenNotice, BodyKeepsMarkupCharactersAsText) {
-  const QDBusMessage notice = task_taken_notice({"7", "1.5", "2", "<b>A&B</b>"});
-  ASSERT_EQ(notice.arguments().size(), 8);
-  EXPECT_EQ(notice.member(), "Notify");
-  EXPECT_EQ(notice.arguments()[4].toString(),
-            utf8("任务id：7\n任务价格：1.5\n悬赏金额：2\n买号：&lt;b&gt;A&amp;B&lt;/b&gt;"));
+TEST(DesktopNotice, TitleLinesAndUrgencyOfAnyNotice) {
+  struct Case {
+    const char* name;
+    NoticeText notice;
+    NoticeUrgency urgency;
+    const char* summary;
+    const char* body;
+    const char* sound;
+  } cases[] = {
+      {"markup characters stay text", notice_text(TakenTask{"7", "1.5", "2", "<b>A&B</b>"}), NoticeUrgency::kNormal,
+       "成功抢到任务", "任务id：7\n任务价格：1.5\n悬赏金额：2\n买号：&lt;b&gt;A&amp;B&lt;/b&gt;", "complete"},
+      {"critical", notice_text(HostingNotice{HostingNoticeKind::kSessionLost}), NoticeUrgency::kCritical,
+       "栖桐坊登录已失效", "托管中的栖桐坊登录已失效，抢不到任务，请重新登录。", "dialog-warning"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QDBusMessage notice = desktop_notice(c.notice, c.urgency);
+    EXPECT_EQ(notice.member(), "Notify");
+    ASSERT_EQ(notice.arguments().size(), 8);
+    EXPECT_EQ(notice.arguments()[3].toString(), utf8(c.summary));
+    EXPECT_EQ(notice.arguments()[4].toString(), utf8(c.body));
+    const QVariantMap hints = notice.arguments()[6].toMap();
+    EXPECT_EQ(hints.value("urgency").toInt(), static_cast<int>(c.urgency));
+    EXPECT_EQ(hints.value("sound-name").toString(), c.sound);
+  }
 }
 
 }  // namespace

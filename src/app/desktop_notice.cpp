@@ -1,4 +1,4 @@
-#include "app/task_taken_notice.h"
+#include "app/desktop_notice.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -8,13 +8,9 @@
 #include "app/program_icon.h"
 #include "app/shown_text.h"
 #include "app/system_texts.h"
-#include "tasks/grab_task.h"
 
 namespace qtf {
 namespace {
-
-constexpr std::string_view kBuyerTitle = "\xC2\xF2\xBA\xC5";  // 买号
-constexpr std::string_view kFieldColon = "\xA3\xBA";         // ：
 
 // As installed: the icon in the hicolor theme and the desktop entry.
 const QString kIconName = QStringLiteral("qitongfang");
@@ -32,36 +28,33 @@ QDBusArgument icon_image_hint() {
   return hint;
 }
 
-// Notification services may read the body as markup.
-QString body_line(std::string_view title, const Text& value) {
-  return (shown_text(title) + shown_text(kFieldColon) + shown_text(value)).toHtmlEscaped();
-}
-
 }  // namespace
 
-QDBusMessage task_taken_notice(const TakenTask& task) {
+QDBusMessage desktop_notice(const NoticeText& notice, NoticeUrgency urgency) {
   QDBusMessage message =
       QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
                                      QStringLiteral("/org/freedesktop/Notifications"),
                                      QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-  const QStringList body = {body_line(kTaskIdTitle, task.task_id), body_line(kPriceTitle, task.price),
-                            body_line(kRewardTitle, task.reward), body_line(kBuyerTitle, task.buyer_label)};
+  // Notification services may read the body as markup.
+  QStringList body;
+  for (const Text& line : notice.lines) body.append(shown_text(line).toHtmlEscaped());
+  const bool critical = urgency == NoticeUrgency::kCritical;
   const QVariantMap hints = {
-      {QStringLiteral("sound-name"), QStringLiteral("complete")},
+      {QStringLiteral("sound-name"), critical ? QStringLiteral("dialog-warning") : QStringLiteral("complete")},
       {QStringLiteral("desktop-entry"), kDesktopEntry},
-      {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))},
+      {QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(urgency))},
       {QStringLiteral("image-data"), QVariant::fromValue(icon_image_hint())},
   };
-  message << shown_text(kMainWindowTitle) << uint(0) << kIconName << shown_text(kTaskTakenText)
+  message << shown_text(kMainWindowTitle) << uint(0) << kIconName << shown_text(notice.title)
           << body.join(QLatin1Char('\n')) << QStringList() << hints << int(-1);
   return message;
 }
 
-bool send_task_taken_notice(const TakenTask& task) {
+bool send_desktop_notice(const NoticeText& notice, NoticeUrgency urgency) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;
   // No reply is awaited: a missing service costs an error reply nobody reads.
-  return bus.send(task_taken_notice(task));
+  return bus.send(desktop_notice(notice, urgency));
 }
 
 }  // namespace qtf

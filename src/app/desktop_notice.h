@@ -1,0 +1,26 @@
+// Desktop notifications for what the worker must learn of (a task taken, the session
+// lost, the service unreachable and back), sent to the freedesktop notification service
+// on the session bus. Sending never waits: without a bus or a service the message is
+// simply lost (the taken-task record still has the task).
+//
+//   send_desktop_notice(notice_text(task));
+//   send_desktop_notice(notice_text(lost), NoticeUrgency::kCritical);
+#pragma once
+
+#include <QDBusMessage>
+
+#include "tasks/notice_text.h"
+
+namespace qtf {
+
+// The freedesktop urgency levels.
+enum class NoticeUrgency : uchar { kLow = 0, kNormal = 1, kCritical = 2 };
+
+// The Notify call: the notice's title as summary, its lines as the body, the program's
+// icon, and the "complete" sound ("dialog-warning" when critical).
+QDBusMessage desktop_notice(const NoticeText& notice, NoticeUrgency urgency);
+
+// Sends it asynchronously on the session bus; false when there is no bus.
+bool send_desktop_notice(const NoticeText& notice, NoticeUrgency urgency = NoticeUrgency::kNormal);
+
+}  // namespace qtf

@@ -1,0 +1,173 @@
+// Pushes through the real apprise command to a recording service on 127.0.0.1: what
+// arrives, and how a missing command, a failing target and a hanging one end.
+#include "app/apprise_push.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+#include <memory>
+
+#include "app/shown_text.h"
+#include "push_fakes.h"
+
+namespace qtf {
+
+// Failures show an outcome as the worker would read it.
+void PrintTo(const PushOutcome& outcome, std::ostream* out) {
+  *out << shown_text(push_outcome_text(outcome)).toStdString();
+}
+
+namespace {
+
+using Kind = PushOutcome::Kind;
+using namespace std::chrono_literals;
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+// apprise starts in about half a second on an idle machine; a busy one takes longer.
+constexpr int kPushWaitMs = 20000;
+
+const NoticeText kTaken = notice_text(TakenTask{"17", "12.00", "3.50", "buyer-b"});
+
+// Collects the outcomes of one ApprisePush.
+class Outcomes {
+ public:
+  explicit Outcomes(ApprisePush& push) {
+    QObject::connect(&push, &ApprisePush::finished, &push, [this](PushOutcome outcome) { seen.push_back(outcome); });
+  }
+  bool wait_for(std::size_t count) {
+    return QTest::qWaitFor([&] { return seen.size() >= count; }, kPushWaitMs);
+  }
+  std::vector<PushOutcome> seen;
+};
+
+QJsonObject json(const QByteArray& body) { return QJsonDocument::fromJson(body).object(); }
+
+TEST(ApprisePush, OverlappingPushesReachTheServiceWithTitleAndBody) {
+  PushRecorder service;
+  ASSERT_TRUE(service.start());
+  ApprisePush push;
+  Outcomes outcomes(push);
+  const TextArray urls = {text_of(service.json_url())};
+  push.send(kTaken, urls);
+  push.send(notice_text(HostingNotice{HostingNoticeKind::kServiceBack}), urls);
+  ASSERT_TRUE(outcomes.wait_for(2));
+  EXPECT_EQ(outcomes.seen, (std::vector<PushOutcome>{{Kind::kSent}, {Kind::kSent}}));
+  ASSERT_EQ(service.bodies.size(), 2);
+
+  // apprise 1.2.0 posts {"version", "title", "message", "attachments", "type"}.
+  QJsonObject taken = json(service.bodies[0]), back = json(service.bodies[1]);
+  if (taken.value("title") != utf8("成功抢到任务")) std::swap(taken, back);
+  EXPECT_EQ(taken.value("title").toString(), utf8("成功抢到任务"));
+  EXPECT_EQ(taken.value("message").toString(), utf8("任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b"));
+  EXPECT_EQ(back.value("title").toString(), utf8("栖桐坊恢复访问"));
+  EXPECT_EQ(back.value("message").toString(), utf8("任务大厅恢复响应，托管继续。"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return push.findChildren<QProcess*>().isEmpty(); }, 5000)) << "a process left";
+}
+
+TEST(ApprisePush, WithoutUrlsNothingRuns) {
+  ApprisePush push(QStringLiteral("/nonexistent/apprise"), kPushTimeLimit);
+  Outcomes outcomes(push);
+  push.send(kTaken, {});
+  EXPECT_TRUE(outcomes.seen.empty()) << "reported before send() returned";
+  EXPECT_TRUE(push.findChildren<QProcess*>().isEmpty());
+  ASSERT_TRUE(outcomes.wait_for(1));
+  EXPECT_EQ(outcomes.seen[0], PushOutcome{Kind::kNotConfigured});
+}
+
+TEST(ApprisePush, MissingAppriseIsReported) {
+  PathWithoutApprise no_apprise_on_path;
+  const QString commands[] = {QStringLiteral("/nonexistent/apprise"), QStringLiteral("apprise")};
+  for (const QString& command : commands) {
+    SCOPED_TRACE(command.toStdString());
+    ApprisePush push(command, kPushTimeLimit);
+    Outcomes outcomes(push);
+    push.send(kTaken, {"json://127.0.0.1:9/push"});
+    ASSERT_TRUE(outcomes.wait_for(1));
+    EXPECT_EQ(outcomes.seen[0], PushOutcome{Kind::kAppriseMissing});
+  }
+}
+
+TEST(ApprisePush, FailingTargetsGiveAppriseExitCode) {
+  const Text closed_url = "json://127.0.0.1:" + std::to_string(closed_port()) + "/push";
+  struct Case {
+    const char* name;
+    Text url;
+  } cases[] = {
+      {"closed port", closed_url},
+      // Read as an option, it would print apprise's version and succeed.
+      {"URL that looks like an option", "--version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ApprisePush push;
+    Outcomes outcomes(push);
+    push.send(kTaken, {c.url});
+    ASSERT_TRUE(outcomes.wait_for(1));
+    EXPECT_EQ(outcomes.seen[0], (PushOutcome{Kind::kFailed, 1}));
+  }
+}
+
+class HangingTarget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(service_.start());
+    // apprise's own read limit (4 s by default) would otherwise end it first.
+    url_ = text_of(service_.json_url()) + "?rto=60";
+  }
+  // Waits until apprise has sent its request and waits for the answer.
+  bool request_arrived() {
+    return QTest::qWaitFor([&] { return service_.bodies.size() == 1; }, kPushWaitMs);
+  }
+  // The kernel closes a killed process's connection.
+  bool connection_closed() {
+    return QTest::qWaitFor([&] { return service_.open_connections() == 0; }, 5000);
+  }
+
+  PushRecorder service_{PushRecorder::Reply::kNever};
+  Text url_;
+};
+
+TEST_F(HangingTarget, IsKilledAtTheTimeLimit) {
+  ApprisePush push(QString::fromLatin1(kAppriseCommand), 5s);
+  Outcomes outcomes(push);
+  push.send(kTaken, {url_});
+  ASSERT_TRUE(request_arrived());
+  ASSERT_TRUE(outcomes.wait_for(1));
+  EXPECT_EQ(outcomes.seen[0], PushOutcome{Kind::kTimedOut});
+  EXPECT_TRUE(connection_closed());
+}
+
+TEST_F(HangingTarget, DestroyingThePushKillsItWithoutAnOutcome) {
+  auto push = std::make_unique<ApprisePush>();
+  Outcomes outcomes(*push);
+  push->send(kTaken, {url_});
+  ASSERT_TRUE(request_arrived());
+  push.reset();
+  EXPECT_TRUE(connection_closed());
+  EXPECT_TRUE(outcomes.seen.empty());
+}
+
+TEST(PushOutcomeText, SaysWhetherThePushWasSent) {
+  struct Case {
+    PushOutcome outcome;
+    const char* text;
+  } cases[] = {
+      {{Kind::kSent}, "推送已发送"},
+      {{Kind::kNotConfigured}, "推送未发送：未设置推送地址"},
+      {{Kind::kAppriseMissing}, "推送未发送：未安装 apprise"},
+      {{Kind::kFailed, 1}, "推送未发送：apprise 退出码 1"},
+      {{Kind::kFailed, -1}, "推送未发送：apprise 异常结束"},
+      {{Kind::kTimedOut}, "推送未发送：apprise 超时"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(shown_text(push_outcome_text(c.outcome)), utf8(c.text));
+  }
+}
+
+}  // namespace
+}  // namespace qtf

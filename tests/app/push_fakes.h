@@ -1,0 +1,59 @@
+// Stand-ins for push tests: a push service on 127.0.0.1 that records what apprise posts,
+// and a PATH on which no apprise can be found.
+//
+//   PushRecorder service;
+//   ASSERT_TRUE(service.start());
+//   push.send(notice, {text_of(service.json_url())});
+//   ... QJsonDocument::fromJson(service.bodies[0])
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+#include "temp_dir.h"
+
+namespace qtf {
+
+class PushRecorder : public QObject {
+ public:
+  enum class Reply { kOk, kNever };
+  // kNever: reads each request and never answers.
+  explicit PushRecorder(Reply reply = Reply::kOk) : reply_(reply) {}
+
+  // Listens on a free port of 127.0.0.1; false when it cannot.
+  bool start();
+  // The Apprise URL that posts JSON to /push here.
+  QString json_url() const;
+  // Connections the client has not closed yet.
+  int open_connections() const { return open_connections_; }
+
+  QList<QByteArray> bodies;  // each whole request's body, in arrival order
+
+ private:
+  void serve(QTcpSocket* socket);
+
+  Reply reply_;
+  int open_connections_ = 0;
+  QTcpServer server_;  // first to go, while the counts its sockets touch still exist
+};
+
+// A port on 127.0.0.1 where nothing listens.
+quint16 closed_port();
+
+// While alive, PATH holds only an empty directory.
+class PathWithoutApprise {
+ public:
+  PathWithoutApprise();
+  ~PathWithoutApprise();
+  PathWithoutApprise(const PathWithoutApprise&) = delete;
+  PathWithoutApprise& operator=(const PathWithoutApprise&) = delete;
+
+ private:
+  TempDir empty_;
+  QByteArray saved_;
+};
+
+}  // namespace qtf

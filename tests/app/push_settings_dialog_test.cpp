@@ -1,0 +1,110 @@
+// The dialog 推送设置 over real widgets: the stored URLs, saving, the test push through
+// the real apprise command, and the install hint.
+#include "app/push_settings_dialog.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include "app/plain/settings_file.h"
+#include "file_mode.h"
+#include "push_fakes.h"
+
+namespace qtf {
+namespace {
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+const std::string kFilterLines = "[shaixuan]\r\nje1=10\r\nje2=20\r\nyj=3\r\npl=1\r\n";
+
+class PushSettingsDialogTest : public ::testing::Test {
+ protected:
+  // The dialog shown, once the settings file holds file_text.
+  PushSettingsDialog& open(const std::string& file_text) {
+    dir_.write("pz.ini", file_text);
+    ::chmod(path_.c_str(), 0644);
+    dialog_ = std::make_unique<PushSettingsDialog>(path_);
+    dialog_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
+    return *dialog_;
+  }
+
+  TempDir dir_;
+  const std::string path_ = settings_file_path(dir_.path());
+  std::unique_ptr<PushSettingsDialog> dialog_;
+};
+
+TEST_F(PushSettingsDialogTest, ShowsTheStoredUrlsOnePerLine) {
+  PushSettingsDialog& dialog = open(kFilterLines + "[tuisong]\r\nurl=bark://key@host ntfy://topic\r\n");
+  EXPECT_EQ(dialog.windowTitle(), utf8("推送设置"));
+  EXPECT_EQ(dialog.urls_edit->toPlainText(), "bark://key@host\nntfy://topic");
+}
+
+TEST_F(PushSettingsDialogTest, SaveWritesTheUrlsIntoAPrivateFileAndCloses) {
+  PushSettingsDialog& dialog = open(kFilterLines);
+  dialog.urls_edit->setPlainText("bark://key@host\n  ntfy://topic\ttgram://bot/chat\n");
+  dialog.save_button->click();
+  EXPECT_EQ(dir_.read("pz.ini"), kFilterLines + "[tuisong]\r\nurl=bark://key@host ntfy://topic tgram://bot/chat\r\n");
+  EXPECT_EQ(file_mode(path_), 0600u);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(PushSettingsDialogTest, CancelWritesNothing) {
+  PushSettingsDialog& dialog = open(kFilterLines);
+  dialog.urls_edit->setPlainText("bark://key@host");
+  dialog.cancel_button->click();
+  EXPECT_EQ(dir_.read("pz.ini"), kFilterLines);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(PushSettingsDialogTest, TestPushGoesToTheEditedUrlsAndShowsItsOutcome) {
+  PushRecorder service;
+  ASSERT_TRUE(service.start());
+  struct Case {
+    const char* name;
+    QString urls;
+    const char* outcome;
+    int pushes;  // the service's count after it
+  } cases[] = {
+      {"service answers", service.json_url(), "推送已发送", 1},
+      {"nothing listens", QStringLiteral("json://127.0.0.1:%1/push").arg(closed_port()), "推送未发送：apprise 退出码 1", 1},
+      {"no URL", QStringLiteral(" \n"), "推送未发送：未设置推送地址", 1},
+  };
+  PushSettingsDialog& dialog = open(kFilterLines);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog.urls_edit->setPlainText(c.urls);
+    dialog.test_button->click();
+    EXPECT_EQ(dialog.outcome_label->text(), utf8("正在发送测试推送…"));
+    EXPECT_FALSE(dialog.test_button->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.test_button->isEnabled(); }, 20000));
+    EXPECT_EQ(dialog.outcome_label->text(), utf8(c.outcome));
+    EXPECT_EQ(service.bodies.size(), c.pushes);
+  }
+  EXPECT_EQ(QJsonDocument::fromJson(service.bodies[0]).object().value("title").toString(), utf8("栖桐坊测试推送"));
+  EXPECT_EQ(dir_.read("pz.ini"), kFilterLines) << "a test saves nothing";
+  EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(PushSettingsDialogTest, SaysHowToInstallAppriseWhileItIsMissing) {
+  {
+    PushSettingsDialog& dialog = open(kFilterLines);
+    EXPECT_FALSE(dialog.install_hint->isVisible()) << "apprise is installed here";
+  }
+  PathWithoutApprise no_apprise_on_path;
+  PushSettingsDialog& dialog = open(kFilterLines);
+  EXPECT_TRUE(dialog.install_hint->isVisible());
+  EXPECT_EQ(dialog.install_hint->text(), utf8("未找到 apprise 命令，请安装：sudo apt install apprise"));
+  dialog.urls_edit->setPlainText("json://127.0.0.1:9/push");
+  dialog.test_button->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.test_button->isEnabled(); }, 5000));
+  EXPECT_EQ(dialog.outcome_label->text(), utf8("推送未发送：未安装 apprise"));
+}
+
+}  // namespace
+}  // namespace qtf
