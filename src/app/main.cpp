@@ -10,7 +10,6 @@ int main(int argc, char* argv[]) {
   // The login browser shares the widgets' graphics context; this must precede the application.
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
-  qtf::install_pending_events_hook();
   const qtf::UserEnvironment user = qtf::user_environment();
   qtf::Program program(qtf::settings_directory(qtf::program_directory(), user), qtf::site_address_from_environment(),
                        qtf::taken_record_path(user));

@@ -1,9 +1,6 @@
 #include "app/program.h"
 
-#include <QCoreApplication>
-
 #include "app/plain/settings_file.h"
-#include "net/pending_events.h"
 
 namespace qtf {
 
@@ -32,10 +29,6 @@ void Program::start() {
 void Program::show_task_rows() {
   // A refresh or tick skipped inside another one's request leaves the list to that one.
   if (!workflow_.busy) task_window_.show_rows();
-}
-
-void install_pending_events_hook() {
-  set_pending_events_handler([] { QCoreApplication::processEvents(); });
 }
 
 }  // namespace qtf

@@ -44,7 +44,4 @@ class Program {
   TaskWorkflow workflow_;
 };
 
-// Lets a request that waits for the service run the window's pending events.
-void install_pending_events_hook();
-
 }  // namespace qtf
