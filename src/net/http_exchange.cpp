@@ -8,9 +8,7 @@
 #include <new>
 #include <optional>
 
-#include "net/connection_cache.h"
 #include "net/http_header_block.h"
-#include "net/pending_events.h"
 #include "net/transfer_pace.h"
 
 namespace qtf {
@@ -27,9 +25,6 @@ constexpr const char* kSuppressedProxyHeader = "Proxy-Connection:";
 // connection is not taken just as its server closes it; a refresh every few seconds
 // still finds it open.
 constexpr long kMaxIdleSecondsOfReusedConnection = 4;
-
-// While the answer is awaited the window gets its events this often.
-constexpr auto kEventsInterval = std::chrono::milliseconds(25);
 
 struct EasyCleanup {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -157,7 +152,6 @@ bool set(CURL* easy, CURLoption option, T value) {
 std::optional<SetupStage> configure(CURL* easy, const HttpExchange& exchange, curl_slist* headers,
                                     curl_slist* proxy_headers, TransferState& state) {
   // Keeping connections and the CA bundle only saves time: a curl that refuses it still sends.
-  if (CURLSH* share = thread_curl_share()) set(easy, CURLOPT_SHARE, share);
   set(easy, CURLOPT_MAXAGE_CONN, kMaxIdleSecondsOfReusedConnection);
   set(easy, CURLOPT_CA_CACHE_TIMEOUT, -1L);
   if (!set(easy, CURLOPT_URL, exchange.url.c_str()) || !set(easy, CURLOPT_PROTOCOLS_STR, "http,https") ||
@@ -168,7 +162,7 @@ std::optional<SetupStage> configure(CURL* easy, const HttpExchange& exchange, cu
       !set(easy, CURLOPT_SSL_VERIFYPEER, 1L) || !set(easy, CURLOPT_SSL_VERIFYHOST, 2L)) {
     return SetupStage::kSession;
   }
-  const bool head = exchange.method == "HEAD";
+  const bool head = exchange.method == HttpMethod::kHead;
   if (!set(easy, CURLOPT_NOBODY, head ? 1L : 0L)) return SetupStage::kRequest;
   if (exchange.send_body) {
     if (!set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.body.size())) ||
@@ -176,8 +170,8 @@ std::optional<SetupStage> configure(CURL* easy, const HttpExchange& exchange, cu
       return SetupStage::kRequest;
     }
   }
-  if (exchange.method != (exchange.send_body ? "POST" : "GET") && !head) {
-    if (!set(easy, CURLOPT_CUSTOMREQUEST, std::string(exchange.method).c_str())) return SetupStage::kRequest;
+  if (exchange.method != (exchange.send_body ? HttpMethod::kPost : HttpMethod::kGet) && !head) {
+    if (!set(easy, CURLOPT_CUSTOMREQUEST, method_name(exchange.method).data())) return SetupStage::kRequest;
   }
   if (!set(easy, CURLOPT_CONNECTTIMEOUT_MS, exchange.timeout_ms)) return SetupStage::kTimeouts;
   if (!exchange.user.empty() && !exchange.password.empty()) {
@@ -219,80 +213,70 @@ ExchangeOutcome outcome_of(CURLcode code, bool stalled, const TransferState& sta
   return ExchangeOutcome::kComplete;
 }
 
-// Runs the transfer until it ends, stalls or outlives the deadline; true unless it ended.
-bool run_until_done_or_stalled(CURLM* multi, TransferState& state, Clock::time_point deadline, CURLcode& code) {
-  code = CURLE_OK;
-  auto events_due = Clock::now() + kEventsInterval;
-  for (;;) {
-    int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
-      code = CURLE_FAILED_INIT;
-      return false;
-    }
-    if (running == 0) break;
-    const auto now = Clock::now();
-    if (now >= deadline || state.pace.stalled(now)) return true;
-    curl_multi_poll(multi, nullptr, 0, static_cast<int>(kEventsInterval.count()), nullptr);
-    // The window repaints and takes Esc or a close while the answer is awaited, the one
-    // time a request blocks it for long. Never after the answer is in: the next request
-    // of a grab would go out later, and other workers race for the same task.
-    if (Clock::now() >= events_due) {
-      process_pending_events();
-      events_due = Clock::now() + kEventsInterval;
-    }
+// The exchange as the loop drives it: its handle, what the callbacks fill in, and the
+// caller's done.
+class ExchangeTransfer final : public LoopTransfer {
+ public:
+  ExchangeTransfer(const HttpExchange& exchange, std::function<void(ExchangeResult)> done)
+      : easy_(curl_easy_init()),
+        state_{.pace = TransferPace(std::chrono::milliseconds(exchange.timeout_ms), Clock::now())},
+        deadline_(exchange.deadline),
+        done_(std::move(done)) {
+    state_.easy = easy_.get();
+    state_.result = &result_;
   }
-  int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-    if (message->msg == CURLMSG_DONE) code = message->data.result;
+
+  // Nothing when the exchange may start, else the stage curl refused.
+  std::optional<SetupStage> set_up(const HttpExchange& exchange) {
+    if (!easy_) return SetupStage::kRequest;
+    headers_.reset(build_header_list(exchange.header_lines));
+    proxy_headers_.reset(curl_slist_append(nullptr, kSuppressedProxyHeader));
+    if (!headers_ || !proxy_headers_) return SetupStage::kHeaders;
+    return configure(easy_.get(), exchange, headers_.get(), proxy_headers_.get(), state_);
   }
-  return false;
-}
+
+  // Ends the exchange before it started.
+  void refuse(SetupStage stage) {
+    result_.setup_stage = stage;
+    done_(std::move(result_));
+  }
+
+  CURL* easy() const override { return easy_.get(); }
+  Clock::time_point next_check() const override { return std::min(deadline_, state_.pace.next_check()); }
+  bool given_up(Clock::time_point now) override { return now >= deadline_ || state_.pace.stalled(now); }
+
+  void end(CURLcode code, bool given_up) override {
+    result_.outcome = outcome_of(code, given_up, state_);
+    if (result_.outcome == ExchangeOutcome::kComplete || result_.outcome == ExchangeOutcome::kBodyBroken) {
+      char* target = nullptr;
+      if (curl_easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target != nullptr) {
+        result_.redirect_url = target;
+      }
+    }
+    done_(std::move(result_));
+  }
+
+ private:
+  std::unique_ptr<curl_slist, ListCleanup> headers_;
+  std::unique_ptr<curl_slist, ListCleanup> proxy_headers_;
+  std::unique_ptr<CURL, EasyCleanup> easy_;  // after the lists it sends: cleaned up before them
+  ExchangeResult result_;
+  TransferState state_;
+  Clock::time_point deadline_;
+  std::function<void(ExchangeResult)> done_;
+};
 
 }  // namespace
 
-ExchangeResult run_http_exchange(const HttpExchange& exchange) {
-  init_curl_once();
-  ExchangeResult result;
-  TransferState state{.pace = TransferPace(std::chrono::milliseconds(exchange.timeout_ms), Clock::now())};
-  state.result = &result;
-
-  const MultiLease multi;
-  if (multi.get() == nullptr) {
-    result.setup_stage = SetupStage::kSession;
-    return result;
+void start_http_exchange(RequestLoop& loop, const HttpExchange& exchange, std::function<void(ExchangeResult)> done) {
+  auto transfer = std::make_unique<ExchangeTransfer>(exchange, std::move(done));
+  if (const auto failed = transfer->set_up(exchange)) {
+    transfer->refuse(*failed);
+    return;
   }
-  std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
-  if (!easy) {
-    result.setup_stage = SetupStage::kRequest;
-    return result;
+  if (std::unique_ptr<LoopTransfer> refused = loop.add(std::move(transfer))) {
+    static_cast<ExchangeTransfer&>(*refused).refuse(SetupStage::kRequest);
   }
-  state.easy = easy.get();
-  std::unique_ptr<curl_slist, ListCleanup> headers(build_header_list(exchange.header_lines));
-  std::unique_ptr<curl_slist, ListCleanup> proxy_headers(curl_slist_append(nullptr, kSuppressedProxyHeader));
-  if (!headers || !proxy_headers) {
-    result.setup_stage = SetupStage::kHeaders;
-    return result;
-  }
-  if (const auto failed = configure(easy.get(), exchange, headers.get(), proxy_headers.get(), state)) {
-    result.setup_stage = *failed;
-    return result;
-  }
-  if (curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK) {
-    result.setup_stage = SetupStage::kRequest;
-    return result;
-  }
-
-  CURLcode code = CURLE_OK;
-  const bool stalled = run_until_done_or_stalled(multi.get(), state, exchange.deadline, code);
-  result.outcome = outcome_of(code, stalled, state);
-  if (result.outcome == ExchangeOutcome::kComplete || result.outcome == ExchangeOutcome::kBodyBroken) {
-    char* target = nullptr;
-    if (curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target != nullptr) {
-      result.redirect_url = target;
-    }
-  }
-  curl_multi_remove_handle(multi.get(), easy.get());
-  return result;
 }
 
 }  // namespace qtf

@@ -1,26 +1,29 @@
 // One HTTP/1.1 request and its response on libcurl, nothing else: no redirects followed,
 // no cookies kept, no header of curl's own besides Host and Content-Length. Connections
-// are kept for the next exchange of this thread (connection_cache.h), but a request is
-// never sent twice. The wait ends as transfer_pace.h says, or at the deadline.
+// are kept for the next exchange on the same loop, but a request is never sent twice.
+// The wait ends as transfer_pace.h says, or at the deadline.
 //
-//   HttpExchange e{.url = "http://www.localhost:18080/", .method = "GET", .header_lines = lines,
+//   HttpExchange e{.url = "http://www.localhost:18080/", .header_lines = lines,
 //                  .timeout_ms = 30000, .deadline = Clock::now() + 300s};
-//   ExchangeResult r = run_http_exchange(e);   // r.outcome, r.header_block, r.body
+//   start_http_exchange(loop, e, [](ExchangeResult r) { ... });   // r.outcome, r.header_block, r.body
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string_view>
 #include <vector>
 
+#include "net/http_method.h"
+#include "net/request_loop.h"
 #include "text/text_types.h"
 
 namespace qtf {
 
 struct HttpExchange {
   Text url;                       // absolute; sent as its path and query
-  std::string_view method = "GET";
+  HttpMethod method = HttpMethod::kGet;
   bool send_body = false;         // body sent with Content-Length (also when empty)
-  std::string_view body;
+  std::string_view body;          // not copied: valid until the exchange ends
   std::vector<Text> header_lines; // sent in this order, after Host
   Text user, password;            // basic authentication when both are given
   Text proxy, proxy_user, proxy_password;
@@ -56,6 +59,8 @@ struct ExchangeResult {
   Text redirect_url;      // absolute target of a 3xx answer's Location, as curl resolved it
 };
 
-ExchangeResult run_http_exchange(const HttpExchange& exchange);
+// Starts the exchange on the loop; done runs once with the result, from inside this call
+// when curl refuses the set-up, else when the loop sees the exchange end.
+void start_http_exchange(RequestLoop& loop, const HttpExchange& exchange, std::function<void(ExchangeResult)> done);
 
 }  // namespace qtf

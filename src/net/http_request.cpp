@@ -1,8 +1,10 @@
 #include "net/http_request.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "net/cookie_text.h"
@@ -11,6 +13,7 @@
 #include "net/http_response_scan.h"
 #include "net/http_url.h"
 #include "net/page_charset.h"
+#include "net/poll_request_loop.h"
 #include "text/byte_set.h"
 #include "text/code_page.h"
 #include "text/regex_matcher.h"
@@ -40,11 +43,6 @@ void set_out(Text* out, std::string_view value) {
   if (out != nullptr) *out = Text(value);
 }
 
-Text fail(const HttpRequestParams& params, std::string_view error_text) {
-  set_out(params.status_text, error_text);
-  return {};
-}
-
 std::string_view setup_error_text(SetupStage stage) {
   switch (stage) {
     case SetupStage::kSession: return kSessionFailed;
@@ -54,16 +52,6 @@ std::string_view setup_error_text(SetupStage stage) {
     case SetupStage::kRequest: break;
   }
   return kRequestFailed;
-}
-
-std::string_view method_name(HttpMethod method) {
-  switch (method) {
-    case HttpMethod::kPost: return "POST";
-    case HttpMethod::kHead: return "HEAD";
-    case HttpMethod::kPut: return "PUT";
-    case HttpMethod::kGet: break;
-  }
-  return "GET";
 }
 
 long timeout_ms_of(int seconds) {
@@ -76,9 +64,9 @@ bool is_followed_redirect(int status_code) {
 }
 
 // 303 asks for a GET; 301 and 302 turn a POST into one, as browsers do.
-bool turns_into_get(int status_code, std::string_view method) {
-  if (status_code == 303) return method != "HEAD";
-  return (status_code == 301 || status_code == 302) && method == "POST";
+bool turns_into_get(int status_code, HttpMethod method) {
+  if (status_code == 303) return method != HttpMethod::kHead;
+  return (status_code == 301 || status_code == 302) && method == HttpMethod::kPost;
 }
 
 // A header block as the stack hands it: code page 936 text, through UTF-16 and back.
@@ -116,67 +104,35 @@ Text mergeable_cookies(const ByteSet& header_block) {
   return without_control_pairs(scan_response_headers(header_text_of(header_block), "").cookies);
 }
 
-}  // namespace
-
-Text http_request(const HttpRequestParams& params) {
-  RegexMatcher matcher;
-
-  const std::optional<HttpUrl> original = split_http_url(params.url);
-  if (!original) return fail(params, kUrlFailed);
-  const std::optional<std::vector<Text>> lines =
-      request_header_lines(build_header_block(params.request_headers, params.cookie_text));
-  if (!lines) return fail(params, kHeadersFailed);
-
+// One request on its way: the caller's parameters, and where its redirects have led.
+struct RequestRun {
+  RequestLoop& loop;
+  HttpRequestParams params;
+  std::function<void(Text)> done;
+  HttpUrl original;
+  HttpUrl url;
+  std::vector<Text> lines;
   HttpExchange exchange;
-  exchange.method = method_name(params.method);
-  exchange.send_body = exchange.method == "POST" || exchange.method == "PUT" ||
-                       (exchange.method == "GET" && !params.body.empty());
-  exchange.body = params.body;
-  exchange.proxy = params.proxy;
-  exchange.proxy_user = params.proxy_user;
-  exchange.proxy_password = params.proxy_password;
-  exchange.timeout_ms = timeout_ms_of(params.timeout_seconds);
-  exchange.deadline =
-      std::chrono::steady_clock::now() + kTimeoutsPerRequest * std::chrono::milliseconds(exchange.timeout_ms);
-
-  HttpUrl url = *original;
   Text carried_cookies;  // set by redirecting answers of the original site
-  ExchangeResult answer;
-  for (int hop = 0;; ++hop) {
-    const bool same_site = same_origin(url, *original);
-    exchange.url = request_url(url);
-    exchange.header_lines = hop_header_lines(*lines, same_site, carried_cookies);
-    exchange.user = same_site ? params.user : Text();
-    exchange.password = same_site ? params.password : Text();
-    answer = run_http_exchange(exchange);
+  int hop = 0;
+};
 
-    switch (answer.outcome) {
-      case ExchangeOutcome::kSetupFailed: return fail(params, setup_error_text(answer.setup_stage));
-      case ExchangeOutcome::kBadUrl: return fail(params, hop == 0 ? kUrlFailed : kNoResponse);
-      case ExchangeOutcome::kNotSent:
-        // A later hop failing is, to the caller, the first answer failing to come.
-        return fail(params, hop == 0 ? kSendFailed : kNoResponse);
-      case ExchangeOutcome::kNoHeaders: return fail(params, kNoResponse);
-      // Nothing of an answer too large to hold: a part of it would pass for a page.
-      case ExchangeOutcome::kBodyTooLarge: return fail(params, kReadFailed);
-      case ExchangeOutcome::kBodyBroken:
-      case ExchangeOutcome::kComplete: break;
-    }
-    if (params.no_redirect || !is_followed_redirect(answer.status_code) || answer.redirect_url.empty()) break;
+void send_hop(const std::shared_ptr<RequestRun>& run);
 
-    const std::optional<HttpUrl> next = split_http_url(answer.redirect_url);
-    if (!next || hop == kMaxRedirects) return fail(params, kNoResponse);
-    if (params.cookie_text != nullptr && same_site) {
-      Text set_here = mergeable_cookies(answer.header_block);
-      merge_cookies(carried_cookies, set_here);
-    }
-    if (turns_into_get(answer.status_code, exchange.method)) {
-      exchange.method = "GET";
-      exchange.send_body = false;
-    }
-    url = *next;
-  }
+void end_with(RequestRun& run, Text page) {
+  // Moved out: done runs once, and lets go of what it holds as soon as it has run.
+  const std::function<void(Text)> done = std::move(run.done);
+  done(std::move(page));
+}
 
+void end_with_error(RequestRun& run, std::string_view error_text) {
+  set_out(run.params.status_text, error_text);
+  end_with(run, {});
+}
+
+// The final answer handed out: headers, cookies merged, body decoded.
+void deliver(RequestRun& run, ExchangeResult& answer) {
+  const HttpRequestParams& params = run.params;
   // A body cut short comes with complete headers: their status line stands in for the read
   // error at once, and the caller gets the bytes read so far.
   const ResponseHeaderScan scan =
@@ -188,7 +144,7 @@ Text http_request(const HttpRequestParams& params) {
   Text response_cookies = scan.cookies;
   // Another host may not choose this site's cookies (a session id fixed through a
   // redirect); the scheme and port do not matter, as they do not to a browser's cookies.
-  if (params.cookie_text != nullptr && same_host(url, *original)) {
+  if (params.cookie_text != nullptr && same_host(run.url, run.original)) {
     Text mergeable = without_control_pairs(response_cookies);
     merge_cookies(*params.cookie_text, mergeable);
     response_cookies = remove_spaces(response_cookies);
@@ -197,9 +153,91 @@ Text http_request(const HttpRequestParams& params) {
 
   // The body as text ends before its first zero byte; a view spares copying a large page.
   const std::string_view body_text = std::string_view(answer.body).substr(0, answer.body.find('\0'));
+  RegexMatcher matcher;
   Text page = detect_page_charset(body_text, answer.body, matcher);
   if (params.body_bytes != nullptr) *params.body_bytes = std::move(answer.body);
-  return page;
+  end_with(run, std::move(page));
+}
+
+// One hop's answer: the request fails, goes on to the redirect's target, or ends.
+void on_answer(const std::shared_ptr<RequestRun>& run, ExchangeResult answer) {
+  const bool first_hop = run->hop == 0;
+  switch (answer.outcome) {
+    case ExchangeOutcome::kSetupFailed: return end_with_error(*run, setup_error_text(answer.setup_stage));
+    case ExchangeOutcome::kBadUrl: return end_with_error(*run, first_hop ? kUrlFailed : kNoResponse);
+    case ExchangeOutcome::kNotSent:
+      // A later hop failing is, to the caller, the first answer failing to come.
+      return end_with_error(*run, first_hop ? kSendFailed : kNoResponse);
+    case ExchangeOutcome::kNoHeaders: return end_with_error(*run, kNoResponse);
+    // Nothing of an answer too large to hold: a part of it would pass for a page.
+    case ExchangeOutcome::kBodyTooLarge: return end_with_error(*run, kReadFailed);
+    case ExchangeOutcome::kBodyBroken:
+    case ExchangeOutcome::kComplete: break;
+  }
+  if (run->params.no_redirect || !is_followed_redirect(answer.status_code) || answer.redirect_url.empty()) {
+    return deliver(*run, answer);
+  }
+
+  const std::optional<HttpUrl> next = split_http_url(answer.redirect_url);
+  if (!next || run->hop == kMaxRedirects) return end_with_error(*run, kNoResponse);
+  if (run->params.cookie_text != nullptr && same_origin(run->url, run->original)) {
+    Text set_here = mergeable_cookies(answer.header_block);
+    merge_cookies(run->carried_cookies, set_here);
+  }
+  if (turns_into_get(answer.status_code, run->exchange.method)) {
+    run->exchange.method = HttpMethod::kGet;
+    run->exchange.send_body = false;
+  }
+  run->url = *next;
+  ++run->hop;
+  send_hop(run);
+}
+
+void send_hop(const std::shared_ptr<RequestRun>& run) {
+  const bool same_site = same_origin(run->url, run->original);
+  HttpExchange& exchange = run->exchange;
+  exchange.url = request_url(run->url);
+  exchange.header_lines = hop_header_lines(run->lines, same_site, run->carried_cookies);
+  exchange.user = same_site ? run->params.user : Text();
+  exchange.password = same_site ? run->params.password : Text();
+  start_http_exchange(run->loop, exchange, [run](ExchangeResult answer) { on_answer(run, std::move(answer)); });
+}
+
+}  // namespace
+
+void start_http_request(RequestLoop& loop, HttpRequestParams params, std::function<void(Text page)> done) {
+  auto run = std::make_shared<RequestRun>(RequestRun{.loop = loop, .params = std::move(params), .done = std::move(done)});
+  const std::optional<HttpUrl> original = split_http_url(run->params.url);
+  if (!original) return end_with_error(*run, kUrlFailed);
+  std::optional<std::vector<Text>> lines =
+      request_header_lines(build_header_block(run->params.request_headers, run->params.cookie_text));
+  if (!lines) return end_with_error(*run, kHeadersFailed);
+  run->original = *original;
+  run->url = *original;
+  run->lines = std::move(*lines);
+
+  HttpExchange& exchange = run->exchange;
+  exchange.method = run->params.method;
+  exchange.send_body = exchange.method == HttpMethod::kPost || exchange.method == HttpMethod::kPut ||
+                       (exchange.method == HttpMethod::kGet && !run->params.body.empty());
+  exchange.body = run->params.body;
+  exchange.proxy = run->params.proxy;
+  exchange.proxy_user = run->params.proxy_user;
+  exchange.proxy_password = run->params.proxy_password;
+  exchange.timeout_ms = timeout_ms_of(run->params.timeout_seconds);
+  exchange.deadline =
+      std::chrono::steady_clock::now() + kTimeoutsPerRequest * std::chrono::milliseconds(exchange.timeout_ms);
+  send_hop(run);
+}
+
+Text http_request(const HttpRequestParams& params) {
+  // Per thread, so connections are kept between the calls of one thread.
+  thread_local PollRequestLoop loop;
+  std::optional<Text> page;
+  start_http_request(loop.requests(), params, [&page](Text answer) { page = std::move(answer); });
+  // The request ends by its own deadline; the loop runs out of work only after that.
+  loop.run_until([&page] { return page.has_value(); }, std::chrono::milliseconds::max());
+  return page.value_or(Text());
 }
 
 }  // namespace qtf

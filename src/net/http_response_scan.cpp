@@ -2,18 +2,20 @@
 
 #include "net/cookie_text.h"
 #include "text/text_ops.h"
-#include "text/text_search.h"
 
 namespace qtf {
 
 namespace {
 
 constexpr std::string_view kLocationPrefix = "Location: ";
+constexpr std::string_view kLineEnd = "\r\n";
+// The status text starts after the protocol version and its blank, "HTTP/1.1 ".
+constexpr std::size_t kStatusStart = 9;
 
 Text status_text_of(std::string_view headers) {
-  const int line_end = find(headers, "\r\n", 10);
-  if (line_end == -1) return {};
-  return mid(headers, 10, line_end - 10);
+  const auto line_end = headers.find(kLineEnd, kStatusStart);
+  if (line_end == std::string_view::npos) return {};
+  return Text(headers.substr(kStatusStart, line_end - kStatusStart));
 }
 
 }  // namespace
@@ -23,14 +25,22 @@ ResponseHeaderScan scan_response_headers(std::string_view header_text, std::stri
   scan.status_text = status_text_of(header_text);
   scan.headers = normalize_set_cookie_spelling(header_text);
   Text cookies(cookies_before);
-  for (const Text& line : split(scan.headers, "\r\n")) {
-    if (find(line, "Set-Cookie") != -1) {
+  for (std::string_view rest = scan.headers; !rest.empty();) {
+    const auto line_end = rest.find(kLineEnd);
+    const std::string_view line = rest.substr(0, line_end);
+    rest = line_end == std::string_view::npos ? std::string_view() : rest.substr(line_end + kLineEnd.size());
+    if (line.find("Set-Cookie") != std::string_view::npos) {
       cookies += set_cookie_pair(line);
       cookies += "; ";
     }
-    if (compare_text(left(line, 10), kLocationPrefix, true) == 0) scan.location = mid(line, 11, text_length(line));
+    if (line.size() >= kLocationPrefix.size() &&
+        compare_text(line.substr(0, kLocationPrefix.size()), kLocationPrefix, true) == 0) {
+      scan.location = Text(line.substr(kLocationPrefix.size()));
+    }
   }
-  scan.cookies = left(cookies, text_length(cookies) - 2);
+  // Without the final "; ".
+  cookies.resize(cookies.size() > 2 ? cookies.size() - 2 : 0);
+  scan.cookies = std::move(cookies);
   return scan;
 }
 

@@ -43,14 +43,17 @@ bool split_authority(std::string_view authority, HttpUrl& url) {
 
 }  // namespace
 
+// The strings below are built by construction and appending only: GCC 12 at -O3 warns
+// (-Wrestrict, a false positive) on assigning or prepending a literal to a std::string.
 std::optional<HttpUrl> split_http_url(std::string_view url) {
+  constexpr std::string_view kHttp = "http://", kHttps = "https://";
   HttpUrl parts;
   std::string_view rest;
-  if (starts_with_ignoring_case(url, "http://")) {
-    rest = url.substr(7);
-  } else if (starts_with_ignoring_case(url, "https://")) {
+  if (starts_with_ignoring_case(url, kHttp)) {
+    rest = url.substr(kHttp.size());
+  } else if (starts_with_ignoring_case(url, kHttps)) {
     parts.secure = true;
-    rest = url.substr(8);
+    rest = url.substr(kHttps.size());
   } else {
     return std::nullopt;
   }
@@ -58,20 +61,20 @@ std::optional<HttpUrl> split_http_url(std::string_view url) {
 
   const auto authority_end = rest.find_first_of("/?#");
   if (!split_authority(rest.substr(0, authority_end), parts)) return std::nullopt;
-  if (authority_end == std::string_view::npos) {
-    parts.object_path = "/";
-    return parts;
-  }
-  const std::string_view after = rest.substr(authority_end);
-  parts.object_path = after.front() == '/' ? Text(after) : Text("/");
+  // Everything from the path on; an empty path requests the root, without the query.
+  const std::string_view after = authority_end == std::string_view::npos ? "" : rest.substr(authority_end);
+  parts.object_path = Text(after.starts_with('/') ? after : "/");
   return parts;
 }
 
 Text request_url(const HttpUrl& url) {
   const bool ipv6 = url.host.find(':') != Text::npos;
-  Text out = url.secure ? "https://" : "http://";
-  out += ipv6 ? "[" + url.host + "]" : url.host;
-  out += ":" + std::to_string(url.port);
+  Text out(url.secure ? "https://" : "http://");
+  if (ipv6) out += '[';
+  out += url.host;
+  if (ipv6) out += ']';
+  out += ':';
+  out += std::to_string(url.port);
   // Blanks and control bytes go escaped, as the system stack sends them; curl refuses them raw.
   constexpr char kHex[] = "0123456789ABCDEF";
   for (const char c : url.object_path) {

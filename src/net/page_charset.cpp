@@ -18,7 +18,7 @@ namespace {
 // Word characters are spelled out as ASCII: ICU's \w also takes letters of every script,
 // and a label would run on into the Chinese text after it.
 constexpr std::string_view kCharsetPattern = "<meta.+?charset=[^A-Za-z0-9_]?([-A-Za-z0-9_]+)";
-constexpr int kWindowBytes = 1024;
+constexpr std::size_t kWindowBytes = 1024;
 // Longer than any charset name; ICU rejects names of 60 bytes or more anyway.
 constexpr std::size_t kMaxLabelLength = 59;
 
@@ -76,7 +76,7 @@ std::optional<ByteSet> decode_to_utf16(std::string_view bytes, std::string_view 
 }  // namespace
 
 Text detect_page_charset(std::string_view body_text, std::string_view body_bytes, RegexMatcher& matcher) {
-  if (!matcher.search(kCharsetPattern, left(body_text, kWindowBytes))) return Text(body_text);
+  if (!matcher.search(kCharsetPattern, body_text.substr(0, kWindowBytes))) return Text(body_text);
 
   Text page(body_text);
   const Text label = matcher.sub_match_text(1, 1);

@@ -1,5 +1,7 @@
 #include "net/transfer_pace.h"
 
+#include <algorithm>
+
 namespace qtf {
 
 void TransferPace::on_received(std::size_t bytes, Clock::time_point now) {
@@ -18,6 +20,11 @@ bool TransferPace::stalled(Clock::time_point now) {
   window_start_ = now;
   window_bytes_ = 0;
   return false;
+}
+
+TransferPace::Clock::time_point TransferPace::next_check() const {
+  const Clock::time_point silence_ends = last_activity_ + timeout_;
+  return answer_started_ ? std::min(silence_ends, window_start_ + timeout_) : silence_ends;
 }
 
 }  // namespace qtf

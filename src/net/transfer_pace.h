@@ -6,6 +6,7 @@
 //   TransferPace pace(30s, now);
 //   pace.on_received(512, now);        // also marks activity
 //   if (pace.stalled(Clock::now())) ...
+//   wake_at(pace.next_check());        // no sooner is there anything to tell
 #pragma once
 
 #include <chrono>
@@ -28,6 +29,8 @@ class TransferPace {
   void on_received(std::size_t bytes, Clock::time_point now);
   // Ends a window when one has passed; true when the transfer should be given up.
   bool stalled(Clock::time_point now);
+  // The instant at which stalled may next turn true: a silence or a window ends.
+  Clock::time_point next_check() const;
 
  private:
   Clock::duration timeout_;

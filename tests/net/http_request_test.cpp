@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "net/pending_events.h"
 #include "scripted_server.h"
 #include "text/code_page.h"
 
@@ -307,43 +306,6 @@ TEST(HttpRequestLimits, OversizedAnswersAreRefused) {
     EXPECT_EQ(out.body, "untouched");
     EXPECT_EQ(session, "s=1");
     EXPECT_LT(out.elapsed, row.below);
-  }
-}
-
-// The window gets its events while the request waits for the server, and a request
-// that one of them starts runs to its end in between.
-TEST(HttpRequestEvents, RunWhileWaiting) {
-  {
-    SCOPED_TRACE("a slow answer");
-    ScriptedServer server({{{"", 500ms}, {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}}});
-    int calls = 0;
-    set_pending_events_handler([&calls] { ++calls; });
-    const Outcome out = run({.url = server.url("/")});
-    set_pending_events_handler(nullptr);
-    EXPECT_EQ(out.result, "ok");
-    // Every 25 ms while the server is silent; half of that leaves room for a busy machine.
-    EXPECT_GE(calls, 10);
-  }
-  {
-    SCOPED_TRACE("a request started from an event");
-    ScriptedServer outer({{{"", 300ms}, {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nouter"}}});
-    ScriptedServer inner({{{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\ninner"}}});
-    Text inner_page;
-    set_pending_events_handler([&] {
-      if (inner_page.empty()) inner_page = http_request({.url = inner.url("/")});
-    });
-    const Outcome out = run({.url = outer.url("/")});
-    set_pending_events_handler(nullptr);
-    EXPECT_EQ(inner_page, "inner");
-    EXPECT_EQ(out.result, "outer");
-  }
-  {
-    SCOPED_TRACE("a bad URL waits for nothing");
-    int calls = 0;
-    set_pending_events_handler([&calls] { ++calls; });
-    run({.url = "www.localhost/"});
-    set_pending_events_handler(nullptr);
-    EXPECT_EQ(calls, 0);
   }
 }
 

@@ -67,5 +67,28 @@ TEST(TransferPace, SendingEndsSilence) {
   EXPECT_TRUE(pace.stalled(start + 1800ms));
 }
 
+// A loop that wakes at next_check sees every stall when it happens, and no sooner.
+TEST(TransferPace, NextCheckWhenSilenceOrWindowEnds) {
+  struct Row {
+    std::string name;
+    std::vector<std::chrono::milliseconds> received;  // 600 bytes each
+    std::chrono::milliseconds checked_at;              // stalled() asked here first
+    std::chrono::milliseconds next_check;
+  };
+  const std::vector<Row> rows = {
+      {"waiting for the answer", {}, 0ms, 1000ms},
+      {"the window of the answer", {100ms, 900ms}, 900ms, 1100ms},
+      {"a later window after a full one", {100ms, 900ms}, 1100ms, 1900ms},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Clock::time_point start{};
+    TransferPace pace(1s, start);
+    for (const std::chrono::milliseconds at : row.received) pace.on_received(600, start + at);
+    EXPECT_FALSE(pace.stalled(start + row.checked_at));
+    EXPECT_EQ(pace.next_check(), start + row.next_check);
+  }
+}
+
 }  // namespace
 }  // namespace qtf
