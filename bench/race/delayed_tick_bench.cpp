@@ -22,6 +22,7 @@
 #include "tasks/memory_task_window.h"
 #include "race_hall.h"
 #include "replay_client.h"
+#include "tasks/run_to_end.h"
 #include "tasks/task_workflow.h"
 #include "tick_figures.h"
 
@@ -73,14 +74,15 @@ void BM_ProgramTick(benchmark::State& state) {
   window.boxes = {{FilterBox::kPriceLow, kLowPrice}, {FilterBox::kPriceHigh, kHighPrice},
                   {FilterBox::kMinReward, kMinimumReward}};
   Text cookies = kSessionCookies;
-  TaskWorkflow flow{window, site.address, cookies};
+  PollRequestLoop loop;
+  TaskWorkflow flow{window, site.address, cookies, loop.requests()};
   TickFigures figures;
   for (auto _ : state) {
     simulator().clear_requests();
     window.period = 1000;
     const ProxyCounts before = site.counts();
     const Clock::time_point start = Clock::now();
-    auto_grab_tick(flow);
+    run_to_end(loop, auto_grab_tick(flow));
     figures.add(seconds_since(start), site.counts_since(before));
     state.SetIterationTime(figures.last_seconds());
     if (window.period != 0 || !simulator().wait_for_requests(kRequestsPerTick, std::chrono::seconds(5))) {

@@ -121,6 +121,5 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
-  qtf::install_pending_events_hook();
   return qtf::race::run_race(argc, argv);
 }

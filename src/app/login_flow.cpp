@@ -1,6 +1,7 @@
 #include "app/login_flow.h"
 
 #include <QDateTime>
+#include <QEventLoop>
 
 #include "app/login_window.h"
 #include "app/plain/site_address.h"
@@ -17,7 +18,16 @@ void open_login_window(LoginSession& login) {
   QObject::connect(window.confirm_button, &QPushButton::clicked, &window, [&login, &window] {
     if (!window.check_running()) start_detached(confirm_login(login, window));
   });
-  window.exec();
+  // Modal as QDialog::exec is, but until a check that the worker closed the window on has
+  // told its outcome too: the window refers to nothing once this returns.
+  QEventLoop modal;
+  const auto end_when_done = [&] {
+    if (!window.isVisible() && !window.check_running()) modal.quit();
+  };
+  QObject::connect(&window, &QDialog::finished, &modal, end_when_done);
+  QObject::connect(&window, &LoginWindow::check_ended, &modal, end_when_done);
+  window.show();
+  modal.exec();
 }
 
 Async<> confirm_login(LoginSession& login, LoginWindow& window) {

@@ -27,7 +27,8 @@ struct LoginSession {
   std::function<void()> logged_in = {};  // after a confirmed login
 };
 
-// Opens a new login window on site + "/login" and runs it modally until it is gone.
+// Opens a new login window on site + "/login" and runs it modally until it is gone and its
+// login check, if any, has ended.
 void open_login_window(LoginSession& login);
 // The browser's cookies become the session's and the member page is asked for the account
 // name: on success "登陆成功", the name on the login button and the window closed; else

@@ -43,13 +43,7 @@ LoginWindow::LoginWindow(QWebEngineProfile& profile, const QString& start_addres
 
 void LoginWindow::set_check_running(bool running) {
   check_running_ = running;
-  if (!running && closed_while_checking_) QDialog::reject();
-}
-
-void LoginWindow::reject() {
-  if (!check_running_) return QDialog::reject();
-  closed_while_checking_ = true;
-  hide();
+  if (!running) emit check_ended();
 }
 
 }  // namespace qtf

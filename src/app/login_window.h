@@ -26,15 +26,16 @@ class LoginWindow : public QDialog {
   QWebEngineView* browser_view;   // 超文本浏览框1
   QPushButton* confirm_button;    // 按钮1: "登陆成功点我"
 
-  // While the login check waits for the member page, Esc or a close only hides the window;
-  // it ends when the check has told the worker its outcome.
+  // Whether the login check waits for the member page; check_ended when it has told the
+  // worker its outcome.
   void set_check_running(bool running);
   bool check_running() const { return check_running_; }
-  void reject() override;
+
+ signals:
+  void check_ended();
 
  private:
   bool check_running_ = false;
-  bool closed_while_checking_ = false;
 };
 
 }  // namespace qtf

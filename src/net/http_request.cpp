@@ -146,6 +146,7 @@ void deliver(RequestRun& run, ExchangeResult& answer) {
   // redirect); the scheme and port do not matter, as they do not to a browser's cookies.
   if (params.cookie_text != nullptr && same_host(run.url, run.original)) {
     Text mergeable = without_control_pairs(response_cookies);
+    set_out(params.merged_cookies, mergeable);
     merge_cookies(*params.cookie_text, mergeable);
     response_cookies = remove_spaces(response_cookies);
   }

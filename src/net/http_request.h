@@ -21,6 +21,7 @@ struct HttpRequestParams {
   Text body;                               // sent as its bytes; empty = no body
   Text* cookie_text = nullptr;             // sent, and merged with the answer's cookies when given
   Text* response_cookies = nullptr;        // out: pairs of the answer's Set-Cookie lines
+  Text* merged_cookies = nullptr;          // out: what was merged into cookie_text, for merging it elsewhere too
   Text request_headers;                    // extra lines, each ending in CR LF
   Text* response_headers = nullptr;        // out: raw header block
   bool no_redirect = false;

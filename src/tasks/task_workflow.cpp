@@ -145,10 +145,12 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
   const int count = window.row_count();
   int tried = 0;
   for (int row = 0; row < count; ++row) {
-    const bool passes = row_passes_filter(window, row, low, high, minimum);
-    tried += passes ? 1 : 0;
-    const Text status =
-        passes ? co_await grab_task(flow, trim(window.cell(row, kTaskIdColumn))) : Text(kNotMatching);
+    // Not a conditional expression: GCC 12 mishandles a co_await inside one.
+    Text status = kNotMatching;
+    if (row_passes_filter(window, row, low, high, minimum)) {
+      ++tried;
+      status = co_await grab_task(flow, trim(window.cell(row, kTaskIdColumn)));
+    }
     window.set_cell(row, kStatusColumn, status);
     if (find(status, kTaskTakenText) != -1) {
       window.set_timer_period(0);

@@ -134,7 +134,8 @@ TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
   EXPECT_FALSE(list.horizontalHeader()->sectionsMovable());
 
   // Rows out of order: a click on a header must neither sort them nor select anything new.
-  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button};
+  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button,
+                     program_->workflow().requests};
   WidgetTaskWindow tasks(window, login, "");
   for (const char* price : {"9", "1", "5"}) {
     tasks.append_row(std::to_string(tasks.row_count() + 1));
@@ -156,7 +157,8 @@ TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
 
 TEST_F(MainWindowTest, TaskWindowReadsBackWhatItWrites) {
   MainWindow& window = start();
-  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button};
+  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button,
+                     program_->workflow().requests};
   WidgetTaskWindow tasks(window, login, dir_.file("pz.ini"));
   tasks.append_row("1");
   tasks.append_row("2");
@@ -181,7 +183,8 @@ TEST_F(MainWindowTest, TaskWindowReadsBackWhatItWrites) {
 // shown; the workflow reads its own writes all along.
 TEST_F(MainWindowTest, RebuiltListIsShownAtOnce) {
   MainWindow& window = start();
-  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button};
+  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button,
+                     program_->workflow().requests};
   WidgetTaskWindow tasks(window, login, "");
   tasks.append_row("1");
   QGuiApplication::clipboard()->setText("before");
@@ -199,7 +202,7 @@ TEST_F(MainWindowTest, RebuiltListIsShownAtOnce) {
   EXPECT_EQ(window.task_list->rowCount(), 0);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 
-  tasks.show_rows();
+  tasks.show_update({});
   ASSERT_EQ(window.task_list->rowCount(), 2);
   EXPECT_EQ(window.task_list->item(1, kRowNumberColumn)->text(), "2");
   EXPECT_EQ(window.task_list->item(1, kPriceColumn)->text(), "12.00");
@@ -360,7 +363,8 @@ TEST_F(MainWindowTest, FilterBoxesFilledFromSettingsAtStart) {
 
 TEST_F(MainWindowTest, ButtonsRefuseWorkBeforeLogin) {
   MainWindow& window = start();
-  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button};
+  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button,
+                     program_->workflow().requests};
   WidgetTaskWindow(window, login, "").append_row("1");
   window.period_box->setText("1");
   MessageCatcher messages;

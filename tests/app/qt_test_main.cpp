@@ -10,6 +10,5 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // listing needs no display
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
-  qtf::install_pending_events_hook();  // requests let events run, as in the program
   return RUN_ALL_TESTS();
 }

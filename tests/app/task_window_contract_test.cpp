@@ -17,6 +17,7 @@
 #include "app/system_texts.h"
 #include "app/widget_task_window.h"
 #include "modal_driver.h"
+#include "net/poll_request_loop.h"
 #include "tasks/memory_task_window.h"
 #include "temp_dir.h"
 
@@ -32,6 +33,7 @@ class MemoryWindowUnderTest {
   long long period() const { return window_.period; }
   bool timer_running() const { return window_.period > 0; }
   Text clipboard() const { return window_.clipboard; }
+  int shown_rows() const { return static_cast<int>(window_.shown_rows.size()); }
   Text saved_setting(std::string_view key) const {
     Text value;
     for (const auto& [saved_key, saved_value] : window_.saved_settings)
@@ -54,6 +56,7 @@ class WidgetWindowUnderTest {
   long long period() const { return main_.hosting_timer->period(); }
   bool timer_running() const { return main_.hosting_timer->isActive(); }
   Text clipboard() const { return text_of(QGuiApplication::clipboard()->text()); }
+  int shown_rows() const { return main_.task_list->rowCount(); }
   Text saved_setting(std::string_view key) const { return read_filter_setting(dir_.file("pz.ini"), key); }
 
  private:
@@ -61,7 +64,8 @@ class WidgetWindowUnderTest {
   MainWindow main_;
   LoginBrowser browser_;
   Text cookies_;
-  LoginSession login_{"", cookies_, browser_, *main_.login_button};
+  PollRequestLoop requests_;
+  LoginSession login_{"", cookies_, browser_, *main_.login_button, requests_.requests()};
   WidgetTaskWindow window_{main_, login_, dir_.file("pz.ini")};
   MessageCatcher messages_;
 };
@@ -176,6 +180,30 @@ TYPED_TEST(TaskWindowContract, ClipboardAndLoginGate) {
   this->under_test_.set_logged_in(false);
   EXPECT_FALSE(this->window_.require_login());
   EXPECT_EQ(this->under_test_.login_refusals(), 1);
+}
+
+// Hosting found the session lost: the login gate refuses until the session holds again.
+TYPED_TEST(TaskWindowContract, ALostSessionClosesTheLoginGate) {
+  this->under_test_.set_logged_in(true);
+  this->window_.set_session_lost(true);
+  EXPECT_FALSE(this->window_.require_login());
+  EXPECT_EQ(this->under_test_.login_refusals(), 1);
+  this->window_.set_session_lost(false);
+  EXPECT_TRUE(this->window_.require_login());
+  EXPECT_EQ(this->under_test_.login_refusals(), 1);
+}
+
+TYPED_TEST(TaskWindowContract, AnUpdateShowsTheRebuiltListAndTheLastClipboardText) {
+  TaskWindow& window = this->window_;
+  window.delete_all_rows();
+  window.append_row("1");
+  window.append_row("2");
+  window.set_clipboard_text("first");
+  window.set_clipboard_text("last");
+  window.show_update({});
+  EXPECT_EQ(this->under_test_.shown_rows(), 2);
+  EXPECT_EQ(this->under_test_.clipboard(), "last");
+  EXPECT_EQ(window.cell(1, kRowNumberColumn), "2");
 }
 
 }  // namespace

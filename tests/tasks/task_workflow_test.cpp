@@ -206,7 +206,8 @@ TEST_F(AutoGrabTest, TicksAndRefreshesDuringATickAreSkipped) {
   });
   bool ended = false;
   start_detached(auto_grab_tick(flow), [&] { ended = true; });
-  ASSERT_TRUE(sim.wait_for_requests(2, std::chrono::seconds(5)));  // the first check waits
+  // Until the first check waits for its answer.
+  ASSERT_TRUE(loop.run_until([&] { return sim.requests().size() >= 2; }, std::chrono::seconds(5)));
   ASSERT_FALSE(ended);
 
   int skipped = 0;
