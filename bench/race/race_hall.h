@@ -46,9 +46,9 @@ inline sim::Scenario varied_race_hall() {
   static constexpr const char* kTraits[] = {"新款", "加厚", "大容量", "静音", "防水", "轻薄", "正品", "包邮",
                                             "爆款", "夏季", "冬季", "家用", "便携", "韩版", "高端", "学生"};
   static constexpr const char* kShopKinds[] = {"旗舰店", "专营店", "官方店", "小铺", "生活馆", "工作室", "百货", "优选"};
-  std::mt19937 random(20240611);
-  const auto pick = [&](const auto& words) { return std::string(words[random() % std::size(words)]); };
-  const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  std::mt19937 draw(20240611);  // the same hall every run
+  const auto pick = [&](const auto& words) { return std::string(words[draw() % std::size(words)]); };
+  const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(draw); };
   const auto money = [](int cents) {
     char text[16];
     std::snprintf(text, sizeof text, "%d.%02d", cents / 100, cents % 100);
@@ -58,11 +58,11 @@ inline sim::Scenario varied_race_hall() {
   int id = 528000;
   for (int i = 0; i < 219; ++i) {
     id += between(1, 40);
-    const int price = random() % 2 ? between(100, 999) : between(2001, 30000);  // below 10 or above 20 yuan
+    const int price = draw() % 2 ? between(100, 999) : between(2001, 30000);  // below 10 or above 20 yuan
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, " %02d-%02d %02d:%02d", between(1, 12), between(1, 28), between(0, 23),
                   between(0, 59));
-    const std::string title = pick(kBrands) + pick(kTraits) + pick(kGoods) + " " + char('A' + random() % 10) +
+    const std::string title = pick(kBrands) + pick(kTraits) + pick(kGoods) + " " + char('A' + draw() % 10) +
                               std::to_string(between(10000, 99999));
     scenario.tasks.push_back({std::to_string(id), money(price), money(between(50, 1200)),
                               sim::gbk_from_utf8(title), sim::gbk_from_utf8(pick(kBrands) + pick(kShopKinds) + stamp)});
