@@ -8,17 +8,16 @@
 // TLS needs QTF_BENCH_TLS_CERT and QTF_BENCH_TLS_KEY (PEM, for www.localhost) and a
 // system CA bundle that trusts them; scripts/bench makes both for its own process only.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "delay_proxy.h"
+#include "python_client.h"
 #include "tasks/memory_task_window.h"
 #include "race_hall.h"
 #include "replay_client.h"
@@ -136,43 +135,6 @@ void BM_NewConnectionClient(benchmark::State& state) {
   });
 }
 
-// The script for the Python client, one request a line: method, target, header lines
-// joined by CR LF and body, tab-separated, the last two in hex.
-std::string write_script_file(const std::vector<sim::RecordedRequest>& script) {
-  const std::string path = "/tmp/qtf_race_script_" + std::to_string(getpid()) + ".txt";
-  const auto hex = [](const std::string& bytes) {
-    std::string out;
-    char pair[3];
-    for (unsigned char byte : bytes) {
-      std::snprintf(pair, sizeof pair, "%02x", byte);
-      out += pair;
-    }
-    return out;
-  };
-  std::ofstream file(path);
-  for (const sim::RecordedRequest& request : script) {
-    std::string headers;
-    for (const std::string& line : request.header_lines) headers += line + "\r\n";
-    file << request.method() << '\t' << request.target() << '\t' << hex(headers) << '\t' << hex(request.body)
-         << '\n';
-  }
-  return path;
-}
-
-// Runs the Python client for ticks ticks on one session; the seconds of each, or nothing
-// when it failed.
-std::vector<double> python_ticks(const std::string& address, const std::string& script_file, int ticks) {
-  const std::string command = "/usr/bin/python3 " QTF_RACE_SOURCE_DIR "/requests_tick.py " + address + " " +
-                              script_file + " " + std::to_string(ticks);
-  std::vector<double> seconds;
-  FILE* output = popen(command.c_str(), "r");
-  if (output == nullptr) return seconds;
-  double value = 0;
-  while (std::fscanf(output, "%lf", &value) == 1) seconds.push_back(value);
-  if (pclose(output) != 0) seconds.clear();
-  return seconds;
-}
-
 // Python's start-up stays out of the figures: the script times each tick itself. A
 // first session of one tick gives the cold tick's counts, a second one the warm ticks'
 // (each session's first tick left out).
@@ -181,10 +143,10 @@ void BM_PythonRequestsClient(benchmark::State& state) {
   if (!site.error.empty()) return state.SkipWithError(site.error.c_str());
   if (program_script().size() != kRequestsPerTick) return state.SkipWithError("no tick of the program to replay");
   const std::string script_file = write_script_file(program_script());
-  const std::vector<double> cold = python_ticks(site.address, script_file, 1);
+  const std::vector<PythonTick> cold = python_ticks(site.address, script_file, 1);
   const ProxyCounts cold_counts = site.counts();
   simulator().clear_requests();
-  const std::vector<double> run = python_ticks(site.address, script_file, kTicks);
+  const std::vector<PythonTick> run = python_ticks(site.address, script_file, kTicks);
   const ProxyCounts run_counts = site.counts_since(cold_counts);
   std::remove(script_file.c_str());
   if (cold.size() != 1 || run.size() != static_cast<std::size_t>(kTicks)) {
@@ -194,9 +156,9 @@ void BM_PythonRequestsClient(benchmark::State& state) {
   const ProxyCounts warm_counts{(run_counts.connections - cold_counts.connections) / (kTicks - 1),
                                 (run_counts.round_trips - cold_counts.round_trips) / (kTicks - 1)};
   TickFigures figures;
-  figures.add(cold.front(), cold_counts);
-  for (std::size_t i = 1; i < run.size(); ++i) figures.add(run[i], warm_counts);
-  for (auto _ : state) state.SetIterationTime(run.back());
+  figures.add(cold.front().seconds, cold_counts);
+  for (std::size_t i = 1; i < run.size(); ++i) figures.add(run[i].seconds, warm_counts);
+  for (auto _ : state) state.SetIterationTime(run.back().seconds);
   figures.report(state);
   const std::vector<sim::RecordedRequest> seen = simulator().requests();
   state.counters["same_bytes"] =

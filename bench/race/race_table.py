@@ -1,10 +1,11 @@
-"""Prints the table of the grabbing race from the two benchmarks' JSON output.
+"""Prints the table of the grabbing race from the benchmarks' JSON output.
 
-    race_table.py WINDOW_JSON DELAYED_JSON
+    race_table.py WINDOW_JSON DELAYED_JSON [LINK_JSON]
 
 Times are medians of the warm ticks (a connection may already be open) beside the
 first, cold tick. Connections and round trips are counted at the delay proxy. The
 simulator's own time is the kept-alive client's warm tick with no delay, same protocol.
+Across the link, connections are counted by the simulator, over the whole run.
 """
 
 import json
@@ -20,8 +21,8 @@ CLIENTS = {
 }
 
 
-def runs(path):
-    """name -> (arguments, counters or error text)"""
+def runs(path, names=("tls", "delay_ms")):
+    """(benchmark, value of each argument named, 0 when absent) -> counters or error text"""
     found = {}
     with open(path, encoding="utf-8") as file:
         for bench in json.load(file)["benchmarks"]:
@@ -31,7 +32,7 @@ def runs(path):
                 key, _, value = part.partition(":")
                 if value:
                     arguments[key] = int(value)
-            key = (parts[0], arguments.get("tls", 0), arguments.get("delay_ms", 0))
+            key = (parts[0],) + tuple(arguments.get(name, 0) for name in names)
             found[key] = bench.get("error_message") if bench.get("error_occurred") else bench
     return found
 
@@ -100,9 +101,45 @@ def print_delayed(found):
         print()
 
 
+def print_link(path):
+    with open(path, encoding="utf-8") as file:
+        context = json.load(file)["context"]
+    found = runs(path, ("tick", "compress", "gzip"))
+    hall_kb, gzip_kb = int(context["hall_bytes"]) / 1000, int(context["hall_gzip_bytes"]) / 1000
+    print(f"(c) Across a link the kernel's TCP crosses: 10 ms each way, 20 Mbit/s, a Reno server, 1 s idle "
+          f"before each tick; a hall of 220 tasks, {hall_kb:.1f} KB, {gzip_kb:.1f} KB gzipped; client wall time;")
+    print("hall: the hall fetch (the program's refresh button; the others' first request); conns: connections "
+          "opened in the tick run")
+    print(f"{'client':34} {'hall ms':>8} {'tick ms':>8} {'cold tick':>9} {'conns':>5}  {'tick / libcurl gzip':19} bytes")
+    # client, hall fetch run, tick run (each a key of found)
+    rows = [
+        ("program, server compression off", ("BM_Program", 0, 0, 0), ("BM_Program", 1, 0, 0)),
+        ("program, server compression on", ("BM_Program", 0, 1, 0), ("BM_Program", 1, 1, 0)),
+        ("libcurl, kept alive, plain", None, ("BM_CurlKeptAlive", 0, 0, 0)),
+        ("libcurl, kept alive, gzip", None, ("BM_CurlKeptAlive", 0, 0, 1)),
+        ("python requests.Session, gzip", None, ("BM_PythonRequests", 0, 0, 0)),
+    ]
+    best = found.get(("BM_CurlKeptAlive", 0, 0, 1))
+    for client, hall_key, tick_key in rows:
+        needed = [found.get(key, "not run") for key in (hall_key, tick_key) if key]
+        broken = [run for run in needed if not isinstance(run, dict)]
+        if broken:
+            print(f"{client:34} failed: {broken[0]}")
+            continue
+        tick = needed[-1]
+        hall_ms = needed[0]["warm_ms"] if hall_key else tick["hall_warm_ms"]
+        ratio = tick["warm_ms"] / best["warm_ms"] if isinstance(best, dict) else None
+        same = "-" if "same_bytes" not in tick else ("yes" if tick["same_bytes"] else "no")
+        print(f"{client:34} {hall_ms:8.2f} {tick['warm_ms']:8.2f} {tick['cold_ms']:9.2f} {tick['conns']:5.0f}  "
+              f"{cell(ratio):19} {same}")
+    print()
+
+
 def main():
     print_window(runs(sys.argv[1]))
     print_delayed(runs(sys.argv[2]))
+    if len(sys.argv) > 3:
+        print_link(sys.argv[3])
 
 
 if __name__ == "__main__":

@@ -42,7 +42,10 @@ bool same_request(const sim::RecordedRequest& a, const sim::RecordedRequest& b) 
 
 }  // namespace
 
-ReplayClient::ReplayClient() : easy_(curl_easy_init()) {}
+ReplayClient::ReplayClient(bool decode_gzip) : easy_(curl_easy_init()) {
+  // A recorded Accept-Encoding line replaces the one curl would make of this.
+  if (decode_gzip) curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "gzip");
+}
 
 ReplayClient::~ReplayClient() { curl_easy_cleanup(easy_); }
 

@@ -17,13 +17,17 @@ namespace qtf::race {
 
 class ReplayClient {
  public:
-  ReplayClient();
+  // decode_gzip: gzip answers are inflated, as a client asking for them would; the
+  // Accept-Encoding line sent is still the recorded one.
+  explicit ReplayClient(bool decode_gzip = false);
   ~ReplayClient();
   ReplayClient(const ReplayClient&) = delete;
   ReplayClient& operator=(const ReplayClient&) = delete;
 
   // Sends request to site_address + its target; false unless a 200 answer came back.
   bool send(const std::string& site_address, const sim::RecordedRequest& request);
+  // The last answer's body, inflated when it came gzipped and decode_gzip is on.
+  const std::string& body() const { return body_; }
 
  private:
   CURL* easy_;

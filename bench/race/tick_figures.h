@@ -6,6 +6,7 @@
 //   figures.add(seconds, counted);   // once per tick, the cold one first
 //   figures.add_arrivals(requests);  // or: timed by the simulator, with the gaps between requests
 //   figures.report(state);           // cold_ms, warm_ms, cold_conns, warm_conns, cold_rtts, warm_rtts
+//   hall.report(state, "hall_");     // hall_cold_ms, hall_warm_ms
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -48,10 +49,13 @@ class TickFigures {
   }
   double last_seconds() const { return seconds_.back(); }
 
-  void report(benchmark::State& state) const {
+  // prefix goes before the names of the time counters, e.g. "hall_" for hall_cold_ms.
+  void report(benchmark::State& state, const std::string& prefix = "") const {
     if (seconds_.empty()) return;
-    state.counters["cold_ms"] = seconds_.front() * 1e3;
-    if (seconds_.size() > 1) state.counters["warm_ms"] = median({seconds_.begin() + 1, seconds_.end()}) * 1e3;
+    state.counters[prefix + "cold_ms"] = seconds_.front() * 1e3;
+    if (seconds_.size() > 1) {
+      state.counters[prefix + "warm_ms"] = median({seconds_.begin() + 1, seconds_.end()}) * 1e3;
+    }
     // gap1_ms: hall to check, gap2_ms: check to buyer page, gap3_ms: buyer page to post-back (warm).
     for (std::size_t i = 0; i < gaps_.size() && gaps_[i].size() > 1; ++i) {
       state.counters["gap" + std::to_string(i + 1) + "_ms"] = median({gaps_[i].begin() + 1, gaps_[i].end()}) * 1e3;

@@ -213,7 +213,10 @@ TEST_F(SiteSimulatorTest, MemberPagesNeedAValidSession) {
 }
 
 TEST_F(SiteSimulatorTest, TaskHallHoldsOnePieceOfMarkersPerTask) {
-  const std::vector<SimTask> tasks = {{"17", "12.00", "3.50"}, {"18", "5", "0.80"}, {"9001", "60.00", ""}};
+  const std::vector<SimTask> tasks = {{"17", "12.00", "3.50"},
+                                      {"18", "5", "0.80", "(2) shoes, size 42", "shop-a"},
+                                      {"9001", "60.00", ""},
+                                      {"9002", "7.00", "1.00", "", "shop-b"}};
   struct Case {
     PageCharset charset;
     std::string_view meta;
@@ -241,6 +244,8 @@ TEST_F(SiteSimulatorTest, TaskHallHoldsOnePieceOfMarkersPerTask) {
       EXPECT_EQ(between(pieces[i + 1], R"(c_f6 f16">)", "</b>"), tasks[i].price);
       EXPECT_EQ(between(pieces[i + 1], R"(c_f0 f16">)", "</b>"), tasks[i].reward);
       EXPECT_EQ(between(pieces[i + 1], "RobTask(", ")"), tasks[i].id);
+      EXPECT_EQ(between(pieces[i + 1], R"(task-name">)", "</p>"), tasks[i].title);
+      EXPECT_TRUE(between(pieces[i + 1], R"(task-shop">)", "</p>").ends_with(tasks[i].shop));
     }
   }
 }

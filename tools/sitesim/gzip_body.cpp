@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <cstdlib>
-#include <vector>
 
 #include "wire_text.h"
 

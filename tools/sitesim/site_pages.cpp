@@ -107,13 +107,20 @@ std::string task_hall_page(const std::vector<SimTask>& tasks, PageCharset charse
   // Converted once, not per task: benchmarks ask for halls of many thousand tasks.
   const auto fragment = [gbk](std::string_view utf8) { return gbk ? gbk_from_utf8(utf8) : std::string(utf8); };
   const std::string before_id = fragment("<li class=\"task-item\">\r\n<div class=\"task-title\">任务编号：");
-  const std::string before_price = fragment("</div>\r\n<p>任务价格：<b class=\"c_f6 f16\">");
+  const std::string after_id = "</div>\r\n";
+  const std::string before_title = "<p class=\"task-name\">";
+  const std::string before_shop = fragment("<p class=\"task-shop\">店铺：");
+  const std::string line_end = "</p>\r\n";
+  const std::string before_price = fragment("<p>任务价格：<b class=\"c_f6 f16\">");
   const std::string before_reward = fragment("</b> 元　悬赏金额：<b class=\"c_f0 f16\">");
   const std::string before_rob =
       fragment("</b> 元</p>\r\n<a href=\"javascript:void(0);\" class=\"btn-rob\" onclick=\"RobTask(");
   const std::string after_rob = fragment(")\">抢任务</a>\r\n</li>\r\n");
   for (const SimTask& task : tasks) {
-    page.value(before_id).value(task.id).value(before_price).value(task.price).value(before_reward);
+    page.value(before_id).value(task.id).value(after_id);
+    if (!task.title.empty()) page.value(before_title).value(task.title).value(line_end);
+    if (!task.shop.empty()) page.value(before_shop).value(task.shop).value(line_end);
+    page.value(before_price).value(task.price).value(before_reward);
     page.value(task.reward).value(before_rob).value(task.id).value(after_rob);
   }
   page.text("</ul>\r\n</body>\r\n</html>\r\n");

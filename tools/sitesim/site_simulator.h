@@ -48,6 +48,10 @@ struct SimTask {
   std::string id;      // goes between "RobTask(" and ")"
   std::string price;   // text as shown on the page, e.g. "12.00"
   std::string reward;  // text as shown on the page, e.g. "3.50"
+  // Shown in lines of their own when not empty, in the page's charset, as real halls
+  // describe each task; they hold none of the hall's markers.
+  std::string title;
+  std::string shop;
 };
 
 struct SimBuyer {
