@@ -238,7 +238,7 @@ Text http_request(const HttpRequestParams& params) {
   start_http_request(loop.requests(), params, [&page](Text answer) { page = std::move(answer); });
   // The request ends by its own deadline; the loop runs out of work only after that.
   loop.run_until([&page] { return page.has_value(); }, std::chrono::milliseconds::max());
-  return page.value_or(Text());
+  return std::move(page).value_or(Text());
 }
 
 }  // namespace qtf
