@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 
+#include "net/content_decoding.h"
 #include "net/http_header_block.h"
 #include "net/transfer_pace.h"
 
@@ -44,7 +45,10 @@ struct TransferState {
   int requests_started = 0;
   bool headers_complete = false;
   bool body_too_large = false;
+  bool body_corrupt = false;
   int current_status = 0;
+  Text content_encoding;               // of the response whose lines come in
+  std::optional<BodyDecoder> decoder;  // from the final response's headers on
   curl_off_t uploaded = 0;
 };
 
@@ -69,6 +73,7 @@ std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void
   if (line.starts_with("HTTP/")) {
     // A new response starts: an interim 1xx answer's lines are dropped.
     block.clear();
+    state->content_encoding.clear();
     state->current_status = 0;
     if (const auto blank = line.find(' '); blank != std::string_view::npos) {
       std::from_chars(line.data() + blank + 1, line.data() + line.size(), state->current_status);
@@ -78,12 +83,18 @@ std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void
   try {
     block.append(line);
     block.append("\r\n");
+    if (header_is(line, "Content-Encoding")) {
+      // Several lines make one list, as if written on one.
+      if (!state->content_encoding.empty()) state->content_encoding += ", ";
+      state->content_encoding += line.substr(line.find(':') + 1);
+    }
   } catch (const std::bad_alloc&) {
     return 0;
   }
   if (line.empty() && (state->current_status < 100 || state->current_status >= 200)) {
     state->headers_complete = true;
     state->result->status_code = state->current_status;
+    state->decoder.emplace(content_coding_of(state->content_encoding));
   }
   return size * count;
 }
@@ -96,18 +107,24 @@ std::size_t on_body_bytes(char* data, std::size_t size, std::size_t count, void*
   if (body.empty() && curl_easy_getinfo(state->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK) {
     announced = -1;
   }
-  if (announced > static_cast<curl_off_t>(kMaxResponseBody) || body.size() + size * count > kMaxResponseBody) {
+  if (announced > static_cast<curl_off_t>(kMaxResponseBody)) {
     state->body_too_large = true;
     return 0;
   }
+  // The cap counts decoded bytes: a small compressed body may stand for an endless one.
+  if (!state->decoder) state->decoder.emplace(ContentCoding::kIdentity);
   try {
     if (announced > 0) body.reserve(static_cast<std::size_t>(std::min(announced, kMaxBodyReserve)));
-    body.append(data, size * count);
+    switch (state->decoder->decode(std::string_view(data, size * count), body, kMaxResponseBody)) {
+      case BodyDecoder::Result::kDecoded: return size * count;
+      case BodyDecoder::Result::kCorrupt: state->body_corrupt = true; return 0;
+      case BodyDecoder::Result::kTooLarge: break;
+    }
   } catch (const std::bad_alloc&) {
-    state->body_too_large = true;
-    return 0;
+    // Too large for memory is too large.
   }
-  return size * count;
+  state->body_too_large = true;
+  return 0;
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
@@ -209,6 +226,9 @@ ExchangeOutcome outcome_of(CURLcode code, bool stalled, const TransferState& sta
   if (!sent) return ExchangeOutcome::kNotSent;
   if (!state.headers_complete) return ExchangeOutcome::kNoHeaders;
   if (state.body_too_large) return ExchangeOutcome::kBodyTooLarge;
+  // A compressed body that came whole must end its stream; one cut short is broken instead.
+  const bool whole = code == CURLE_OK && !stalled;
+  if (state.body_corrupt || (whole && !state.decoder->finished())) return ExchangeOutcome::kBodyCorrupt;
   if (stalled || code != CURLE_OK) return ExchangeOutcome::kBodyBroken;
   return ExchangeOutcome::kComplete;
 }

@@ -40,12 +40,14 @@ enum class ExchangeOutcome {
   kNotSent,       // no connection: refused, unresolvable, connect time-out, TLS handshake
   kNoHeaders,     // sent, but no complete final header block came back (or one too large)
   kBodyTooLarge,  // headers complete, the body larger than kMaxResponseBody or than memory
+  kBodyCorrupt,   // headers complete, the body not in the gzip or deflate form it claims
   kBodyBroken,    // headers complete, the body cut short, stalled or past the deadline
   kComplete,
 };
 
 // Far above any real page, which is well under 1 MB, and above the 50 MB the benchmark
 // reads; a body, its text and its decoded text together stay under half a gigabyte.
+// Counted after gzip or deflate are undone.
 inline constexpr std::size_t kMaxResponseBody = 128u * 1024 * 1024;
 // Real header blocks are a few kilobytes; curl holds each line to 100 KB but not the block.
 inline constexpr std::size_t kMaxResponseHeaders = 1024u * 1024;
@@ -54,7 +56,7 @@ struct ExchangeResult {
   ExchangeOutcome outcome = ExchangeOutcome::kSetupFailed;
   SetupStage setup_stage = SetupStage::kSession;
   ByteSet header_block;   // the final response's status and header lines, each ending in CR LF, and the empty line
-  ByteSet body;
+  ByteSet body;           // decoded when it came gzip or deflate
   int status_code = 0;
   Text redirect_url;      // absolute target of a 3xx answer's Location, as curl resolved it
 };

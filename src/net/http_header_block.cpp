@@ -17,7 +17,7 @@ struct DefaultHeader {
 constexpr DefaultHeader kDefaultHeaders[] = {
     {"User-Agent: ", true, "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)"},
     {"Accept: ", true, "Accept: text/html, application/xhtml+xml, */*"},
-    {"Accept-Encoding: ", true, "Accept-Encoding: gbk, GB2312"},
+    {"Accept-Encoding: ", true, "Accept-Encoding: gzip, deflate"},
     {"Accept-Language: ", true, "Accept-Language: zh-cn"},
     {"Content-Type:", false, "Content-Type: application/x-www-form-urlencoded"},
     {"Cache-Control: ", true, "Cache-Control: no-cache"},

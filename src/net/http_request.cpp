@@ -170,8 +170,9 @@ void on_answer(const std::shared_ptr<RequestRun>& run, ExchangeResult answer) {
       // A later hop failing is, to the caller, the first answer failing to come.
       return end_with_error(*run, first_hop ? kSendFailed : kNoResponse);
     case ExchangeOutcome::kNoHeaders: return end_with_error(*run, kNoResponse);
-    // Nothing of an answer too large to hold: a part of it would pass for a page.
-    case ExchangeOutcome::kBodyTooLarge: return end_with_error(*run, kReadFailed);
+    // Nothing of an answer too large to hold or to decode: a part of it would pass for a page.
+    case ExchangeOutcome::kBodyTooLarge:
+    case ExchangeOutcome::kBodyCorrupt: return end_with_error(*run, kReadFailed);
     case ExchangeOutcome::kBodyBroken:
     case ExchangeOutcome::kComplete: break;
   }
@@ -238,7 +239,7 @@ Text http_request(const HttpRequestParams& params) {
   start_http_request(loop.requests(), params, [&page](Text answer) { page = std::move(answer); });
   // The request ends by its own deadline; the loop runs out of work only after that.
   loop.run_until([&page] { return page.has_value(); }, std::chrono::milliseconds::max());
-  return page.value_or(Text());
+  return std::move(page).value_or(Text());
 }
 
 }  // namespace qtf

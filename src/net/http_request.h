@@ -1,6 +1,6 @@
 // The one HTTP request routine: default headers, the caller's cookie text sent and
-// merged back, numbered error texts, the body decoded to code page 936. Asynchronous on
-// a request loop, or synchronous on a loop of its own.
+// merged back, numbered error texts, a gzip or deflate body uncompressed and then decoded
+// to code page 936. Asynchronous on a request loop, or synchronous on a loop of its own.
 //
 //   HttpRequestParams p{.url = site + "/member/taskHall/", .cookie_text = &session_cookies};
 //   start_http_request(loop, p, [](Text page) { ... });
@@ -33,7 +33,7 @@ struct HttpRequestParams {
   int timeout_seconds = 0;                 // below 1 means 30 s; see http_request
   Text* location = nullptr;                // out: target of "Location: "
   Text* status_text = nullptr;             // out: "200 OK" or a numbered error text
-  ByteSet* body_bytes = nullptr;           // out: raw body
+  ByteSet* body_bytes = nullptr;           // out: raw body, uncompressed
 };
 
 // Sends the request on the loop, following redirects, and calls done once with the

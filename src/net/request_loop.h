@@ -49,8 +49,8 @@ class LoopTransfer {
 
 // One curl multi handle beside the program's event loop. Connections are kept for the
 // next transfer to the same scheme, host and port; two transfers in flight at once take
-// a connection each. One thread only; the port must outlive the loop, and the loop is
-// never destroyed from inside a transfer's end.
+// a connection each. One thread only; the port must outlive the loop, and the loop must
+// not be destroyed from inside a transfer's end.
 class RequestLoop {
  public:
   explicit RequestLoop(EventPort& port);
@@ -64,6 +64,7 @@ class RequestLoop {
   void socket_ready(curl_socket_t socket, int events);
   void timer_fired();
 
+  // Transfers started and not yet ended.
   std::size_t in_flight() const { return transfers_.size(); }
 
   // Takes the transfer and starts it at once: a request goes out before this returns

@@ -29,7 +29,7 @@ class HttpRequestSim : public ::testing::Test {
 const std::vector<std::string> kDefaultLines = {
     "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)",
     "Accept: text/html, application/xhtml+xml, */*",
-    "Accept-Encoding: gbk, GB2312",
+    "Accept-Encoding: gzip, deflate",
     "Accept-Language: zh-cn",
     "Content-Type: application/x-www-form-urlencoded",
     "Cache-Control: no-cache",

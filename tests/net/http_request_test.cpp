@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compressed_body.h"
 #include "scripted_server.h"
 #include "text/code_page.h"
 
@@ -16,6 +17,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing::compressed;
+using testing::kGzipForm;
+using testing::kRawDeflateForm;
+using testing::kZlibForm;
 using testing::ScriptedReply;
 using testing::ScriptedServer;
 
@@ -170,6 +175,56 @@ TEST(HttpRequestAnswer, BodiesAndStatusLines) {
   }
 }
 
+// A gzip or deflate body is decoded before the cookie, charset and text steps; any other
+// coding passes through. A body that does not decode gives nothing, as a read error.
+TEST(HttpRequestAnswer, CompressedBodies) {
+  const std::string utf8_page = "<html><head><meta charset=\"utf-8\"></head><p>\xE4\xBD\xA0\xE5\xA5\xBD</p></html>";
+  const std::string gzip_page = compressed(utf8_page, kGzipForm);
+  const std::string gzip_word = compressed("page", kGzipForm);
+  // All of the data, without the stream's 8-byte trailer.
+  const std::string gzip_without_end = gzip_word.substr(0, gzip_word.size() - 8);
+  const auto answer = [](const std::string& coding, const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Encoding: " + coding + "\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+  };
+  struct Row {
+    std::string name;
+    std::string reply;
+    HttpMethod method;
+    std::string request_headers;
+    std::string status_utf8, result, body;
+  };
+  const std::string k713 = "713 读取数据失败!";
+  const std::vector<Row> rows = {
+      {"gzip", answer("gzip", gzip_page), HttpMethod::kGet, "", "200 OK", utf8_to_gbk(utf8_page), utf8_page},
+      {"x-gzip in capitals", answer(" X-GZIP ", gzip_word), HttpMethod::kGet, "", "200 OK", "page", "page"},
+      {"deflate", answer("deflate", compressed("page", kZlibForm)), HttpMethod::kGet, "", "200 OK", "page", "page"},
+      {"deflate without its zlib header", answer("deflate", compressed("page", kRawDeflateForm)), HttpMethod::kGet, "",
+       "200 OK", "page", "page"},
+      {"identity", answer("identity", "page"), HttpMethod::kGet, "", "200 OK", "page", "page"},
+      {"another coding passes through", answer("br", "page"), HttpMethod::kGet, "", "200 OK", "page", "page"},
+      {"a caller's own accept-encoding", answer("gzip", gzip_word), HttpMethod::kGet,
+       "Accept-Encoding: gzip\r\n", "200 OK", "page", "page"},
+      {"head of a compressed page", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 20\r\n\r\n",
+       HttpMethod::kHead, "", "200 OK", "", ""},
+      {"cut off by the server", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 100\r\n\r\n" + gzip_without_end,
+       HttpMethod::kGet, "", "200 OK", "page", "page"},
+      {"corrupt", answer("gzip", "page"), HttpMethod::kGet, "", k713, "", "untouched"},
+      {"whole answer, stream unfinished", answer("gzip", gzip_without_end), HttpMethod::kGet, "", k713, "", "untouched"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedServer server({{{row.reply}}});
+    const Outcome out = run({.url = server.url("/"), .method = row.method, .request_headers = row.request_headers});
+    EXPECT_EQ(out.status, utf8_to_gbk(row.status_utf8));
+    EXPECT_EQ(out.result, row.result);
+    EXPECT_EQ(out.body, row.body);
+    ASSERT_EQ(server.requests().size(), 1u);
+    const std::string sent_codings = row.request_headers.empty() ? "Accept-Encoding: gzip, deflate\r\n" : row.request_headers;
+    EXPECT_NE(server.requests()[0].find("\r\n" + sent_codings), std::string::npos);
+  }
+}
+
 TEST(HttpRequestAnswer, LargeBodyReadWhole) {
   const std::size_t size = 50u * 1024 * 1024;
   std::string body(size, 'a');
@@ -281,6 +336,7 @@ TEST(HttpRequestLimits, OversizedAnswersAreRefused) {
   const std::string mib(1024 * 1024, 'x');
   std::string chunk = "100000\r\n" + mib + "\r\n";
   const std::string header_line = "X-Flood: " + std::string(1000, 'h') + "\r\n";
+  const std::string bomb = compressed(std::string(1024 * 1024, '\0'), kGzipForm, 129);
   struct Row {
     std::string name;
     ScriptedReply reply;
@@ -294,6 +350,9 @@ TEST(HttpRequestLimits, OversizedAnswersAreRefused) {
       {"two terabytes announced, none of them read",
        {{"HTTP/1.1 200 OK\r\nContent-Length: 2199023255552\r\n\r\nabc", 6s}}, "713 读取数据失败!", 4s},
       {"endless header lines", {{"HTTP/1.1 200 OK\r\n"}, {header_line, 0ms, 5000}}, "712 服务器未响应!", 60s},
+      {"a small gzip body that decodes to more than 128 MB",
+       {{"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(bomb.size()) + "\r\n\r\n" + bomb}},
+       "713 读取数据失败!", 60s},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -20,7 +20,7 @@ const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
 const std::string kUserAgent =
     "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)\r\n";
 const std::string kAccept = "Accept: text/html, application/xhtml+xml, */*\r\n";
-const std::string kAcceptEncoding = "Accept-Encoding: gbk, GB2312\r\n";
+const std::string kAcceptEncoding = "Accept-Encoding: gzip, deflate\r\n";
 const std::string kAcceptLanguage = "Accept-Language: zh-cn\r\n";
 const std::string kContentType = "Content-Type: application/x-www-form-urlencoded\r\n";
 const std::string kCacheControl = "Cache-Control: no-cache\r\n";
@@ -71,6 +71,10 @@ TEST(HttpRequestWire, RequestBytes) {
       {"a later caller line replaces an earlier one",
        {.url = "/a", .request_headers = "X-A: 1\r\nX-B: 2\r\nx-a: 3\r\n"}, false, "",
        "GET /a HTTP/1.1\r\n" + kHost + "x-a: 3\r\nX-B: 2\r\n" + kDefaults + "\r\n"},
+      {"a caller's own accept-encoding keeps the default out",
+       {.url = "/a", .request_headers = "accept-encoding: identity\r\n"}, false, "",
+       "GET /a HTTP/1.1\r\n" + kHost + "accept-encoding: identity\r\n" + kUserAgent + kAccept + kAcceptLanguage +
+           kContentType + kCacheControl + "\r\n"},
       {"probe inside another header keeps the default out",
        {.url = "/a", .request_headers = "X-User-Agent: probe\r\n"}, false, "",
        "GET /a HTTP/1.1\r\n" + kHost + "X-User-Agent: probe\r\n" + kAccept + kAcceptEncoding + kAcceptLanguage +
