@@ -26,7 +26,9 @@
 #include "python_client.h"
 #include "race_hall.h"
 #include "replay_client.h"
+#include "net/poll_request_loop.h"
 #include "tasks/memory_task_window.h"
+#include "tasks/run_to_end.h"
 #include "tasks/task_workflow.h"
 #include "tick_figures.h"
 
@@ -45,19 +47,14 @@ std::unique_ptr<sim::SiteSimulator>& link_site() {
   return site;
 }
 
-// The program's own calls, here alone: when the request routine changes how it is
-// called (asynchronous requests, the early buyer page), only this changes. Runs the
-// refresh button's hall fetch, or a whole hosting tick, and returns once it has ended.
-void run_program(TaskWorkflow& flow, bool whole_tick) {
-  if (whole_tick) {
-    auto_grab_tick(flow);
-  } else {
-    on_refresh_clicked(flow);
-  }
+// The program's own calls, here alone: runs the refresh button's hall fetch, or a whole
+// hosting tick, and returns once it has ended.
+void run_program(PollRequestLoop& loop, TaskWorkflow& flow, bool whole_tick) {
+  run_to_end(loop, whole_tick ? auto_grab_tick(flow) : on_refresh_clicked(flow));
 }
 
 // The program: argument 0 its hall fetch, 1 its whole tick; argument 1 the simulator's
-// compression off or on.
+// compression off or on; argument 2 抢先请求 (the early buyer page) off or on.
 void BM_Program(benchmark::State& state) {
   const bool whole_tick = state.range(0) != 0;
   sim::SiteSimulator& site = *link_site();
@@ -66,7 +63,9 @@ void BM_Program(benchmark::State& state) {
   window.boxes = {{FilterBox::kPriceLow, kLowPrice}, {FilterBox::kPriceHigh, kHighPrice},
                   {FilterBox::kMinReward, kMinimumReward}};
   Text cookies = kSessionCookies;
-  TaskWorkflow flow{window, site.site_address(), cookies};
+  PollRequestLoop loop;
+  TaskWorkflow flow{window, site.site_address(), cookies, loop.requests()};
+  flow.early_buyer_page = state.range(2) != 0;
   TickFigures figures;
   const std::size_t connections_before = site.accepted_connections();
   for (auto _ : state) {
@@ -74,14 +73,14 @@ void BM_Program(benchmark::State& state) {
     site.clear_requests();
     window.period = 1000;
     const Clock::time_point start = Clock::now();
-    run_program(flow, whole_tick);
+    run_program(loop, flow, whole_tick);
     figures.add(seconds_since(start));
     state.SetIterationTime(figures.last_seconds());
     const bool done = whole_tick ? window.period == 0 && site.wait_for_requests(kRequestsPerTick, std::chrono::seconds(5))
                                  : window.rows.size() == site.scenario().tasks.size();
     if (!done) return state.SkipWithError(whole_tick ? "the tick did not take the task" : "the hall was not read");
   }
-  if (whole_tick) program_script() = site.requests();
+  if (whole_tick && !flow.early_buyer_page) program_script() = site.requests();
   figures.report(state);
   state.counters["conns"] = static_cast<double>(site.accepted_connections() - connections_before);
 }
@@ -165,7 +164,15 @@ void ticks_of(benchmark::internal::Benchmark* bench) {
   bench->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_Program)->ArgNames({"tick", "compress"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Apply(ticks_of);
+BENCHMARK(BM_Program)
+    ->ArgNames({"tick", "compress", "early"})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 1})
+    ->Apply(ticks_of);
 BENCHMARK(BM_CurlKeptAlive)->ArgNames({"gzip"})->Arg(0)->Arg(1)->Apply(ticks_of);
 BENCHMARK(BM_PythonRequests)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

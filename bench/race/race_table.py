@@ -104,22 +104,29 @@ def print_delayed(found):
 def print_link(path):
     with open(path, encoding="utf-8") as file:
         context = json.load(file)["context"]
-    found = runs(path, ("tick", "compress", "gzip"))
+    found = runs(path, ("tick", "compress", "early", "gzip"))
     hall_kb, gzip_kb = int(context["hall_bytes"]) / 1000, int(context["hall_gzip_bytes"]) / 1000
     print(f"(c) Across a link the kernel's TCP crosses: 10 ms each way, 20 Mbit/s, a Reno server, 1 s idle "
           f"before each tick; a hall of 220 tasks, {hall_kb:.1f} KB, {gzip_kb:.1f} KB gzipped; client wall time;")
     print("hall: the hall fetch (the program's refresh button; the others' first request); conns: connections "
           "opened in the tick run")
-    print(f"{'client':34} {'hall ms':>8} {'tick ms':>8} {'cold tick':>9} {'conns':>5}  {'tick / libcurl gzip':19} bytes")
+    # The floor of a hall fetch: one round trip and the page's bytes on the wire.
+    hall_floor_ms = ROUND_TRIP_MS + int(context["hall_gzip_bytes"]) * 8 / 20e6 * 1000
+    print(f"hall floor (round trip + gzipped page at 20 Mbit/s): {hall_floor_ms:.1f} ms; goals: compressed hall "
+          "<= 1.15x the floor, tick <= 1.05x python, early buyer page <= 0.85x python")
+    print(f"{'client':40} {'hall ms':>8} {'tick ms':>8} {'cold tick':>9} {'conns':>5}  {'hall / floor':12} "
+          f"{'tick / python':14} bytes")
     # client, hall fetch run, tick run (each a key of found)
     rows = [
-        ("program, server compression off", ("BM_Program", 0, 0, 0), ("BM_Program", 1, 0, 0)),
-        ("program, server compression on", ("BM_Program", 0, 1, 0), ("BM_Program", 1, 1, 0)),
-        ("libcurl, kept alive, plain", None, ("BM_CurlKeptAlive", 0, 0, 0)),
-        ("libcurl, kept alive, gzip", None, ("BM_CurlKeptAlive", 0, 0, 1)),
-        ("python requests.Session, gzip", None, ("BM_PythonRequests", 0, 0, 0)),
+        ("program, server compression off", ("BM_Program", 0, 0, 0, 0), ("BM_Program", 1, 0, 0, 0)),
+        ("program, compressed", ("BM_Program", 0, 1, 0, 0), ("BM_Program", 1, 1, 0, 0)),
+        ("program, compression off, early page", None, ("BM_Program", 1, 0, 1, 0)),
+        ("program, compressed, early page", None, ("BM_Program", 1, 1, 1, 0)),
+        ("libcurl, kept alive, plain", None, ("BM_CurlKeptAlive", 0, 0, 0, 0)),
+        ("libcurl, kept alive, gzip", None, ("BM_CurlKeptAlive", 0, 0, 0, 1)),
+        ("python requests.Session, gzip", None, ("BM_PythonRequests", 0, 0, 0, 0)),
     ]
-    best = found.get(("BM_CurlKeptAlive", 0, 0, 1))
+    python = found.get(("BM_PythonRequests", 0, 0, 0, 0))
     for client, hall_key, tick_key in rows:
         needed = [found.get(key, "not run") for key in (hall_key, tick_key) if key]
         broken = [run for run in needed if not isinstance(run, dict)]
@@ -127,11 +134,11 @@ def print_link(path):
             print(f"{client:34} failed: {broken[0]}")
             continue
         tick = needed[-1]
-        hall_ms = needed[0]["warm_ms"] if hall_key else tick["hall_warm_ms"]
-        ratio = tick["warm_ms"] / best["warm_ms"] if isinstance(best, dict) else None
+        hall_ms = needed[0]["warm_ms"] if hall_key else tick.get("hall_warm_ms")
+        ratio = tick["warm_ms"] / python["warm_ms"] if isinstance(python, dict) else None
         same = "-" if "same_bytes" not in tick else ("yes" if tick["same_bytes"] else "no")
-        print(f"{client:34} {hall_ms:8.2f} {tick['warm_ms']:8.2f} {tick['cold_ms']:9.2f} {tick['conns']:5.0f}  "
-              f"{cell(ratio):19} {same}")
+        print(f"{client:40} {cell(hall_ms):>8} {tick['warm_ms']:8.2f} {tick['cold_ms']:9.2f} {tick['conns']:5.0f}  "
+              f"{cell(hall_ms / hall_floor_ms if hall_ms else None):12} {cell(ratio):14} {same}")
     print()
 
 

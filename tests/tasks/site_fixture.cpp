@@ -37,7 +37,7 @@ void expect_workflow_headers(const sim::RecordedRequest& request, const std::str
   const std::vector<std::string> expected = {
       "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)",
       "Accept: text/html, application/xhtml+xml, */*",
-      "Accept-Encoding: gbk, GB2312",
+      "Accept-Encoding: gzip, deflate",
       "Accept-Language: zh-cn",
       "Content-Type: application/x-www-form-urlencoded",
       "Cache-Control: no-cache",
