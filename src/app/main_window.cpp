@@ -92,6 +92,8 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
   min_reward_box = make_edit(hosting_group, "编辑框4", 269, 29);
   period_label = make_label(hosting_group, "透明标签3", kRefreshPeriodLabel, 339, 25, 93, 32);
   period_box = make_edit(hosting_group, "编辑框6", 435, 30);
+  early_buyer_page_box =
+      place(new QCheckBox(shown_text(kEarlyBuyerPageCaption), hosting_group), "early_buyer_page_box", 500, 28, 88, 24);
   hosting_button = make_button(hosting_group, "按钮4", kStartHostingCaption, 592, 24, 112, 32);
   task_list = make_task_list(this);
   test_grab_button = make_button(this, "按钮2", kTestGrabCaption, 24, 216, 176, 40);

@@ -5,6 +5,7 @@
 //   window.login_button->text() == "点击登陆栖桐坊";
 #pragma once
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -46,6 +47,7 @@ class MainWindow : public QWidget {
   TypedDigitsEdit* min_reward_box;  // 编辑框4
   QLabel* period_label;             // 透明标签3
   TypedDigitsEdit* period_box;      // 编辑框6: refresh period in seconds
+  QCheckBox* early_buyer_page_box;  // 抢先请求: the buyer page asked beside the check
   QPushButton* hosting_button;      // 按钮4: starts hosting
   QTableWidget* task_list;          // 超级列表框1
   QPushButton* test_grab_button;    // 按钮2: hidden, bound to nothing

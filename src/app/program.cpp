@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/plain/early_request_setting.h"
 #include "app/plain/push_settings.h"
 #include "app/plain/settings_file.h"
 #include "app/push_settings_dialog.h"
@@ -20,6 +21,13 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
   QObject::connect(window_.hosting_button, &QPushButton::clicked, &window_, [this] { on_hosting_clicked(workflow_); });
   QObject::connect(window_.hosting_timer, &QTimer::timeout, &window_,
                    [this] { start_detached(auto_grab_tick(workflow_)); });
+  // Set before it is bound: the stored value is no change to save.
+  workflow_.early_buyer_page = read_early_buyer_page(settings_path_);
+  window_.early_buyer_page_box->setChecked(workflow_.early_buyer_page);
+  QObject::connect(window_.early_buyer_page_box, &QCheckBox::toggled, &window_, [this](bool on) {
+    workflow_.early_buyer_page = on;
+    save_early_buyer_page(settings_path_, on);
+  });
   QObject::connect(&push_, &ApprisePush::finished, &window_, [this](PushOutcome outcome) {
     window_.push_status_label->setText(shown_text(push_outcome_text(outcome)));
   });

@@ -21,6 +21,7 @@ inline constexpr std::string_view kRefreshPeriodLabel =
     "\xCB\xA2\xD0\xC2\xC6\xB5\xC2\xCA\xA3\xA8\xC3\xEB\xA3\xA9\xA3\xBA";  // 刷新频率（秒）：
 inline constexpr std::string_view kStartHostingCaption = "\xBF\xAA\xCA\xBC\xCD\xD0\xB9\xDC";  // 开始托管
 inline constexpr std::string_view kPushSettingsCaption = "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3";  // 推送设置
+inline constexpr std::string_view kEarlyBuyerPageCaption = "\xC7\xC0\xCF\xC8\xC7\xEB\xC7\xF3";  // 抢先请求
 inline constexpr std::string_view kTestGrabCaption = "\xB2\xE2\xCA\xD4\xC7\xC0\xB5\xA5";  // 测试抢单
 inline constexpr std::string_view kRowNumberTitle = "\xB1\xE0\xBA\xC5";  // 编号
 inline constexpr std::string_view kStatusTitle = "\xB7\xB5\xBB\xD8\xD7\xB4\xCC\xAC";  // 返回状态

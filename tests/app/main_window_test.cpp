@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -67,6 +68,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirFormNamesPlacesSizesAndCaptions) {
       {"编辑框4", "分组框1", {269, 29, 56, 24}, ""},
       {"透明标签3", "分组框1", {339, 25, 93, 32}, "刷新频率（秒）："},
       {"编辑框6", "分组框1", {435, 30, 56, 24}, ""},
+      {"early_buyer_page_box", "分组框1", {500, 28, 88, 24}, "抢先请求"},
       {"按钮4", "分组框1", {592, 24, 112, 32}, "开始托管"},
       {"超级列表框1", "MainWindow", {8, 144, 712, 504}, nullptr},
       {"按钮2", "MainWindow", {24, 216, 176, 40}, "测试抢单"},
@@ -338,6 +340,31 @@ TEST_F(MainWindowTest, EscapeClosesTheWindow) {
   window.price_low_box->setFocus();
   QTest::keyClick(window.price_low_box, Qt::Key_Escape);
   EXPECT_FALSE(window.isVisible());
+}
+
+// 抢先请求 is off unless the settings file says otherwise, and is saved each time it changes,
+// beside the filter values, which stay as they were.
+TEST_F(MainWindowTest, EarlyBuyerPageSwitchIsSavedWhenItChanges) {
+  const std::string filters = "[shaixuan]\r\nje1=10\r\nje2=20\r\nyj=3\r\npl=1\r\n";
+  dir_.write("pz.ini", filters);
+  start();
+  QCheckBox& box = *control<QCheckBox>("early_buyer_page_box");
+  EXPECT_FALSE(box.isChecked());
+  EXPECT_FALSE(program_->workflow().early_buyer_page);
+  EXPECT_EQ(dir_.read("pz.ini"), filters) << "nothing is written at start";
+
+  box.click();
+  EXPECT_TRUE(program_->workflow().early_buyer_page);
+  EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nxianqiang=1\r\n");
+  box.click();
+  EXPECT_FALSE(program_->workflow().early_buyer_page);
+  EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nxianqiang=0\r\n");
+
+  program_.reset();
+  dir_.write("pz.ini", filters + "[jiasu]\r\nxianqiang=1\r\n");
+  start();
+  EXPECT_TRUE(control<QCheckBox>("early_buyer_page_box")->isChecked());
+  EXPECT_TRUE(program_->workflow().early_buyer_page);
 }
 
 TEST_F(MainWindowTest, FilterBoxesFilledFromSettingsAtStart) {
