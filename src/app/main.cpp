@@ -70,8 +70,8 @@ int main(int argc, char* argv[]) {
   // The login browser shares the widgets' graphics context; this must precede the application.
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
-  if (!arguments_left_are_known(argc, argv)) return 2;
   const qtf::UserEnvironment user = qtf::user_environment();
+  if (!arguments_left_are_known(argc, argv)) return 2;
   qtf::Program program(qtf::settings_directory(qtf::program_directory(), user), qtf::site_address_from_environment(),
                        qtf::taken_record_path(user));
   program.start();
