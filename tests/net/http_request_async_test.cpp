@@ -155,6 +155,7 @@ TEST_F(HttpRequestAsync, LoopEndsTricklingAnswers) {
     simulator_.change_scenario([&row](sim::Scenario& s) {
       s.fault = row.fault;
       s.delay = 100ms;
+      s.compress = false;  // a trickled gzip stream decodes to nothing in a second
     });
     Answer answer;
     start(answer, {.url = url("/member/taskHall/"), .timeout_seconds = 1});
