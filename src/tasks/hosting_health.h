@@ -58,7 +58,8 @@ class SessionWatch {
 // whole threshold, and one when it answers again after that.
 class OutageWatch {
  public:
-  explicit OutageWatch(HostingClock::duration threshold = kDefaultOutageThreshold) : threshold_(threshold) {}
+  OutageWatch() : OutageWatch(kDefaultOutageThreshold) {}
+  explicit OutageWatch(HostingClock::duration threshold) : threshold_(threshold) {}
 
   // A hall request ended: error_text is its failure, empty when the service answered.
   std::optional<HostingNotice> hall_request_ended(const Text& error_text, HostingClock::time_point now);

@@ -146,7 +146,9 @@ TEST(EarlyBuyerPage, CookiesOfBothAnswersMergeCheckFirst) {
   EXPECT_TRUE(is_buyer_get(early.requests[0]) || is_buyer_get(early.requests[1]));
   // The early GET carries the session as it was; the post-back carries both answers' cookies.
   for (const sim::RecordedRequest& r : early.requests) {
-    if (is_buyer_get(r)) EXPECT_EQ(header(r, "Cookie"), kSession);
+    if (is_buyer_get(r)) {
+      EXPECT_EQ(header(r, "Cookie"), kSession);
+    }
   }
   EXPECT_EQ(header(early.requests[2], "Cookie"), header(sequential.requests[2], "Cookie"));
   EXPECT_EQ(early.status, gbk("成功抢到任务-----buyer-b"));
