@@ -10,6 +10,7 @@
 
 #include "app/plain/push_settings.h"
 #include "app/program.h"
+#include "hosting_setup.h"
 #include "site_simulator.h"
 #include "temp_dir.h"
 
@@ -36,15 +37,9 @@ class HostingPushTest : public ::testing::Test {
   MainWindow& start_hosting() {
     program_ = std::make_unique<Program>(dir_.path(), site_.site_address(), dir_.file("taken.log"));
     program_->start();
-    MainWindow& window = program_->window();
-    window.login_button->setText("worker01");
-    program_->session_cookies() = "ASP.NET_SessionId=test-session";
-    window.price_low_box->setText("10");
-    window.price_high_box->setText("20");
-    window.min_reward_box->setText("3");
-    window.period_box->setText("0.05");
-    window.hosting_button->click();
-    return window;
+    set_up_hosting(*program_);
+    program_->window().hosting_button->click();
+    return program_->window();
   }
   // The JSON bodies the phone's service received, in order.
   std::vector<QJsonObject> pushes() const {

@@ -20,6 +20,7 @@
 #include "app/program_icon.h"
 #include "app/show_message.h"
 #include "app/system_texts.h"
+#include "hosting_setup.h"
 #include "modal_driver.h"
 #include "site_simulator.h"
 #include "temp_dir.h"
@@ -447,12 +448,7 @@ TEST_F(MainWindowTest, WidgetShowsEveryRowAndStatusAfterATick) {
   scenario.tasks = {{"16", "30.00", "9.00"}, {"17", "12.00", "3.50"}, {"18", "13.00", "4.00"}};
   site.set_scenario(scenario);
   MainWindow& window = start(site.site_address());
-  window.login_button->setText("worker01");
-  program_->session_cookies() = "ASP.NET_SessionId=test-session";
-  window.price_low_box->setText("10");
-  window.price_high_box->setText("20");
-  window.min_reward_box->setText("3");
-  window.period_box->setText("0.05");
+  set_up_hosting(*program_);
   window.hosting_button->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window.hosting_timer->isActive(); }, 10000)) << "no task was taken";
 
@@ -488,12 +484,7 @@ TEST_F(MainWindowTest, AGrabGoesOnWhileAMessageBoxIsUp) {
     s.delay = 300ms;
   });
   MainWindow& window = start(site.site_address());
-  window.login_button->setText("worker01");
-  program_->session_cookies() = "ASP.NET_SessionId=test-session";
-  window.price_low_box->setText("10");
-  window.price_high_box->setText("20");
-  window.min_reward_box->setText("3");
-  window.period_box->setText("0.05");
+  set_up_hosting(*program_);
   const auto seen = [&site](const std::string& method) {
     for (const sim::RecordedRequest& r : site.requests())
       if (r.method() == method && r.target().starts_with("/member/view/choiceBuyer.aspx")) return true;

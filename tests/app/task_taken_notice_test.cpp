@@ -13,6 +13,7 @@
 #include "app/desktop_notice.h"
 #include "app/program.h"
 #include "fake_notification_service.h"
+#include "hosting_setup.h"
 #include "site_simulator.h"
 #include "tasks/notice_text.h"
 #include "temp_dir.h"
@@ -38,12 +39,7 @@ class TaskTakenTest : public ::testing::Test {
     Program program(dir_.path(), site_.site_address(), record_path());
     program.start();
     MainWindow& window = program.window();
-    window.login_button->setText("worker01");  // the login state is the caption
-    program.session_cookies() = "ASP.NET_SessionId=test-session";
-    window.price_low_box->setText("10");
-    window.price_high_box->setText("20");
-    window.min_reward_box->setText("3");
-    window.period_box->setText("0.05");
+    set_up_hosting(program);
     window.hosting_button->click();
     ASSERT_TRUE(window.hosting_timer->isActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.hosting_timer->isActive(); }, 10000)) << "no task was taken";
