@@ -76,7 +76,13 @@ TEST(EarlyBuyerPage, TheServiceSeesTheSameRequestsButForTheBuyerPageGets) {
   const std::vector<Case> cases = {
       {"nolifang, the early page holds the form", [](sim::Scenario&, bool) {}, "成功抢到任务-----buyer-b", 0, true},
       {"nolifang, but the service wants the check first",
-       [](sim::Scenario& s, bool) { s.buyer_form_after_check = true; }, "成功抢到任务-----buyer-b", 1, true},
+       [](sim::Scenario& s, bool) {
+         s.buyer_form_after_check = true;
+         s.fault = sim::Fault::kDelay;  // the check is taken in after the early page went out
+         s.fault_path = "/Ajax/";
+         s.delay = 100ms;
+       },
+       "成功抢到任务-----buyer-b", 1, true},
       {"video check needed: the early page is dropped",
        [](sim::Scenario& s, bool) { s.check_msg = {{"17", "该任务需要视频认证"}}; }, "该任务需要视频认证", 1, false},
       {"another answer: the early page is dropped",
