@@ -1,5 +1,6 @@
 #include "tasks/hosting_health.h"
 
+#include <initializer_list>
 #include <string_view>
 
 #include "text/text_numbers.h"
@@ -82,16 +83,24 @@ std::optional<HostingNotice> OutageWatch::hall_request_ended(const Text& error_t
 }
 
 Text hosting_status_text(const HostingStatus& status) {
+  // Appended piece by piece: GCC 12 at -O3 takes "literal" + a temporary for an overlap.
   Text text = state_text(status);
+  const auto add = [&text](std::initializer_list<std::string_view> pieces) {
+    text += kSeparator;
+    for (std::string_view piece : pieces) text += piece;
+  };
   if (status.ticks > 0) {
-    text += Text(kSeparator) + Text(kTicksPrefix) + count_text(status.ticks) + Text(kTicksSuffix);
-    if (status.last_tick_at != 0) text += " " + clock_text(status.last_tick_at);
-    text += Text(kSeparator) + count_text(status.last_tick_ms) + Text(kMilliseconds);
-    text += Text(kSeparator) + Text(kRowsPrefix) + count_text(status.rows_read) + Text(kRowsSuffix);
-    text += Text(kSeparator) + Text(kTriedPrefix) + count_text(status.tasks_tried) + Text(kTasksSuffix);
+    add({kTicksPrefix, count_text(status.ticks), kTicksSuffix});
+    if (status.last_tick_at != 0) {
+      text += ' ';
+      text += clock_text(status.last_tick_at);
+    }
+    add({count_text(status.last_tick_ms), kMilliseconds});
+    add({kRowsPrefix, count_text(status.rows_read), kRowsSuffix});
+    add({kTriedPrefix, count_text(status.tasks_tried), kTasksSuffix});
   }
-  if (!status.hall_error.empty()) text += Text(kSeparator) + Text(kHallPrefix) + status.hall_error;
-  text += Text(kSeparator) + Text(kTakenPrefix) + count_text(status.tasks_taken) + Text(kTasksSuffix);
+  if (!status.hall_error.empty()) add({kHallPrefix, status.hall_error});
+  add({kTakenPrefix, count_text(status.tasks_taken), kTasksSuffix});
   return text;
 }
 
