@@ -85,12 +85,13 @@ void BM_Program(benchmark::State& state) {
   state.counters["conns"] = static_cast<double>(site.accepted_connections() - connections_before);
 }
 
-// The program's requests asking for gzip: their Accept-Encoding line says so, or one is
-// added before Content-Length, which the clients send last.
-std::vector<sim::RecordedRequest> asking_for_gzip(std::vector<sim::RecordedRequest> script) {
+// The program's requests with their Accept-Encoding line replaced: one asking for gzip,
+// added before Content-Length, which the clients send last, or none at all.
+std::vector<sim::RecordedRequest> with_accept_encoding(std::vector<sim::RecordedRequest> script, bool gzip) {
   for (sim::RecordedRequest& request : script) {
     std::vector<std::string>& lines = request.header_lines;
     std::erase_if(lines, [](const std::string& line) { return line.starts_with("Accept-Encoding:"); });
+    if (!gzip) continue;
     const auto length = std::find_if(lines.begin(), lines.end(),
                                      [](const std::string& line) { return line.starts_with("Content-Length:"); });
     lines.insert(length, "Accept-Encoding: gzip");
@@ -104,7 +105,7 @@ void BM_CurlKeptAlive(benchmark::State& state) {
   sim::SiteSimulator& site = *link_site();
   site.change_scenario([](sim::Scenario& s) { s.compress = true; });
   if (program_script().size() != kRequestsPerTick) return state.SkipWithError("no tick of the program to replay");
-  const std::vector<sim::RecordedRequest> script = gzip ? asking_for_gzip(program_script()) : program_script();
+  const std::vector<sim::RecordedRequest> script = with_accept_encoding(program_script(), gzip);
   ReplayClient client(gzip);
   TickFigures figures;
   TickFigures hall;
@@ -137,7 +138,7 @@ void BM_PythonRequests(benchmark::State& state) {
   sim::SiteSimulator& site = *link_site();
   site.change_scenario([](sim::Scenario& s) { s.compress = true; });
   if (program_script().size() != kRequestsPerTick) return state.SkipWithError("no tick of the program to replay");
-  const std::vector<sim::RecordedRequest> script = asking_for_gzip(program_script());
+  const std::vector<sim::RecordedRequest> script = with_accept_encoding(program_script(), true);
   const std::string script_file = write_script_file(script);
   const std::size_t connections_before = site.accepted_connections();
   const double pause = std::chrono::duration<double>(kIdleBeforeTick).count();
