@@ -27,6 +27,10 @@ constexpr const char* kSuppressedProxyHeader = "Proxy-Connection:";
 // still finds it open.
 constexpr long kMaxIdleSecondsOfReusedConnection = 4;
 
+// curl reads the socket once per readiness event; a buffer larger than a task hall page
+// takes a whole answer in one read instead of one event loop turn per 16 KB.
+constexpr long kReadBufferBytes = 256 * 1024;
+
 struct EasyCleanup {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
@@ -170,6 +174,7 @@ std::optional<SetupStage> configure(CURL* easy, const HttpExchange& exchange, cu
                                     curl_slist* proxy_headers, TransferState& state) {
   // Keeping connections and the CA bundle only saves time: a curl that refuses it still sends.
   set(easy, CURLOPT_MAXAGE_CONN, kMaxIdleSecondsOfReusedConnection);
+  set(easy, CURLOPT_BUFFERSIZE, kReadBufferBytes);
   set(easy, CURLOPT_CA_CACHE_TIMEOUT, -1L);
   if (!set(easy, CURLOPT_URL, exchange.url.c_str()) || !set(easy, CURLOPT_PROTOCOLS_STR, "http,https") ||
       !set(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) ||
