@@ -87,12 +87,3 @@ BENCHMARK(BM_KeyPressDuringASlowRequest)->Iterations(3)->Unit(benchmark::kMillis
 
 }  // namespace
 }  // namespace qtf
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -45,12 +45,3 @@ BENCHMARK(BM_RefreshIntoWidgetList)->Arg(1000)->Arg(20000)->Unit(benchmark::kMil
 
 }  // namespace
 }  // namespace qtf
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -33,7 +33,6 @@ class Program {
   Text& session_cookies() { return session_cookies_; }
   const std::string& settings_path() const { return settings_path_; }
   TaskWorkflow& workflow() { return workflow_; }
-  ApprisePush& push() { return push_; }
 
  private:
   // To the phone, through the URLs the settings file holds at that moment.

@@ -1,14 +1,14 @@
-#include <string_view>
+#include "tasks/task_workflow.h"
 
 #include <chrono>
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 #include "tasks/grab_task.h"
 #include "tasks/member_page.h"
 #include "tasks/session_request.h"
 #include "tasks/task_hall.h"
-#include "tasks/task_workflow.h"
 #include "text/text_numbers.h"
 #include "text/text_ops.h"
 #include "text/text_search.h"
