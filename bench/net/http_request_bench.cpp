@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "net/http_request.h"
+#include "support/blocking_request.h"
 #include "site_simulator.h"
 
 namespace {

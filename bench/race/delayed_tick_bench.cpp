@@ -21,7 +21,7 @@
 #include "tasks/memory_task_window.h"
 #include "race_hall.h"
 #include "replay_client.h"
-#include "tasks/run_to_end.h"
+#include "support/run_to_end.h"
 #include "tasks/task_workflow.h"
 #include "tick_figures.h"
 

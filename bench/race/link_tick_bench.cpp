@@ -26,9 +26,9 @@
 #include "python_client.h"
 #include "race_hall.h"
 #include "replay_client.h"
-#include "net/poll_request_loop.h"
+#include "support/poll_request_loop.h"
 #include "tasks/memory_task_window.h"
-#include "tasks/run_to_end.h"
+#include "support/run_to_end.h"
 #include "tasks/task_workflow.h"
 #include "tick_figures.h"
 

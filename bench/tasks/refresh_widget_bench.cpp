@@ -8,9 +8,9 @@
 #include "app/main_window.h"
 #include "app/widget_task_window.h"
 #include "large_hall.h"
-#include "net/poll_request_loop.h"
+#include "support/poll_request_loop.h"
 #include "site_simulator.h"
-#include "tasks/run_to_end.h"
+#include "support/run_to_end.h"
 #include "tasks/task_hall.h"
 
 namespace qtf {

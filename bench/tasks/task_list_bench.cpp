@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "large_hall.h"
-#include "net/poll_request_loop.h"
+#include "support/poll_request_loop.h"
 #include "site_simulator.h"
 #include "tasks/memory_task_window.h"
-#include "tasks/run_to_end.h"
+#include "support/run_to_end.h"
 #include "tasks/task_hall.h"
 #include "tasks/task_workflow.h"
 

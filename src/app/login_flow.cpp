@@ -4,6 +4,7 @@
 #include <QEventLoop>
 
 #include "app/login_window.h"
+#include "app/next_turn.h"
 #include "app/plain/site_address.h"
 #include "app/show_message.h"
 #include "app/shown_text.h"
@@ -16,7 +17,7 @@ namespace qtf {
 void open_login_window(LoginSession& login) {
   LoginWindow window(login.browser.profile(), shown_text(login.site_address + "/login"));
   QObject::connect(window.confirm_button, &QPushButton::clicked, &window, [&login, &window] {
-    if (!window.check_running()) start_detached(confirm_login(login, window));
+    if (!window.check_running()) login.checks.start(confirm_login(login, window));
   });
   // Modal as QDialog::exec is, but until a check that the worker closed the window on has
   // told its outcome too: the window refers to nothing once this returns.
@@ -35,6 +36,7 @@ Async<> confirm_login(LoginSession& login, LoginWindow& window) {
   login.session_cookies = capture_site_cookies(login.browser.cookies(), cookie_host(login.site_address), "",
                                                QDateTime::currentMSecsSinceEpoch());
   const Text name = co_await member_account_name(login.requests, login.site_address, login.session_cookies);
+  co_await NextTurn();
   if (name.empty()) {
     show_message(kLoginFailed);
   } else {

@@ -10,17 +10,17 @@ namespace qtf {
 
 Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path)
     : settings_path_(settings_file_path(settings_directory)),
-      login_{site_address, session_cookies_, browser_, *window_.login_button, requests_.requests()},
+      login_{site_address, session_cookies_, browser_, *window_.login_button, requests_.requests(), tasks_},
       task_window_(window_, login_, settings_path_, std::move(taken_record_path),
                    [this](const NoticeText& notice) { push_notice(notice); }),
       workflow_{task_window_, std::move(site_address), session_cookies_, requests_.requests()} {
   login_.logged_in = [this] { on_logged_in(workflow_); };
   QObject::connect(window_.login_button, &QPushButton::clicked, &window_, [this] { open_login_window(login_); });
   QObject::connect(window_.refresh_button, &QPushButton::clicked, &window_,
-                   [this] { start_detached(on_refresh_clicked(workflow_)); });
+                   [this] { tasks_.start(on_refresh_clicked(workflow_)); });
   QObject::connect(window_.hosting_button, &QPushButton::clicked, &window_, [this] { on_hosting_clicked(workflow_); });
   QObject::connect(window_.hosting_timer, &QTimer::timeout, &window_,
-                   [this] { start_detached(auto_grab_tick(workflow_)); });
+                   [this] { tasks_.start(auto_grab_tick(workflow_)); });
   // Set before it is bound: the stored value is no change to save.
   workflow_.early_buyer_page = read_early_buyer_page(settings_path_);
   window_.early_buyer_page_box->setChecked(workflow_.early_buyer_page);

@@ -47,6 +47,8 @@ class Program {
   LoginSession login_;
   WidgetTaskWindow task_window_;
   TaskWorkflow workflow_;
+  // Last, so gone first: work still waiting is destroyed while what it refers to is there.
+  TaskScope tasks_;
 };
 
 }  // namespace qtf

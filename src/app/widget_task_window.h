@@ -2,7 +2,7 @@
 //
 //   WidgetTaskWindow tasks(window, login, settings_path, taken_record_path, push);
 //   TaskWorkflow flow{tasks, site, session_cookies, request_loop};
-//   start_detached(auto_grab_tick(flow));   // the list rebuilt, then shown once at its end
+//   tasks.start(auto_grab_tick(flow));   // the list rebuilt, then shown once at its end
 #pragma once
 
 #include <array>

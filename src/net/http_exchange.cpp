@@ -295,13 +295,15 @@ class ExchangeTransfer final : public LoopTransfer {
 
 void start_http_exchange(RequestLoop& loop, const HttpExchange& exchange, std::function<void(ExchangeResult)> done) {
   auto transfer = std::make_unique<ExchangeTransfer>(exchange, std::move(done));
-  if (const auto failed = transfer->set_up(exchange)) {
-    transfer->refuse(*failed);
-    return;
+  std::optional<SetupStage> failed = transfer->set_up(exchange);
+  if (!failed) {
+    std::unique_ptr<LoopTransfer> refused = loop.add(std::move(transfer));
+    if (!refused) return;
+    transfer.reset(static_cast<ExchangeTransfer*>(refused.release()));
+    failed = SetupStage::kRequest;
   }
-  if (std::unique_ptr<LoopTransfer> refused = loop.add(std::move(transfer))) {
-    static_cast<ExchangeTransfer&>(*refused).refuse(SetupStage::kRequest);
-  }
+  // Ends like any other exchange: from the loop's top, not inside this call.
+  loop.post([refused = std::shared_ptr<ExchangeTransfer>(std::move(transfer)), stage = *failed] { refused->refuse(stage); });
 }
 
 }  // namespace qtf

@@ -61,8 +61,8 @@ struct ExchangeResult {
   Text redirect_url;      // absolute target of a 3xx answer's Location, as curl resolved it
 };
 
-// Starts the exchange on the loop; done runs once with the result, from inside this call
-// when curl refuses the set-up, else when the loop sees the exchange end.
+// Starts the exchange on the loop; done runs once with the result, from the loop's top
+// (never inside this call), also when curl refuses the set-up.
 void start_http_exchange(RequestLoop& loop, const HttpExchange& exchange, std::function<void(ExchangeResult)> done);
 
 }  // namespace qtf

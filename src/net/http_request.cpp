@@ -13,7 +13,6 @@
 #include "net/http_response_scan.h"
 #include "net/http_url.h"
 #include "net/page_charset.h"
-#include "net/poll_request_loop.h"
 #include "text/byte_set.h"
 #include "text/code_page.h"
 #include "text/regex_matcher.h"
@@ -209,11 +208,15 @@ void send_hop(const std::shared_ptr<RequestRun>& run) {
 
 void start_http_request(RequestLoop& loop, HttpRequestParams params, std::function<void(Text page)> done) {
   auto run = std::make_shared<RequestRun>(RequestRun{.loop = loop, .params = std::move(params), .done = std::move(done)});
+  // Failures before anything is sent end from the loop's top too, never inside this call.
+  const auto fail = [&loop, &run](std::string_view error_text) {
+    loop.post([run, error_text] { end_with_error(*run, error_text); });
+  };
   const std::optional<HttpUrl> original = split_http_url(run->params.url);
-  if (!original) return end_with_error(*run, kUrlFailed);
+  if (!original) return fail(kUrlFailed);
   std::optional<std::vector<Text>> lines =
       request_header_lines(build_header_block(run->params.request_headers, run->params.cookie_text));
-  if (!lines) return end_with_error(*run, kHeadersFailed);
+  if (!lines) return fail(kHeadersFailed);
   run->original = *original;
   run->url = *original;
   run->lines = std::move(*lines);
@@ -230,16 +233,6 @@ void start_http_request(RequestLoop& loop, HttpRequestParams params, std::functi
   exchange.deadline =
       std::chrono::steady_clock::now() + kTimeoutsPerRequest * std::chrono::milliseconds(exchange.timeout_ms);
   send_hop(run);
-}
-
-Text http_request(const HttpRequestParams& params) {
-  // Per thread, so connections are kept between the calls of one thread.
-  thread_local PollRequestLoop loop;
-  std::optional<Text> page;
-  start_http_request(loop.requests(), params, [&page](Text answer) { page = std::move(answer); });
-  // The request ends by its own deadline; the loop runs out of work only after that.
-  loop.run_until([&page] { return page.has_value(); }, std::chrono::milliseconds::max());
-  return std::move(page).value_or(Text());
 }
 
 }  // namespace qtf

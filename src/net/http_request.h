@@ -1,10 +1,9 @@
 // The one HTTP request routine: default headers, the caller's cookie text sent and
 // merged back, numbered error texts, a gzip or deflate body uncompressed and then decoded
-// to code page 936. Asynchronous on a request loop, or synchronous on a loop of its own.
+// to code page 936, asynchronous on a request loop.
 //
 //   HttpRequestParams p{.url = site + "/member/taskHall/", .cookie_text = &session_cookies};
 //   start_http_request(loop, p, [](Text page) { ... });
-//   Text page = http_request(p);
 #pragma once
 
 #include <functional>
@@ -39,15 +38,11 @@ struct HttpRequestParams {
 // Sends the request on the loop, following redirects, and calls done once with the
 // answer's body as code page 936 text (empty on failure, see status_text), after the out
 // members were written. The pointers in params must stay valid until then. done runs
-// from the loop's socket_ready or timer_fired, or, for a failure before anything is
-// sent, inside this call.
+// from the loop's top (request_loop.h), never inside this call, also for a failure before
+// anything is sent.
 // A request ends within ten time-outs in all; before that, when the answer stays silent
 // for a time-out or, once it started, brings less than 1 KiB in a time-out.
 // Connections are kept for the next request on the loop to the same scheme, host and port.
 void start_http_request(RequestLoop& loop, HttpRequestParams params, std::function<void(Text page)> done);
-
-// The same request, waited for on a loop of the calling thread's own, which runs no
-// other events. Connections are kept between the calls of one thread.
-Text http_request(const HttpRequestParams& params);
 
 }  // namespace qtf

@@ -1,22 +1,25 @@
 // A coroutine that the task workflow is written in, so that a tick reads top to bottom
 // while its requests run beside the window: `co_await` suspends it until the answer is in.
-// Lazy: it starts when awaited, or when start_detached hands it to the event loop.
+// Lazy: it starts when awaited, or when a TaskScope starts it.
 //
 //   Async<Text> fetch() { co_return co_await session_get(...); }
 //   Async<> tick() { Text page = co_await fetch(); ... }
-//   start_detached(tick());   // runs until its first request, then on from the loop
+//   TaskScope scope;
+//   scope.start(tick());   // runs until its first request, then on from the loop
 #pragma once
 
 #include <coroutine>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 namespace qtf {
 
 template <typename T = void>
 class Async;
+class TaskScope;
 
 namespace async_detail {
 
@@ -90,24 +93,71 @@ inline Async<void> Promise<void>::get_return_object() {
   return Async<void>(Async<void>::Handle::from_promise(*this));
 }
 
-// Owns itself: it starts at once and frees its frame when the work is done.
-struct Detached {
+// The first frame of work started in a scope: the scope holds it while it is suspended,
+// and it frees itself when the work is done.
+struct ScopedRoot {
   struct promise_type {
-    Detached get_return_object() const noexcept { return {}; }
-    std::suspend_never initial_suspend() const noexcept { return {}; }
+    TaskScope* scope = nullptr;
+    ScopedRoot get_return_object() noexcept {
+      return {std::coroutine_handle<promise_type>::from_promise(*this)};
+    }
+    std::suspend_always initial_suspend() const noexcept { return {}; }
     std::suspend_never final_suspend() const noexcept { return {}; }
     void return_void() const noexcept {}
     void unhandled_exception() const noexcept { std::terminate(); }
+    ~promise_type();
   };
+  std::coroutine_handle<promise_type> handle;
 };
+
+inline ScopedRoot run_root(Async<> work, std::function<void()> done) {
+  co_await work;
+  if (done) done();
+}
 
 }  // namespace async_detail
 
-// Starts work now; it goes on from the event loop after each request, and then calls
-// done, if given. Nothing waits for it.
-inline async_detail::Detached start_detached(Async<> work, std::function<void()> done = {}) {
-  co_await work;
-  if (done) done();
+// Work started from the event loop: refreshes, ticks, a login check. Nothing waits for it;
+// it goes on from the loop after each request. The scope owns what is still suspended:
+// when the scope goes, that work is destroyed where it waits (its locals' destructors run,
+// its frames are freed) and nothing of it runs afterwards. Destroy the scope before what
+// the work refers to, and never from inside a work of its own.
+class TaskScope {
+ public:
+  TaskScope() = default;
+  ~TaskScope() { cancel_all(); }
+  TaskScope(const TaskScope&) = delete;
+  TaskScope& operator=(const TaskScope&) = delete;
+
+  // Runs work now, up to its first wait; done, if given, runs when the work has ended.
+  void start(Async<> work, std::function<void()> done = {}) {
+    const auto root = async_detail::run_root(std::move(work), std::move(done)).handle;
+    root.promise().scope = this;
+    suspended_.insert(root.address());
+    root.resume();
+  }
+
+  // Work started and not yet ended.
+  std::size_t running() const { return suspended_.size(); }
+
+  // Destroys every work still suspended.
+  void cancel_all() {
+    while (!suspended_.empty()) {
+      const auto root = Root::from_address(*suspended_.begin());
+      suspended_.erase(suspended_.begin());
+      root.promise().scope = nullptr;
+      root.destroy();
+    }
+  }
+
+ private:
+  friend struct async_detail::ScopedRoot::promise_type;
+  using Root = std::coroutine_handle<async_detail::ScopedRoot::promise_type>;
+  std::unordered_set<void*> suspended_;  // the roots' frames
+};
+
+inline async_detail::ScopedRoot::promise_type::~promise_type() {
+  if (scope != nullptr) scope->suspended_.erase(std::coroutine_handle<promise_type>::from_promise(*this).address());
 }
 
 }  // namespace qtf

@@ -17,7 +17,7 @@ class RequestLoop;
 // answer's cookies); empty when the request fails or the page shows no account.
 // status_text, when given, tells the two apart (see service_failed).
 Async<Text> member_account_name(RequestLoop& loop, const Text& site_address, Text& session_cookies,
-                                Text* status_text = nullptr);
+                                Text* status_text = nullptr, int timeout_seconds = 0);
 // The account name between the member page's markers, untrimmed; empty when they are missing.
 Text account_name_of(std::string_view member_page);
 

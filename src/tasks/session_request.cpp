@@ -7,56 +7,78 @@
 namespace qtf {
 namespace {
 
-// Suspends the awaiting coroutine until the request's answer is in.
+// What a request writes when it ends, held apart from the coroutine that awaits it: a
+// coroutine destroyed while it waits leaves the end nothing of its own to write into.
+struct RequestOutcome {
+  std::coroutine_handle<> awaiting;  // empty once resumed or destroyed
+  Text cookies;                      // the session's as sent; the answer's merge into this copy
+  Text merged_cookies;               // what the answer merged into it
+  Text status_text;
+  Text page;
+};
+
+// Suspends the awaiting coroutine until the request's answer is in; the session's
+// cookies and the status text are written when it goes on.
 class RequestAwaiter {
  public:
-  RequestAwaiter(RequestLoop& loop, HttpRequestParams params) : loop_(loop), params_(std::move(params)) {}
+  RequestAwaiter(RequestLoop& loop, HttpRequestParams params, Text& session_cookies, Text* status_text)
+      : loop_(loop),
+        params_(std::move(params)),
+        session_cookies_(session_cookies),
+        status_text_(status_text),
+        outcome_(std::make_shared<RequestOutcome>()) {}
+  RequestAwaiter(const RequestAwaiter&) = delete;
+  RequestAwaiter& operator=(const RequestAwaiter&) = delete;
+  ~RequestAwaiter() { outcome_->awaiting = {}; }
 
   bool await_ready() const noexcept { return false; }
-  // False when the request failed before anything was sent: the coroutine goes on at once.
-  bool await_suspend(std::coroutine_handle<> awaiting) {
-    start_http_request(loop_, std::move(params_), [this, awaiting](Text page) {
-      page_ = std::move(page);
-      if (suspended_) {
-        awaiting.resume();
-      } else {
-        ended_early_ = true;
-      }
+  void await_suspend(std::coroutine_handle<> awaiting) {
+    outcome_->awaiting = awaiting;
+    outcome_->cookies = session_cookies_;
+    params_.cookie_text = &outcome_->cookies;
+    params_.merged_cookies = &outcome_->merged_cookies;
+    params_.status_text = &outcome_->status_text;
+    // The end runs from the loop's top, never inside this call.
+    start_http_request(loop_, std::move(params_), [outcome = outcome_](Text page) {
+      outcome->page = std::move(page);
+      if (const std::coroutine_handle<> awaiting = std::exchange(outcome->awaiting, {})) awaiting.resume();
     });
-    suspended_ = !ended_early_;
-    return suspended_;
   }
-  Text await_resume() { return std::move(page_); }
+  Text await_resume() {
+    if (!outcome_->merged_cookies.empty()) merge_cookies(session_cookies_, outcome_->merged_cookies);
+    if (status_text_ != nullptr) *status_text_ = outcome_->status_text;
+    return std::move(outcome_->page);
+  }
 
  private:
   RequestLoop& loop_;
   HttpRequestParams params_;
-  Text page_;
-  bool suspended_ = false;
-  bool ended_early_ = false;
+  Text& session_cookies_;
+  Text* status_text_;
+  std::shared_ptr<RequestOutcome> outcome_;
 };
 
 Async<Text> session_request(RequestLoop& loop, Text& session_cookies, Text url, HttpMethod method, Text body,
-                            Text* status_text) {
+                            Text* status_text, int timeout_seconds) {
   HttpRequestParams params;
   params.url = std::move(url);
   params.method = method;
   params.body = std::move(body);
-  params.cookie_text = &session_cookies;
-  params.status_text = status_text;
-  co_return co_await RequestAwaiter(loop, std::move(params));
+  params.timeout_seconds = timeout_seconds;
+  co_return co_await RequestAwaiter(loop, std::move(params), session_cookies, status_text);
 }
 
 }  // namespace
 
 bool service_failed(const Text& status_text) { return to_integer(status_text) >= 500; }
 
-Async<Text> session_get(RequestLoop& loop, Text& session_cookies, Text url, Text* status_text) {
-  return session_request(loop, session_cookies, std::move(url), HttpMethod::kGet, {}, status_text);
+Async<Text> session_get(RequestLoop& loop, Text& session_cookies, Text url, Text* status_text, int timeout_seconds) {
+  return session_request(loop, session_cookies, std::move(url), HttpMethod::kGet, {}, status_text, timeout_seconds);
 }
 
-Async<Text> session_post(RequestLoop& loop, Text& session_cookies, Text url, Text body) {
-  return session_request(loop, session_cookies, std::move(url), HttpMethod::kPost, std::move(body), nullptr);
+Async<Text> session_post(RequestLoop& loop, Text& session_cookies, Text url, Text body, int timeout_seconds) {
+  return session_request(loop, session_cookies, std::move(url), HttpMethod::kPost, std::move(body), nullptr,
+                         timeout_seconds);
 }
 
 // Shared with the request's end, which may come after the EarlyGet is gone.
@@ -68,10 +90,12 @@ struct EarlyGet::State {
   std::coroutine_handle<> waiting;
 };
 
-EarlyGet::EarlyGet(RequestLoop& loop, const Text& session_cookies, Text url) : state_(std::make_shared<State>()) {
+EarlyGet::EarlyGet(RequestLoop& loop, const Text& session_cookies, Text url, int timeout_seconds)
+    : state_(std::make_shared<State>()) {
   state_->cookies = session_cookies;
   HttpRequestParams params;
   params.url = std::move(url);
+  params.timeout_seconds = timeout_seconds;
   params.cookie_text = &state_->cookies;
   params.merged_cookies = &state_->merged_cookies;
   start_http_request(loop, std::move(params), [state = state_](Text page) {
@@ -84,6 +108,8 @@ EarlyGet::EarlyGet(RequestLoop& loop, const Text& session_cookies, Text url) : s
 Async<Text> EarlyGet::page() {
   struct Ended {
     State& state;
+    // Destroyed while it waits: the end finds no one to resume.
+    ~Ended() { state.waiting = {}; }
     bool await_ready() const noexcept { return state.ended; }
     void await_suspend(std::coroutine_handle<> awaiting) const noexcept { state.waiting = awaiting; }
     void await_resume() const noexcept {}

@@ -19,10 +19,12 @@ namespace qtf {
 class RequestLoop;
 
 // GET of url; the page as code page 936 text, empty on failure. status_text, when
-// given, gets "200 OK" or the request's numbered error text.
-Async<Text> session_get(RequestLoop& loop, Text& session_cookies, Text url, Text* status_text = nullptr);
+// given, gets "200 OK" or the request's numbered error text. timeout_seconds as
+// HttpRequestParams has it (0: 30 s).
+Async<Text> session_get(RequestLoop& loop, Text& session_cookies, Text url, Text* status_text = nullptr,
+                        int timeout_seconds = 0);
 // POST of the form body to url; the answer as text, empty on failure.
-Async<Text> session_post(RequestLoop& loop, Text& session_cookies, Text url, Text body);
+Async<Text> session_post(RequestLoop& loop, Text& session_cookies, Text url, Text body, int timeout_seconds = 0);
 
 // Whether a request's status_text says the service did not answer: a numbered error text
 // of the request routine, or a server error (5xx).
@@ -34,7 +36,7 @@ bool service_failed(const Text& status_text);
 // still ends on the loop, and its answer is thrown away.
 class EarlyGet {
  public:
-  EarlyGet(RequestLoop& loop, const Text& session_cookies, Text url);
+  EarlyGet(RequestLoop& loop, const Text& session_cookies, Text url, int timeout_seconds = 0);
 
   // The page, once the answer is in (at once when it already is).
   Async<Text> page();

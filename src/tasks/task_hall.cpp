@@ -27,7 +27,8 @@ Async<Text> refresh_task_list(TaskWorkflow& flow) {
   window.delete_all_rows();
   Text status_text;
   const Text page =
-      co_await session_get(flow.requests, flow.session_cookies, flow.site_address + "/member/taskHall/", &status_text);
+      co_await session_get(flow.requests, flow.session_cookies, flow.site_address + "/member/taskHall/", &status_text,
+                           flow.request_timeout_seconds);
   window.set_clipboard_text(page);
   for (const TaskRow& row : task_rows_from_page(page)) {
     window.append_row(row.row_number);

@@ -84,7 +84,8 @@ Async<> watch_session(TaskWorkflow& flow, bool hall_answered, std::vector<Hostin
   if (!hall_answered || !flow.session.member_check_due(flow.now())) co_return;
   Text status_text;
   const Text name =
-      co_await member_account_name(flow.requests, flow.site_address, flow.session_cookies, &status_text);
+      co_await member_account_name(flow.requests, flow.site_address, flow.session_cookies, &status_text,
+                                   flow.request_timeout_seconds);
   if (service_failed(status_text)) co_return;  // an outage says nothing about the session
   const bool was_lost = flow.session.lost();
   if (flow.session.member_checked(!name.empty())) {

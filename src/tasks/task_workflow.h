@@ -2,8 +2,8 @@
 // Refreshes and ticks are coroutines whose requests run beside the window.
 //
 //   TaskWorkflow flow{window, site_address, session_cookies, request_loop};
-//   start_detached(on_refresh_clicked(flow));   on_hosting_clicked(flow);
-//   start_detached(auto_grab_tick(flow));
+//   tasks.start(on_refresh_clicked(flow));   on_hosting_clicked(flow);
+//   tasks.start(auto_grab_tick(flow));
 #pragma once
 
 #include <functional>
@@ -26,6 +26,7 @@ struct TaskWorkflow {
   // 抢先请求: the buyer page is asked beside the check, a round trip sooner when the
   // check lets the grab go on, at the cost of a buyer-page request for every task tried.
   bool early_buyer_page = false;
+  int request_timeout_seconds = 0;  // each request's, as HttpRequestParams has it (0: 30 s)
 
   // Hosting left alone: the rules, their clock and what the status bar shows.
   SessionWatch session;

@@ -17,7 +17,7 @@
 #include "app/system_texts.h"
 #include "app/widget_task_window.h"
 #include "modal_driver.h"
-#include "net/poll_request_loop.h"
+#include "support/poll_request_loop.h"
 #include "tasks/memory_task_window.h"
 #include "temp_dir.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "net/http_request.h"
-#include "net/poll_request_loop.h"
+#include "support/poll_request_loop.h"
 #include "site_simulator.h"
 #include "text/code_page.h"
 
@@ -165,12 +165,53 @@ TEST_F(HttpRequestAsync, LoopEndsTricklingAnswers) {
   }
 }
 
-// A request that cannot be sent at all ends inside the call that starts it.
-TEST_F(HttpRequestAsync, FailureBeforeSendingEndsAtOnce) {
+// A request that cannot be sent at all ends too from the loop's top, never inside the
+// call that starts it: its caller has not yet got ready for the end.
+TEST_F(HttpRequestAsync, FailureBeforeSendingEndsFromTheLoop) {
   Answer answer;
   start(answer, {.url = "www.localhost/member/"});
+  EXPECT_FALSE(answer.page) << "ended inside start_http_request";
+  ASSERT_TRUE(run_until_answered({&answer}, 1s));
   EXPECT_EQ(answer.page, Text());
   EXPECT_EQ(answer.status, utf8_to_gbk("701 解析URL地址失败!"));
+  EXPECT_EQ(loop_.requests().in_flight(), 0u);
+}
+
+// Two transfers given up at the same instant, each end starting a request of its own (as
+// a grab goes on to the next task): every new request reaches the service and gets its
+// answer, no end runs inside another, and each transfer ends once.
+TEST_F(HttpRequestAsync, EndsThatStartRequestsWhileOthersAreOverdue) {
+  simulator_.change_scenario([](sim::Scenario& s) {
+    s.fault = Fault::kDelay;
+    s.fault_path = "/Ajax/";
+    s.delay = 3s;
+  });
+  Answer held[2], next[2], unsendable[2];
+  int ends_running = 0;
+  bool nested = false;
+  for (int i = 0; i < 2; ++i) {
+    HttpRequestParams params{.url = url("/Ajax/Task.ashx"), .method = HttpMethod::kPost,
+                             .body = "action=checkRobTask&itemId=" + std::to_string(i),
+                             .cookie_text = &session_, .timeout_seconds = 1, .status_text = &held[i].status};
+    start_http_request(loop_.requests(), std::move(params), [&, i](Text page) {
+      nested = nested || ends_running > 0;
+      ++ends_running;
+      EXPECT_FALSE(held[i].page) << "ended twice";
+      held[i].page = std::move(page);
+      start(next[i], {.url = url("/member/taskHall/")});
+      start(unsendable[i], {.url = "not a url"});
+      EXPECT_FALSE(unsendable[i].page) << "an end ran inside the call that started it";
+      --ends_running;
+    });
+  }
+  ASSERT_TRUE(run_until_answered({&held[0], &held[1], &next[0], &next[1], &unsendable[0], &unsendable[1]}));
+  EXPECT_FALSE(nested) << "an end ran inside another";
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(held[i].status, utf8_to_gbk("712 服务器未响应!"));
+    EXPECT_EQ(next[i].status, "200 OK") << "a request started from an end was ended before its time";
+    EXPECT_EQ(unsendable[i].status, utf8_to_gbk("701 解析URL地址失败!"));
+  }
   EXPECT_EQ(loop_.requests().in_flight(), 0u);
 }
 

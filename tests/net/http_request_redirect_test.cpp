@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "net/http_request.h"
+#include "support/blocking_request.h"
 #include "scripted_server.h"
 #include "text/code_page.h"
 

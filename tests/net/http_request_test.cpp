@@ -1,5 +1,5 @@
 // What http_request makes of each answer, and which error text each failing phase gives.
-#include "net/http_request.h"
+#include "support/blocking_request.h"
 
 #include <gtest/gtest.h>
 

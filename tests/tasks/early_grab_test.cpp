@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "net/poll_request_loop.h"
+#include "support/poll_request_loop.h"
 #include "page_fixtures.h"
 #include "site_simulator.h"
 #include "tasks/grab_task.h"
 #include "tasks/memory_task_window.h"
-#include "tasks/run_to_end.h"
+#include "support/run_to_end.h"
 
 namespace qtf {
 namespace {

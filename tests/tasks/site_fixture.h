@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "net/poll_request_loop.h"
+#include "support/poll_request_loop.h"
 #include "site_simulator.h"
 #include "tasks/memory_task_window.h"
 #include "tasks/task_workflow.h"

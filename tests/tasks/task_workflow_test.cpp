@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tasks/memory_task_window.h"
-#include "net/poll_request_loop.h"
+#include "support/poll_request_loop.h"
 #include "page_fixtures.h"
 #include "site_fixture.h"
 #include "tasks/task_workflow.h"
@@ -204,16 +204,17 @@ TEST_F(AutoGrabTest, TicksAndRefreshesDuringATickAreSkipped) {
     s.fault_path = "/Ajax/";
     s.delay = milliseconds(150);
   });
+  TaskScope tasks;
   bool ended = false;
-  start_detached(auto_grab_tick(flow), [&] { ended = true; });
+  tasks.start(auto_grab_tick(flow), [&] { ended = true; });
   // Until the first check waits for its answer.
   ASSERT_TRUE(loop.run_until([&] { return sim.requests().size() >= 2; }, std::chrono::seconds(5)));
   ASSERT_FALSE(ended);
 
   int skipped = 0;
   for (int i = 0; i < 3; ++i) {
-    start_detached(auto_grab_tick(flow), [&] { ++skipped; });
-    start_detached(on_refresh_clicked(flow), [&] { ++skipped; });
+    tasks.start(auto_grab_tick(flow), [&] { ++skipped; });
+    tasks.start(on_refresh_clicked(flow), [&] { ++skipped; });
   }
   EXPECT_EQ(skipped, 6) << "a tick or refresh waited instead of being skipped";
   ASSERT_TRUE(loop.run_until([&] { return ended; }, std::chrono::seconds(10)));

@@ -12,7 +12,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "net/poll_request_loop.h"
+#include "support/poll_request_loop.h"
 #include "tasks/async.h"
 
 namespace qtf {
@@ -22,29 +22,29 @@ inline constexpr std::chrono::milliseconds kRunToEndLimit = std::chrono::minutes
 namespace run_detail {
 
 template <typename T>
-Async<> keep_result(Async<T> work, std::optional<T>& result) {
-  result = co_await work;
+Async<> keep_result(Async<T> work, std::shared_ptr<std::optional<T>> result) {
+  *result = co_await work;
 }
 
 }  // namespace run_detail
 
-// True when work ended within limit. A work left unfinished goes on the next time the loop
-// runs, or never, when the loop is gone first.
+// True when work ended within limit. A work left unfinished is destroyed where it waits
+// before this returns: nothing of it runs on a later turn of the loop.
 inline bool run_to_end(PollRequestLoop& loop, Async<> work, std::chrono::milliseconds limit = kRunToEndLimit) {
-  // Shared, so that a work that ends on a later run of the loop still finds it.
-  const auto ended = std::make_shared<bool>(false);
-  start_detached(std::move(work), [ended] { *ended = true; });
-  return *ended || loop.run_until([&ended] { return *ended; }, limit);
+  TaskScope scope;
+  bool ended = false;
+  scope.start(std::move(work), [&ended] { ended = true; });
+  return ended || loop.run_until([&ended] { return ended; }, limit);
 }
 
-// The result of work; empty when it did not end within limit (the work must then not
-// outlive result's caller: give a limit that a failing test can afford to wait for).
+// The result of work; empty when it did not end within limit.
 template <typename T>
   requires(!std::is_void_v<T>)
 std::optional<T> run_to_end(PollRequestLoop& loop, Async<T> work, std::chrono::milliseconds limit = kRunToEndLimit) {
-  std::optional<T> result;
+  // Owned by the work too, so that it never writes into a frame that has returned.
+  const auto result = std::make_shared<std::optional<T>>();
   run_to_end(loop, run_detail::keep_result(std::move(work), result), limit);
-  return result;
+  return std::move(*result);
 }
 
 }  // namespace qtf

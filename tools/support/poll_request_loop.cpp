@@ -1,4 +1,4 @@
-#include "net/poll_request_loop.h"
+#include "support/poll_request_loop.h"
 
 #include <poll.h>
 
