@@ -45,8 +45,8 @@ bool LoopbackServer::start(const ListenOptions& options) {
     listen_fd_ = fd;
     running_ = true;
     stopping_ = false;
+    refusing_wanted_ = false;
     refusing_applied_ = false;
-    apply_refusing_locked();
   }
   accept_thread_ = std::thread([this] { accept_loop(); });
   return true;
@@ -74,8 +74,8 @@ void LoopbackServer::stop() {
 
 void LoopbackServer::set_refusing(bool refusing) {
   std::unique_lock lock(mutex_);
-  refusing_wanted_ = refusing;
   if (!running_) return;
+  refusing_wanted_ = refusing;
   wake();
   refusing_changed_.wait(lock, [&] { return refusing_applied_ == refusing_wanted_ || stopping_; });
 }

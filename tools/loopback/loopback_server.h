@@ -51,8 +51,9 @@ class LoopbackServer {
   int port() const { return port_; }
   // Connections accepted since start.
   std::size_t accepted() const { return accepted_; }
-  // true: closes the listening socket and shuts down every open connection, so
-  // connections are refused; false: listens again on the same port. Returns once done.
+  // While running, true: closes the listening socket and shuts down every open
+  // connection, so connections are refused; false: listens again on the same port.
+  // Returns once done. start() always begins listening.
   void set_refusing(bool refusing);
 
   // Registers a socket that stop() and refusing shut down; false (and the socket closed)
