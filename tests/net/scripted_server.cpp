@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "loopback_socket.h"
+#include "wire_text.h"
 
 namespace qtf::testing {
 
@@ -34,7 +35,7 @@ bool readable(int fd, int timeout_ms) {
 std::string read_request(int connection) {
   std::string received;
   for (;;) {
-    const auto extent = loopback::request_extent(received);
+    const auto extent = sim::request_extent(received);
     if (extent && received.size() >= extent->total()) break;
     if (!loopback::receive_more(connection, received, received.empty() ? 5000 : 300)) break;
   }

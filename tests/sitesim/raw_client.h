@@ -54,6 +54,13 @@ class RawClient {
   bool connected() const { return fd_ >= 0; }
   int connect_errno() const { return connect_errno_; }
 
+  // Ends the sending side, as a client that goes away does; answers can still be read.
+  void finish_sending() { shutdown(fd_, SHUT_WR); }
+
+  // How the connection ended once reading reached its end: 0 when the simulator closed it,
+  // else recv's errno (ECONNRESET; EAGAIN when the 10 s limit passed); -1 while open.
+  int end_errno() const { return end_errno_; }
+
   bool send_bytes(std::string_view bytes) {
     return fd_ >= 0 && send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
@@ -101,12 +108,16 @@ class RawClient {
   bool receive() {
     char chunk[65536];
     const ssize_t got = recv(fd_, chunk, sizeof chunk, 0);
-    if (got <= 0) return false;
+    if (got <= 0) {
+      end_errno_ = got < 0 ? errno : 0;
+      return false;
+    }
     buffer_.append(chunk, static_cast<std::size_t>(got));
     return true;
   }
   int fd_ = -1;
   int connect_errno_ = 0;
+  int end_errno_ = -1;
   std::string buffer_;
 };
 

@@ -14,6 +14,9 @@
 #include "tls_pump.h"
 
 namespace qtf::proxy {
+
+using loopback::LoopbackServer;
+
 namespace {
 
 // A connected socket to 127.0.0.1:port with Nagle off, so delayed bytes leave as they are
@@ -51,11 +54,11 @@ struct DelayProxy::Impl {
   DelayProxyOptions options;
   SSL_CTX* tls_context = nullptr;
   std::atomic<int> round_trips = 0;
-  LoopbackServer tls_stage{[this](int client) {
+  LoopbackServer tls_stage{[this](int client, std::size_t) {
     relay_to(tls_stage, client, options.upstream_port,
              [this](int from, int to) { pump_tls(tls_context, from, to); });
   }};
-  LoopbackServer delay_stage{[this](int client) {
+  LoopbackServer delay_stage{[this](int client, std::size_t) {
     const Clock::time_point handshake_done = Clock::now() + 2 * options.one_way_delay;
     const int next_port = tls_context != nullptr ? tls_stage.port() : options.upstream_port;
     ++round_trips;  // the TCP handshake
@@ -87,9 +90,9 @@ DelayProxy::~DelayProxy() = default;
 bool DelayProxy::start() {
   if (!impl_->options.certificate_file.empty()) {
     impl_->tls_context = new_server_context(impl_->options.certificate_file, impl_->options.key_file);
-    if (impl_->tls_context == nullptr || !impl_->tls_stage.start()) return false;
+    if (impl_->tls_context == nullptr || !impl_->tls_stage.start({})) return false;
   }
-  return impl_->delay_stage.start();
+  return impl_->delay_stage.start({});
 }
 
 void DelayProxy::stop() {
@@ -99,7 +102,7 @@ void DelayProxy::stop() {
 
 int DelayProxy::port() const { return impl_->delay_stage.port(); }
 
-int DelayProxy::connections() const { return impl_->delay_stage.accepted(); }
+int DelayProxy::connections() const { return static_cast<int>(impl_->delay_stage.accepted()); }
 
 int DelayProxy::round_trips() const { return impl_->round_trips; }
 

@@ -21,7 +21,6 @@ struct SimState {
   std::map<std::string, std::string> issued_sessions;  // session id -> name it logged in with
   std::vector<std::string> grabbed_tasks;
   std::set<std::string> checked_tasks;  // task ids a check request asked about
-  std::size_t accepted_connections = 0;
 };
 
 }  // namespace qtf::sim

@@ -1,6 +1,6 @@
 // The service's pages: what it answers to one request, as the scenario in SimState
-// says. Plain procedures; the connection side (reading, recording, faults, sending)
-// lives in SiteServer.
+// says. Plain procedures; reading and recording live in site_connection, faults and
+// sending in fault_play.
 //
 //   ServiceAnswer answer = answer_request(state, recorded);
 //   send_all(fd, answer_head(answer, scenario.extra_header_lines, Framing::kLengthKeepOpen) + answer.body);

@@ -1,6 +1,6 @@
 #include "site_simulator.h"
 
-#include "site_server.h"
+#include "site_connection.h"
 #include "wire_text.h"
 
 namespace qtf::sim {
@@ -20,7 +20,12 @@ struct SiteSimulator::Impl {
   explicit Impl(ListenOptions options) : listen(std::move(options)) {}
   ListenOptions listen;  // its port replaced by the one had, once had
   SimState state;
-  std::unique_ptr<SiteServer> server;
+  // Connections accepted before the last start, so numbers go on across a restart.
+  std::size_t earlier_connections = 0;
+  bool serving = false;
+  loopback::LoopbackServer server{[this](int fd, std::size_t connection) {
+    serve_site_connection(state, fd, earlier_connections + connection);
+  }};
 };
 
 SiteSimulator::SiteSimulator(int port) : SiteSimulator(ListenOptions{.port = port}) {}
@@ -30,20 +35,20 @@ SiteSimulator::SiteSimulator(ListenOptions options) : impl_(std::make_unique<Imp
 SiteSimulator::~SiteSimulator() { stop(); }
 
 bool SiteSimulator::start() {
-  if (impl_->server) return true;
-  auto server = std::make_unique<SiteServer>(impl_->state);
-  if (!server->start(impl_->listen)) return false;
+  if (impl_->serving) return true;
+  if (!impl_->server.start(impl_->listen)) return false;
   // A port once had is kept across stop() and start(), so addresses handed out stay valid.
-  impl_->listen.port = server->port();
-  server->set_refusing(scenario().fault == Fault::kRefuse);
-  impl_->server = std::move(server);
+  impl_->listen.port = impl_->server.port();
+  impl_->serving = true;
+  impl_->server.set_refusing(scenario().fault == Fault::kRefuse);
   return true;
 }
 
 void SiteSimulator::stop() {
-  if (!impl_->server) return;
-  impl_->server->stop();
-  impl_->server.reset();
+  if (!impl_->serving) return;
+  impl_->server.stop();
+  impl_->earlier_connections += impl_->server.accepted();
+  impl_->serving = false;
 }
 
 int SiteSimulator::port() const { return impl_->listen.port; }
@@ -69,7 +74,7 @@ void SiteSimulator::change_scenario(const std::function<void(Scenario&)>& change
     change(impl_->state.scenario);
     refusing = impl_->state.scenario.fault == Fault::kRefuse;
   }
-  if (impl_->server) impl_->server->set_refusing(refusing);
+  if (impl_->serving) impl_->server.set_refusing(refusing);
 }
 
 std::vector<RecordedRequest> SiteSimulator::requests() const {
@@ -88,8 +93,7 @@ std::vector<std::string> SiteSimulator::grabbed_tasks() const {
 }
 
 std::size_t SiteSimulator::accepted_connections() const {
-  std::lock_guard lock(impl_->state.mutex);
-  return impl_->state.accepted_connections;
+  return impl_->earlier_connections + (impl_->serving ? impl_->server.accepted() : 0);
 }
 
 bool SiteSimulator::wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const {

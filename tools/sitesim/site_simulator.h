@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "loopback_server.h"
+
 namespace qtf::sim {
 
 // One request as it arrived on the wire.
@@ -63,11 +65,13 @@ struct SimBuyer {
 
 enum class PageCharset { kGbkDeclaredGb2312, kUtf8Declared };
 
-// What goes wrong, and where. Faults apply to requests whose target starts with
-// fault_path (empty: every path). kRefuse cannot see a path: it refuses everything.
+// What goes wrong with an answer. Every request is read and recorded before its fault
+// plays; waits (kDelay, kTrickle, kTrickleHead, kStall) end early when the client goes
+// away or the simulator stops, and the connection is then closed unanswered.
 enum class Fault {
   kNone,
-  kRefuse,        // the listening socket is closed (open connections too): connections are refused
+  kRefuse,        // the listening socket is closed (open connections too): connections are
+                  // refused; chosen for one request, that request's connection is closed unanswered
   kDelay,         // answer normally after delay
   kDropMidBody,   // send headers and half the body, then close
   kStatus500,     // "500 Internal Server Error" with a short page
@@ -82,6 +86,14 @@ enum class Fault {
   // These two come gzipped whether the request asks for it or not.
   kCompressionBomb,  // 200, a gzip body of some 200 KB inflating to kBombInflatedBytes of zeros
   kCorruptGzip,      // the usual answer, its gzip body broken halfway through the deflate data
+  kStall,         // nothing is answered; the connection stays open until the client goes away
+  kReset,         // the connection is reset (the client sees ECONNRESET) without an answer
+};
+
+// The fault one request meets, with the wait for kDelay, kTrickle and kTrickleHead.
+struct FaultChoice {
+  Fault fault = Fault::kNone;
+  std::chrono::milliseconds delay{0};
 };
 
 struct Scenario {
@@ -122,12 +134,24 @@ struct Scenario {
   // buyers) until that task was checked.
   bool buyer_form_after_check = false;
 
+  // The fault of requests whose target starts with fault_path (empty: every path).
+  // kRefuse cannot see a path: it refuses every connection.
   Fault fault = Fault::kNone;
   std::string fault_path;
   std::chrono::milliseconds delay{0};     // kDelay, kTrickle, kTrickleHead
   std::size_t huge_page_bytes = 8 * 1024 * 1024;
   // How many requests the fault hits before it is spent (fault becomes kNone); 0: all.
   int fault_count = 0;
+  // When set, picks every request's fault instead of fault, fault_path, fault_count and
+  // delay (fault = kRefuse still refuses connections). It is called after the request is
+  // recorded, on the connection's thread, under no lock of the simulator, so it may call
+  // the simulator; calls for several connections run at once, so it must be thread-safe.
+  // Each call runs on a copy taken with the scenario: state it changes, a seeded
+  // generator say, belongs outside it (captured by reference, with its own mutex).
+  //   s.fault_for_request = [](const RecordedRequest& r) {
+  //     return r.target().starts_with("/Ajax/") ? FaultChoice{Fault::kDelay, 2s} : FaultChoice{};
+  //   };
+  std::function<FaultChoice(const RecordedRequest&)> fault_for_request;
 
   // Gzip for requests whose Accept-Encoding asks for it, as a server with dynamic
   // compression does; false: every answer goes out as it is.
@@ -138,15 +162,8 @@ struct Scenario {
 // and one that can be grabbed.
 Scenario demo_scenario();
 
-// Where the simulator listens.
-struct ListenOptions {
-  int port = 0;  // 0: a free port
-  // An IPv4 address; another than 127.0.0.1 only inside a network namespace made for it.
-  std::string address = "127.0.0.1";
-  // TCP congestion control of the listening socket, which its connections inherit, e.g.
-  // "reno"; empty: the system's.
-  std::string congestion_control;
-};
+// Where the simulator listens: port (0: a free one), address, congestion control.
+using ListenOptions = loopback::ListenOptions;
 
 class SiteSimulator {
  public:

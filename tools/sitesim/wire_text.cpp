@@ -3,6 +3,9 @@
 namespace qtf::sim {
 namespace {
 
+// A length beyond this is treated as malformed, so the sum of positions cannot overflow.
+constexpr std::size_t kMaxBodyBytes = std::size_t{1} << 30;
+
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int hex_digit(char c) {
@@ -79,6 +82,22 @@ std::string form_field(std::string_view form, std::string_view name) {
     form.remove_prefix(amp + 1);
   }
   return {};
+}
+
+std::optional<RequestExtent> request_extent(std::string_view buffer) {
+  const std::size_t head_end = buffer.find("\r\n\r\n");
+  if (head_end == std::string_view::npos) return std::nullopt;
+  RequestExtent extent{.head_size = head_end};
+  std::vector<std::string> header_lines = split_lines(buffer.substr(0, head_end));
+  header_lines.erase(header_lines.begin());  // the request line
+  for (const char c : header_value(header_lines, "Content-Length")) {
+    if (c < '0' || c > '9' || extent.body_size > kMaxBodyBytes) {
+      extent.length_valid = false;
+      return extent;
+    }
+    extent.body_size = extent.body_size * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return extent;
 }
 
 }  // namespace qtf::sim

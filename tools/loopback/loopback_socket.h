@@ -1,15 +1,14 @@
 // Plain blocking sockets on 127.0.0.1 (or an address inside a network namespace) for the
 // simulator, the scripted test server and the delay proxy: listening, sending everything,
-// receiving what comes, and finding where a request ends.
+// receiving what comes, and waiting for the peer to leave.
 //
 //   const int listener = listen_on_loopback(0);          // a free port
 //   const int port = bound_port(listener);
 //   std::string buffer;
-//   while (!request_extent(buffer) && receive_more(fd, buffer)) {}
+//   while (buffer.size() < wanted && receive_more(fd, buffer)) {}
 #pragma once
 
-#include <cstddef>
-#include <optional>
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -31,16 +30,12 @@ bool send_all(int fd, std::string_view data);
 // false at the end of the stream, on error or on time-out.
 bool receive_more(int fd, std::string& buffer, int timeout_ms = -1);
 
-// Where the request at the start of a buffer lies: its head (request line and header
-// lines, without the empty line) and the body its Content-Length announces.
-struct RequestExtent {
-  std::size_t head_size = 0;   // the head's bytes; the body starts 4 bytes later
-  std::size_t body_size = 0;
-  bool length_valid = true;    // false: Content-Length is not a plain decimal number
-  std::size_t total() const { return head_size + 4 + body_size; }
-};
+// Waits up to timeout (negative: for ever) for the peer to close its side, or for the
+// socket to be shut down here; true when one of them happened. Bytes arriving meanwhile
+// stay unread and do not end the wait.
+bool wait_for_hangup(int fd, std::chrono::milliseconds timeout);
 
-// The extent of the request at the start of buffer; nullopt while its head is incomplete.
-std::optional<RequestExtent> request_extent(std::string_view buffer);
+// Makes close(fd) reset the connection, so the peer sees ECONNRESET instead of an end.
+void reset_on_close(int fd);
 
 }  // namespace qtf::loopback

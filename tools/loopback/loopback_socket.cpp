@@ -6,18 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <vector>
-
-#include "wire_text.h"
 
 namespace qtf::loopback {
-namespace {
-
-// A length beyond this is treated as malformed, so the sum of positions cannot overflow.
-constexpr std::size_t kMaxBodyBytes = std::size_t{1} << 30;
-
-}  // namespace
 
 int listen_on(const std::string& address, int port, int backlog) {
   sockaddr_in bound{};
@@ -72,20 +64,26 @@ bool receive_more(int fd, std::string& buffer, int timeout_ms) {
   }
 }
 
-std::optional<RequestExtent> request_extent(std::string_view buffer) {
-  const std::size_t head_end = buffer.find("\r\n\r\n");
-  if (head_end == std::string_view::npos) return std::nullopt;
-  RequestExtent extent{.head_size = head_end};
-  std::vector<std::string> header_lines = sim::split_lines(buffer.substr(0, head_end));
-  header_lines.erase(header_lines.begin());  // the request line
-  for (const char c : sim::header_value(header_lines, "Content-Length")) {
-    if (c < '0' || c > '9' || extent.body_size > kMaxBodyBytes) {
-      extent.length_valid = false;
-      return extent;
+bool wait_for_hangup(int fd, std::chrono::milliseconds timeout) {
+  // POLLIN is not asked for: a pipelined request must not end the wait.
+  pollfd entry{fd, POLLRDHUP, 0};
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int wait_ms = -1;
+    if (timeout.count() >= 0) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      wait_ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
     }
-    extent.body_size = extent.body_size * 10 + static_cast<std::size_t>(c - '0');
+    const int ready = poll(&entry, 1, wait_ms);
+    if (ready > 0) return true;
+    if (ready == 0) return false;
+    if (errno != EINTR) return true;
   }
-  return extent;
+}
+
+void reset_on_close(int fd) {
+  const linger abortive{.l_onoff = 1, .l_linger = 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
 }
 
 }  // namespace qtf::loopback
