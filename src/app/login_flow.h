@@ -1,7 +1,7 @@
 // Logging in: the login window opened by the main window's login button, confirm_login
 // behind "登陆成功点我", and the login gate. The login state is that button's caption.
 //
-//   LoginSession login{site, session_cookies, browser, *window.login_button, request_loop, tasks};
+//   LoginSession login{site, session_cookies, browser, *window.login_button, request_loop};
 //   open_login_window(login);          // modal; returns when the window is gone
 //   if (require_login(login)) ...      // else "请您先登录栖桐坊" was shown
 #pragma once
@@ -24,8 +24,8 @@ struct LoginSession {
   LoginBrowser& browser;
   QPushButton& login_button;  // the main window's; its caption is the login state
   RequestLoop& requests;
-  TaskScope& checks;                     // where the login check runs
   std::function<void()> logged_in = {};  // after a confirmed login
+  TaskScope checks = {};                 // the login check, cancelled if the session goes first
 };
 
 // Opens a new login window on site + "/login" and runs it modally until it is gone and its

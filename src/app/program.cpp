@@ -10,7 +10,7 @@ namespace qtf {
 
 Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path)
     : settings_path_(settings_file_path(settings_directory)),
-      login_{site_address, session_cookies_, browser_, *window_.login_button, requests_.requests(), tasks_},
+      login_{site_address, session_cookies_, browser_, *window_.login_button, requests_.requests()},
       task_window_(window_, login_, settings_path_, std::move(taken_record_path),
                    [this](const NoticeText& notice) { push_notice(notice); }),
       workflow_{task_window_, std::move(site_address), session_cookies_, requests_.requests()} {

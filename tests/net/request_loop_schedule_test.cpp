@@ -138,7 +138,9 @@ void check_run(const ScheduledRun& run, const FaultSchedule& faults, const std::
       EXPECT_EQ(t.status, "200 OK") << "answered in time, yet ended as " << t.status << " after "
                                     << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     }
-    if (faults.stays_silent_past_time_out(fault)) EXPECT_EQ(t.status, no_answer);
+    if (faults.stays_silent_past_time_out(fault)) {
+      EXPECT_EQ(t.status, no_answer);
+    }
     const bool given_up = faults.stays_silent_past_time_out(fault) || fault.fault == sim::Fault::kTrickle ||
                           fault.fault == sim::Fault::kTrickleHead;
     if (given_up) {

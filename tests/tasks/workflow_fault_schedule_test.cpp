@@ -109,8 +109,12 @@ TEST_P(WorkflowFaultSchedule, TicksTryEveryPassingTaskAndCloseCleanly) {
     EXPECT_TRUE(checked) << "tried, but its check never reached the service";
     const sim::FaultChoice check = faults.drawn(check_key(task_id));
     if (task_id == "1" || task_id == "3") {
-      if (faults.answers_in_time(check)) EXPECT_EQ(statuses[row], "busy-" + task_id) << "answered in time";
-      if (faults.stays_silent_past_time_out(check)) EXPECT_EQ(statuses[row], "") << "the check never answered";
+      if (faults.answers_in_time(check)) {
+        EXPECT_EQ(statuses[row], "busy-" + task_id) << "answered in time";
+      }
+      if (faults.stays_silent_past_time_out(check)) {
+        EXPECT_EQ(statuses[row], "") << "the check never answered";
+      }
     }
   }
   site.stop();
