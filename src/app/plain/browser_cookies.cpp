@@ -28,15 +28,14 @@ bool path_matches(std::string_view cookie_path, std::string_view request_path) {
          request_path[cookie_path.size()] == '/';
 }
 
-// A control byte would end the cookie header early or smuggle a line into the request.
+}  // namespace
+
 bool holds_control_byte(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
     const auto b = static_cast<unsigned char>(c);
     return b < 0x20 || b == 0x7F;
   });
 }
-
-}  // namespace
 
 void CookieMirror::cookie_added(BrowserCookie cookie) {
   std::erase_if(cookies_, [&](const BrowserCookie& c) { return same_key(c, cookie); });
