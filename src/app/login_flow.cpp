@@ -1,10 +1,7 @@
 #include "app/login_flow.h"
 
-#include <QDateTime>
-#include <QEventLoop>
+#include <QTimer>
 
-#include "app/login_window.h"
-#include "app/plain/site_address.h"
 #include "app/show_message.h"
 #include "app/shown_text.h"
 #include "app/system_texts.h"
@@ -12,38 +9,51 @@
 #include "text/text_ops.h"
 
 namespace qtf {
+namespace {
 
-void open_login_window(LoginSession& login) {
-  LoginWindow window(login.browser.profile(), shown_text(login.site_address + "/login"));
-  QObject::connect(window.confirm_button, &QPushButton::clicked, &window, [&login, &window] {
-    if (!window.check_running()) start_detached(confirm_login(login, window));
-  });
-  // Modal as QDialog::exec is, but until a check that the worker closed the window on has
-  // told its outcome too: the window refers to nothing once this returns.
-  QEventLoop modal;
-  const auto end_when_done = [&] {
-    if (!window.isVisible() && !window.check_running()) modal.quit();
-  };
-  QObject::connect(&window, &QDialog::finished, &modal, end_when_done);
-  QObject::connect(&window, &LoginWindow::check_ended, &modal, end_when_done);
-  window.show();
-  modal.exec();
+// How long the status bar tells that the login window ended unexpectedly.
+constexpr int kEndedNoticeMs = 30000;
+
+// The check's outcome, from the top of the loop. A window that has gone since (closed,
+// crashed, or another run) takes nothing: the session stays as it was.
+void answer_check(LoginSession& login, std::uint64_t run, const Text& name, const Text& cookies) {
+  if (run != login.process.run() || !login.process.running()) return;
+  if (name.empty()) return login.process.answer({LoginMessageKind::kFailed, {}});
+  login.session_cookies = cookies;
+  login.account_name = name;
+  login.process.answer({LoginMessageKind::kSucceeded, {name}});
 }
 
-Async<> confirm_login(LoginSession& login, LoginWindow& window) {
-  window.set_check_running(true);
-  login.session_cookies = capture_site_cookies(login.browser.cookies(), cookie_host(login.site_address), "",
-                                               QDateTime::currentMSecsSinceEpoch());
-  const Text name = co_await member_account_name(login.requests, login.site_address, login.session_cookies);
-  if (name.empty()) {
-    show_message(kLoginFailed);
-  } else {
-    show_message(kLoginSucceeded);
-    login.login_button.setText(shown_text(name));
-    if (login.logged_in) login.logged_in();
-    window.accept();
-  }
-  window.set_check_running(false);
+void login_window_ended(LoginSession& login, bool unexpectedly) {
+  login.main_window.setEnabled(true);
+  if (unexpectedly) login.status_bar.showMessage(shown_text(kLoginWindowEndedUnexpectedly), kEndedNoticeMs);
+  if (login.account_name.empty()) return;
+  // "登陆成功" was told and dismissed before the window closed.
+  login.login_button.setText(shown_text(login.account_name));
+  login.account_name.clear();
+  if (login.logged_in) login.logged_in();
+}
+
+}  // namespace
+
+void bind_login_window(LoginSession& login) {
+  QObject::connect(&login.process, &LoginProcess::captured, &login.main_window, [&login](const std::string& cookies) {
+    start_detached(check_login(login, login.process.run(), cookies));
+  });
+  QObject::connect(&login.process, &LoginProcess::ended, &login.main_window,
+                   [&login](bool unexpectedly) { login_window_ended(login, unexpectedly); });
+}
+
+void open_login_window(LoginSession& login) {
+  if (login.process.running()) return;
+  login.account_name.clear();
+  login.main_window.setEnabled(false);
+  login.process.start(login.site_address, login.session_cookies);
+}
+
+Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies) {
+  const Text name = co_await member_account_name(login.requests, login.site_address, cookies);
+  QTimer::singleShot(0, &login.process, [&login, run, name, cookies] { answer_check(login, run, name, cookies); });
 }
 
 bool require_login(const LoginSession& login) {
