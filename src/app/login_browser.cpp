@@ -6,7 +6,6 @@
 #include <QNetworkCookie>
 #include <QUrl>
 #include <QWebEngineCookieStore>
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -67,8 +66,6 @@ void LoginBrowser::add_session_cookies(std::string_view cookie_text, std::string
     const std::size_t equals = pair.find('=');
     if (equals == 0 || equals == Text::npos) continue;
     const std::string_view name = std::string_view(pair).substr(0, equals);
-    const auto& held = mirror_.cookies();
-    if (std::any_of(held.begin(), held.end(), [&](const BrowserCookie& c) { return c.name == name; })) continue;
     QNetworkCookie cookie(qt_bytes(name), qt_bytes(std::string_view(pair).substr(equals + 1)));
     cookie.setPath(QStringLiteral("/"));
     profile_.cookieStore()->setCookie(cookie, origin);

@@ -24,8 +24,8 @@ class LoginBrowser {
 
   QWebEngineProfile& profile() { return profile_; }
   const CookieMirror& cookies() const { return mirror_; }
-  // The pairs of cookie_text as session cookies of host, except those the store already
-  // holds under that name: the stored one may be kept on disk.
+  // The pairs of cookie_text as session cookies of host. Pairs that the store keeps on
+  // disk must not be among them: these would replace the kept ones (session_only_cookies).
   void add_session_cookies(std::string_view cookie_text, std::string_view host);
 
  private:

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "app/plain/browser_cookies.h"
 #include "app/show_message.h"
 #include "app/shown_text.h"
 #include "app/system_texts.h"
@@ -16,10 +17,12 @@ constexpr int kEndedNoticeMs = 30000;
 
 // The check's outcome, from the top of the loop. A window that has gone since (closed,
 // crashed, or another run) takes nothing: the session stays as it was.
-void answer_check(LoginSession& login, std::uint64_t run, const Text& name, const Text& cookies) {
+void answer_check(LoginSession& login, std::uint64_t run, const Text& name, const Text& cookies,
+                  const Text& kept_names) {
   if (run != login.process.run() || !login.process.running()) return;
   if (name.empty()) return login.process.answer({LoginMessageKind::kFailed, {}});
   login.session_cookies = cookies;
+  login.kept_cookie_names = kept_names;
   login.account_name = name;
   login.process.answer({LoginMessageKind::kSucceeded, {name}});
 }
@@ -37,9 +40,10 @@ void login_window_ended(LoginSession& login, bool unexpectedly) {
 }  // namespace
 
 void bind_login_window(LoginSession& login) {
-  QObject::connect(&login.process, &LoginProcess::captured, &login.main_window, [&login](const std::string& cookies) {
-    start_detached(check_login(login, login.process.run(), cookies));
-  });
+  QObject::connect(&login.process, &LoginProcess::captured, &login.main_window,
+                   [&login](const std::string& cookies, const std::string& kept_names) {
+                     start_detached(check_login(login, login.process.run(), cookies, kept_names));
+                   });
   QObject::connect(&login.process, &LoginProcess::ended, &login.main_window,
                    [&login](bool unexpectedly) { login_window_ended(login, unexpectedly); });
 }
@@ -48,12 +52,14 @@ void open_login_window(LoginSession& login) {
   if (login.process.running()) return;
   login.account_name.clear();
   login.main_window.setEnabled(false);
-  login.process.start(login.site_address, login.session_cookies);
+  login.process.start(login.site_address, session_only_cookies(login.session_cookies, login.kept_cookie_names));
 }
 
-Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies) {
+Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies, Text kept_names) {
   const Text name = co_await member_account_name(login.requests, login.site_address, cookies);
-  QTimer::singleShot(0, &login.process, [&login, run, name, cookies] { answer_check(login, run, name, cookies); });
+  QTimer::singleShot(0, &login.process, [&login, run, name, cookies, kept_names] {
+    answer_check(login, run, name, cookies, kept_names);
+  });
 }
 
 bool require_login(const LoginSession& login) {

@@ -31,17 +31,18 @@ struct LoginSession {
   LoginProcess& process;
   std::function<void()> logged_in = {};  // after a confirmed login
   Text account_name = {};                // confirmed, shown on the button once the window is gone
+  Text kept_cookie_names = {};           // of the session's cookies, those the browser keeps on disk
 };
 
 // Binds the login window's messages and its end to the session.
 void bind_login_window(LoginSession& login);
-// Starts the login window on site + "/login" with the session's cookies, unless it runs,
-// and disables the main window until it ends.
+// Starts the login window on site + "/login" with the session's cookies (but those its
+// store keeps), unless it runs, and disables the main window until it ends.
 void open_login_window(LoginSession& login);
 // Asks the member page with the captured cookies, beside the session's. Found an account:
 // the cookies become the session's and the window is told to show "登陆成功" and close.
 // Else it shows "登陆失败" and the session stays as it was.
-Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies);
+Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies, Text kept_names);
 // True when the login button no longer reads "点击登陆栖桐坊"; else tells the worker and gives false.
 bool require_login(const LoginSession& login);
 

@@ -59,7 +59,7 @@ void LoginProcess::read_output() {
   for (const std::string& line : reader_.take(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), errors)) {
     DecodedMessage decoded = decode_login_window_message(line);
     if (decoded.message)
-      emit captured(decoded.message->fields[0]);
+      emit captured(decoded.message->fields[0], decoded.message->fields[1]);
     else
       errors.push_back(decoded.error);
   }

@@ -35,7 +35,8 @@ class LoginProcess : public QObject {
   void answer(const LoginMessage& message);
 
  signals:
-  void captured(const std::string& cookies);
+  // "登陆成功点我": the site's cookies, and the names of those the browser keeps on disk.
+  void captured(const std::string& cookies, const std::string& kept_names);
   // The run is over, whether the window closed or the process failed to start, crashed or was killed.
   void ended(bool unexpectedly);
   // A line of the process's error output.

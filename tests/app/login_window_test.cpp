@@ -271,8 +271,12 @@ TEST_F(LoginTest, CookiesWithAnExpiryOutliveTheProgram) {
   ASSERT_EQ(::stat(store.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0700u);
 
-  // The same run: the browser finds the session's cookies.
-  site_.change_scenario([](sim::Scenario& s) { s.login_page_user.clear(); });
+  // The same run: the browser finds the session's cookies. The site sets no cookie now, so
+  // the one kept on disk must not be overwritten by the session's copy of it.
+  site_.change_scenario([](sim::Scenario& s) {
+    s.login_page_user.clear();
+    s.header_lines_by_path.clear();
+  });
   site_.clear_requests();
   open_login_window();
   wait_for_browser_request("/login");

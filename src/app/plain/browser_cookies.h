@@ -57,4 +57,11 @@ Text cookie_string_for(const std::vector<BrowserCookie>& cookies, std::string_vi
 Text capture_site_cookies(const CookieMirror& mirror, std::string_view host, std::string_view cookie_name,
                           std::int64_t now_ms);
 
+// The names of the pairs of captured that the mirror holds with an expiry: the browser
+// keeps those on disk. Joined by "; ", in the order of captured.
+Text kept_cookie_names(const CookieMirror& mirror, std::string_view captured);
+// The pairs of cookie_text whose names kept_names (as kept_cookie_names gives them) does
+// not hold: what a new browser lacks, as its store has the others. Joined by "; ".
+Text session_only_cookies(std::string_view cookie_text, std::string_view kept_names);
+
 }  // namespace qtf

@@ -18,7 +18,7 @@ constexpr std::array<KindName, 4> kKinds = {{
     {LoginMessageKind::kOpen, "open", 2},
     {LoginMessageKind::kSucceeded, "succeeded", 1},
     {LoginMessageKind::kFailed, "failed", 0},
-    {LoginMessageKind::kCaptured, "captured", 1},
+    {LoginMessageKind::kCaptured, "captured", 2},
 }};
 
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
@@ -75,11 +75,13 @@ DecodedMessage decode(std::string_view line, std::initializer_list<LoginMessageK
   if (message.fields.size() != kind->fields)
     return {std::nullopt, "\"" + std::string(word) + "\" with " + std::to_string(message.fields.size()) +
                               " fields, not " + std::to_string(kind->fields)};
-  if (message.kind == LoginMessageKind::kOpen || message.kind == LoginMessageKind::kCaptured) {
-    const Text& cookies = message.fields.back();
-    if (std::string error = cookie_error(cookies); !error.empty()) return {std::nullopt, error};
-    if (message.kind == LoginMessageKind::kOpen && holds_control_byte(message.fields.front()))
-      return {std::nullopt, "control byte in the site address"};
+  if (message.kind == LoginMessageKind::kOpen) {
+    if (holds_control_byte(message.fields[0])) return {std::nullopt, "control byte in the site address"};
+    if (std::string error = cookie_error(message.fields[1]); !error.empty()) return {std::nullopt, error};
+  }
+  if (message.kind == LoginMessageKind::kCaptured) {
+    for (const Text& cookies_or_names : message.fields)
+      if (std::string error = cookie_error(cookies_or_names); !error.empty()) return {std::nullopt, error};
   }
   return {std::move(message), {}};
 }

@@ -8,13 +8,15 @@
 //                                                 session's cookies for the browser
 //                             succeeded NAME      the member page shows the account NAME
 //                             failed              it shows no account
-//   login window to program   captured COOKIES    "登陆成功点我": the site's cookies, to check
+//   login window to program   captured COOKIES KEPT   "登陆成功点我": the site's cookies, to
+//                                                 check, and the names of those among them
+//                                                 that the browser keeps on disk ("a; b")
 //
 // A line longer than kLoginLineLimit, a word the reader does not take, a wrong number of
-// fields, a bad escape, or cookies that are too long or hold control bytes: the line is
+// fields, a bad escape, or cookies or names that are too long or hold control bytes: the line is
 // dropped and its error told.
 //
-//   write(encode_login_message({LoginMessageKind::kCaptured, {"a=1; b=2"}}));   // "captured a=1;%20b=2\n"
+//   write(encode_login_message({LoginMessageKind::kCaptured, {"a=1; b=2", "b"}}));   // "captured a=1;%20b=2 b\n"
 //   for (const std::string& line : reader.take(bytes, errors))
 //     DecodedMessage m = decode_program_message(line);
 #pragma once
@@ -33,7 +35,7 @@ enum class LoginMessageKind { kOpen, kSucceeded, kFailed, kCaptured };
 
 struct LoginMessage {
   LoginMessageKind kind;
-  std::vector<Text> fields;  // open: site, cookies; succeeded: name; captured: cookies
+  std::vector<Text> fields;  // open: site, cookies; succeeded: name; captured: cookies, kept names
   bool operator==(const LoginMessage&) const = default;
 };
 

@@ -25,7 +25,9 @@ TEST(LoginProtocol, EncodesFieldsWithoutSpacesOrLineBreaks) {
   const Case cases[] = {
       {"open", {Kind::kOpen, {"http://www.localhost:18080", "a=1; b=2"}}, "open http://www.localhost:18080 a=1;%20b=2\n"},
       {"open without cookies", {Kind::kOpen, {"http://x", ""}}, "open http://x \n"},
-      {"captured", {Kind::kCaptured, {"ASP.NET_SessionId=x; qtf_user=bob"}}, "captured ASP.NET_SessionId=x;%20qtf_user=bob\n"},
+      {"captured", {Kind::kCaptured, {"ASP.NET_SessionId=x; qtf_user=bob; keep=1", "keep"}},
+       "captured ASP.NET_SessionId=x;%20qtf_user=bob;%20keep=1 keep\n"},
+      {"captured, nothing kept", {Kind::kCaptured, {"a=1", ""}}, "captured a=1 \n"},
       {"failed", {Kind::kFailed, {}}, "failed\n"},
       // 栖桐 in code page 936 passes as it is; the percent sign, controls and DEL do not.
       {"succeeded", {Kind::kSucceeded, {"\xC6\xDC\xCD\xA9 100%\r\n\x7F"}}, "succeeded \xC6\xDC\xCD\xA9%20100%25%0D%0A%7F\n"},
@@ -52,7 +54,7 @@ TEST(LoginProtocol, DropsMalformedLinesWithAnError) {
       {"", true},
       {"hello", true},
       {"Open http://x a=1", true},                  // words are exact
-      {"captured a=1", true},                        // the program never sends it
+      {"captured a=1 a", true},                      // the program never sends it
       {"open http://x a=1", false},                  // nor the login window these
       {"succeeded bob", false},
       {"open http://x", true},                       // a field missing
@@ -60,10 +62,12 @@ TEST(LoginProtocol, DropsMalformedLinesWithAnError) {
       {"failed now", true},
       {"succeeded", true},
       {"captured", false},
-      {"captured a=1%2", false},                     // cut escape
-      {"captured a=1%zz", false},                    // not hex
-      {"captured a=1%0d", false},                    // lower-case hex is not written
-      {"captured a=1%0D%0AX-Injected:%201", false},  // a control byte in cookies
+      {"captured a=1", false},
+      {"captured a=1%2 a", false},                     // cut escape
+      {"captured a=1%zz a", false},                    // not hex
+      {"captured a=1%0d a", false},                    // lower-case hex is not written
+      {"captured a=1%0D%0AX-Injected:%201 a", false},  // a control byte in cookies
+      {"captured a=1 a%0A", false},                    // and in the names
       {"open http://x%0A a=1", true},                // and in the site address
   };
   for (const Case& c : cases) {
@@ -73,10 +77,11 @@ TEST(LoginProtocol, DropsMalformedLinesWithAnError) {
     EXPECT_FALSE(decoded.error.empty());
   }
   // Cookies as long as a capture can never give.
-  const DecodedMessage too_long = decode_login_window_message("captured " + long_cookies);
+  const DecodedMessage too_long = decode_login_window_message("captured " + long_cookies + " c");
   EXPECT_FALSE(too_long.message);
   EXPECT_NE(too_long.error.find("3000"), std::string::npos) << too_long.error;
-  EXPECT_TRUE(decode_login_window_message("captured " + long_cookies.substr(1)).message);
+  EXPECT_TRUE(decode_login_window_message("captured " + long_cookies.substr(1) + " c").message);
+  EXPECT_FALSE(decode_login_window_message("captured c=1 " + long_cookies).message);
 }
 
 TEST(LineReader, CutsLinesAcrossReadsAndDropsOversizedOnesWhole) {
