@@ -27,8 +27,8 @@ void BM_RefreshIntoWidgetList(benchmark::State& state) {
   Text cookies = "ASP.NET_SessionId=test-session";
   LoginProcess login_process{QString()};  // never started
   PollRequestLoop loop;
-  LoginSession login{sim.site_address(), cookies,       window, *window.login_button, *window.status_bar,
-                     loop.requests(),    login_process};
+  LoginSession login{sim.site_address(), cookies, window, *window.login_button,
+                     *window.status_bar, loop.requests(), login_process};
   WidgetTaskWindow tasks(window, login, "");
   TaskWorkflow flow{tasks, sim.site_address(), cookies, loop.requests()};
   for (auto _ : state) {

@@ -20,11 +20,11 @@ constexpr int kEndedNoticeMs = 30000;
 void answer_check(LoginSession& login, std::uint64_t run, const Text& name, const Text& cookies,
                   const Text& kept_names) {
   if (run != login.process.run() || !login.process.running()) return;
-  if (name.empty()) return login.process.answer({LoginMessageKind::kFailed, {}});
+  if (name.empty()) return login.process.send({LoginMessageKind::kFailed, {}});
   login.session_cookies = cookies;
   login.kept_cookie_names = kept_names;
   login.account_name = name;
-  login.process.answer({LoginMessageKind::kSucceeded, {name}});
+  login.process.send({LoginMessageKind::kSucceeded, {name}});
 }
 
 void login_window_ended(LoginSession& login, bool unexpectedly) {

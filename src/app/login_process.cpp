@@ -44,10 +44,10 @@ void LoginProcess::start(const Text& site_address, const Text& session_cookies) 
   error_partial_.clear();
   process_.setArguments(arguments_);
   process_.start();
-  answer({LoginMessageKind::kOpen, {site_address, session_cookies}});
+  send({LoginMessageKind::kOpen, {site_address, session_cookies}});
 }
 
-void LoginProcess::answer(const LoginMessage& message) {
+void LoginProcess::send(const LoginMessage& message) {
   if (!running()) return;
   const std::string line = encode_login_message(message);
   process_.write(line.data(), static_cast<qint64>(line.size()));
@@ -56,7 +56,8 @@ void LoginProcess::answer(const LoginMessage& message) {
 void LoginProcess::read_output() {
   const QByteArray bytes = process_.readAllStandardOutput();
   std::vector<std::string> errors;
-  for (const std::string& line : reader_.take(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), errors)) {
+  const std::string_view chunk(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  for (const std::string& line : reader_.take(chunk, errors)) {
     DecodedMessage decoded = decode_login_window_message(line);
     if (decoded.message)
       emit captured(decoded.message->fields[0], decoded.message->fields[1]);

@@ -31,8 +31,8 @@ class LoginProcess : public QObject {
 
   // Starts the login window unless it runs; it opens on site_address + "/login".
   void start(const Text& site_address, const Text& session_cookies);
-  // Tells the running login window how the check of its cookies went.
-  void answer(const LoginMessage& message);
+  // A message to the running login window; nothing when it is not running.
+  void send(const LoginMessage& message);
 
  signals:
   // "登陆成功点我": the site's cookies, and the names of those the browser keeps on disk.

@@ -86,7 +86,8 @@ void LoginWindowRun::confirm() {
   checking_ = true;
   const Text cookies = capture_site_cookies(browser_->cookies(), cookie_host(site_address_), "",
                                             QDateTime::currentMSecsSinceEpoch());
-  write_output(encode_login_message({LoginMessageKind::kCaptured, {cookies, kept_cookie_names(browser_->cookies(), cookies)}}));
+  const Text kept_names = kept_cookie_names(browser_->cookies(), cookies);
+  write_output(encode_login_message({LoginMessageKind::kCaptured, {cookies, kept_names}}));
 }
 
 void LoginWindowRun::answered(const LoginMessage& answer) {

@@ -12,7 +12,7 @@ namespace qtf {
 Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path)
     : settings_path_(settings_file_path(settings_directory)),
       login_process_(QString::fromStdString(login_window_program(program_directory(), QTF_LOGIN_WINDOW_DIRECTORY))),
-      login_{site_address,          session_cookies_,     window_, *window_.login_button, *window_.status_bar,
+      login_{site_address, session_cookies_, window_, *window_.login_button, *window_.status_bar,
              requests_.requests(), login_process_},
       task_window_(window_, login_, settings_path_, std::move(taken_record_path),
                    [this](const NoticeText& notice) { push_notice(notice); }),

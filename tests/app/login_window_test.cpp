@@ -47,7 +47,9 @@ bool wait_until(const std::function<bool()>& condition) {
   return QTest::qWaitFor(condition, static_cast<int>(kStepLimit.count()));
 }
 
-bool from_browser(const sim::RecordedRequest& r) { return r.header("User-Agent").find("QtWebEngine") != std::string::npos; }
+bool from_browser(const sim::RecordedRequest& r) {
+  return r.header("User-Agent").find("QtWebEngine") != std::string::npos;
+}
 
 class LoginTest : public ::testing::Test {
  protected:
@@ -257,6 +259,16 @@ TEST_F(LoginTest, KilledLoginWindowChangesNothing) {
   EXPECT_EQ(program_->session_cookies(), "old=1");
   EXPECT_EQ(login_button().text(), kNotLoggedIn);
   EXPECT_TRUE(messages_.isEmpty());
+}
+
+TEST_F(LoginTest, ProgramEndEndsTheLoginWindow) {
+  open_login_window();
+  wait_for_browser_request("/login");
+  const auto pid = static_cast<pid_t>(program_->login_process().process_id());
+  ASSERT_GT(pid, 0);
+  program_.reset();  // the pipe closes: the login window ends on its own
+  EXPECT_NE(::kill(pid, 0), 0) << "the login window outlived the program";
+  EXPECT_TRUE(xdotool({"search", "--onlyvisible", "--name", QString::fromUtf8("^栖桐坊登陆窗口$")}).isEmpty());
 }
 
 // A site's "remember me": the cookie with an expiry comes back in the next run, the session

@@ -64,7 +64,7 @@ class WidgetWindowUnderTest {
   LoginProcess login_process_{QString()};  // never started
   Text cookies_;
   PollRequestLoop requests_;
-  LoginSession login_{"",          cookies_, main_, *main_.login_button, *main_.status_bar, requests_.requests(),
+  LoginSession login_{"", cookies_, main_, *main_.login_button, *main_.status_bar, requests_.requests(),
                       login_process_};
   WidgetTaskWindow window_{main_, login_, dir_.file("pz.ini")};
   MessageCatcher messages_;

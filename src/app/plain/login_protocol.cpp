@@ -89,7 +89,8 @@ DecodedMessage decode(std::string_view line, std::initializer_list<LoginMessageK
 }  // namespace
 
 std::string encode_login_message(const LoginMessage& message) {
-  const auto kind = std::find_if(kKinds.begin(), kKinds.end(), [&](const KindName& k) { return k.kind == message.kind; });
+  const auto kind =
+      std::find_if(kKinds.begin(), kKinds.end(), [&](const KindName& k) { return k.kind == message.kind; });
   std::string line(kind->word);
   for (const Text& field : message.fields) {
     line += ' ';

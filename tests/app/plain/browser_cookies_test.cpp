@@ -126,7 +126,8 @@ TEST(CaptureSiteCookies, HttpOnlyQueryFirstThenNamedCookie) {
 // A new login window gets the session's cookies, but not over those its store keeps on disk.
 TEST(KeptCookies, NamesOfStoredCookiesAndTheSessionWithoutThem) {
   const CookieMirror mirror =
-      mirror_of({cookie("sid", "1"), expiring(cookie("remember", "r"), kNow + 1000), expiring(cookie("lang", "zh"), kNow + 1000)});
+      mirror_of({cookie("sid", "1"), expiring(cookie("remember", "r"), kNow + 1000),
+                 expiring(cookie("lang", "zh"), kNow + 1000)});
   struct Case {
     const char* name;
     const char* captured;

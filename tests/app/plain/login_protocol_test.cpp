@@ -23,14 +23,16 @@ TEST(LoginProtocol, EncodesFieldsWithoutSpacesOrLineBreaks) {
     std::string line;
   };
   const Case cases[] = {
-      {"open", {Kind::kOpen, {"http://www.localhost:18080", "a=1; b=2"}}, "open http://www.localhost:18080 a=1;%20b=2\n"},
+      {"open", {Kind::kOpen, {"http://www.localhost:18080", "a=1; b=2"}},
+       "open http://www.localhost:18080 a=1;%20b=2\n"},
       {"open without cookies", {Kind::kOpen, {"http://x", ""}}, "open http://x \n"},
       {"captured", {Kind::kCaptured, {"ASP.NET_SessionId=x; qtf_user=bob; keep=1", "keep"}},
        "captured ASP.NET_SessionId=x;%20qtf_user=bob;%20keep=1 keep\n"},
       {"captured, nothing kept", {Kind::kCaptured, {"a=1", ""}}, "captured a=1 \n"},
       {"failed", {Kind::kFailed, {}}, "failed\n"},
       // 栖桐 in code page 936 passes as it is; the percent sign, controls and DEL do not.
-      {"succeeded", {Kind::kSucceeded, {"\xC6\xDC\xCD\xA9 100%\r\n\x7F"}}, "succeeded \xC6\xDC\xCD\xA9%20100%25%0D%0A%7F\n"},
+      {"succeeded", {Kind::kSucceeded, {"\xC6\xDC\xCD\xA9 100%\r\n\x7F"}},
+       "succeeded \xC6\xDC\xCD\xA9%20100%25%0D%0A%7F\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,7 +74,8 @@ TEST(LoginProtocol, DropsMalformedLinesWithAnError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const DecodedMessage decoded = c.from_program ? decode_program_message(c.line) : decode_login_window_message(c.line);
+    const DecodedMessage decoded =
+        c.from_program ? decode_program_message(c.line) : decode_login_window_message(c.line);
     EXPECT_FALSE(decoded.message);
     EXPECT_FALSE(decoded.error.empty());
   }
