@@ -1,16 +1,12 @@
-// The yardstick for the program's start-up: a bare Qt window of the main window's size,
-// linked against the same libraries, showing nothing; with --with-text, one line of
-// Chinese text, so that it loads the same fonts as the program.
+// The yardstick for the program's start-up: a bare Qt Widgets window of the main window's
+// size, showing nothing; with --with-text, one line of Chinese text, so that it loads the
+// same fonts as the program.
 #include <QApplication>
 #include <QLabel>
-#include <QWebEngineProfile>
 #include <QWidget>
 
 int main(int argc, char* argv[]) {
-  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
-  // Referenced so the browser libraries stay linked and loaded, as in the program.
-  if (argc > 99) QWebEngineProfile::defaultProfile();
   QWidget window;
   window.setWindowTitle("bare window");
   window.setFixedSize(729, 689);

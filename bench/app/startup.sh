@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Start-up of build/qitongfang beside a bare Qt window of the same size that links the
-# same libraries: time from launch to the window mapped, and resident memory one second
-# later (before any login window). The bare window runs twice: empty, and with one line
-# of Chinese text (the same fonts to load). Median of ROUNDS runs each, in turns, under
-# xvfb-run.
+# Start-up of build/qitongfang beside a bare Qt Widgets window of the same size: time from
+# launch to the window mapped, and resident memory one second later (no login window: the
+# browser engine lives in qitongfang-login, which the program does not load). The bare
+# window runs twice: empty, and with one line of Chinese text (the same fonts to load).
+# Median of ROUNDS runs each, in turns, under xvfb-run.
 #
 #   bench/app/startup.sh [BUILD_DIR] [ROUNDS]      # defaults: build 7
 set -euo pipefail

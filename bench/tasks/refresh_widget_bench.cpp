@@ -25,9 +25,10 @@ void BM_RefreshIntoWidgetList(benchmark::State& state) {
   MainWindow window;
   window.show();
   Text cookies = "ASP.NET_SessionId=test-session";
-  LoginBrowser browser;
+  LoginProcess login_process{QString()};  // never started
   PollRequestLoop loop;
-  LoginSession login{sim.site_address(), cookies, browser, *window.login_button, loop.requests()};
+  LoginSession login{sim.site_address(), cookies, window, *window.login_button,
+                     *window.status_bar, loop.requests(), login_process};
   WidgetTaskWindow tasks(window, login, "");
   TaskWorkflow flow{tasks, sim.site_address(), cookies, loop.requests()};
   for (auto _ : state) {

@@ -1,35 +1,36 @@
-// The login browser's one off-the-record profile, shared by every login window of the
-// run and created only when the first one opens, with a mirror of its cookie store.
+// The login browser's named profile, kept in a folder of the user's that outlives the
+// program, with a mirror of its cookie store. Cookies with an expiry stay on disk as a
+// browser keeps them; session cookies die with the login window's process.
 //
-//   LoginBrowser browser;              // no browser engine yet
-//   QWebEngineProfile& p = browser.profile();   // engine starts here
+//   LoginBrowser browser(browser_store_directory(user_environment()));
+//   browser.add_session_cookies("a=1; b=2", "www.localhost");   // the program's session
 //   capture_site_cookies(browser.cookies(), "www.localhost", "", now_ms);
 #pragma once
 
-#include <QObject>
-#include <memory>
+#include <QWebEngineProfile>
+#include <string>
+#include <string_view>
 
 #include "app/plain/browser_cookies.h"
-
-class QWebEngineProfile;
 
 namespace qtf {
 
 class LoginBrowser {
  public:
-  LoginBrowser();
-  ~LoginBrowser();
+  // store_directory is made with mode 0700 when missing, and set to it when not.
+  explicit LoginBrowser(const std::string& store_directory);
   LoginBrowser(const LoginBrowser&) = delete;
   LoginBrowser& operator=(const LoginBrowser&) = delete;
 
-  // The profile, created on first use with the mirror already listening to its store.
-  QWebEngineProfile& profile();
-  bool started() const { return profile_ != nullptr; }
+  QWebEngineProfile& profile() { return profile_; }
   const CookieMirror& cookies() const { return mirror_; }
+  // The pairs of cookie_text as session cookies of host. Pairs that the store keeps on
+  // disk must not be among them: these would replace the kept ones (session_only_cookies).
+  void add_session_cookies(std::string_view cookie_text, std::string_view host);
 
  private:
   CookieMirror mirror_;
-  std::unique_ptr<QWebEngineProfile> profile_;
+  QWebEngineProfile profile_;
 };
 
 }  // namespace qtf

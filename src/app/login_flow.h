@@ -1,40 +1,49 @@
-// Logging in: the login window opened by the main window's login button, confirm_login
-// behind "登陆成功点我", and the login gate. The login state is that button's caption.
+// Logging in: the login window opened by the main window's login button, the check of
+// the cookies it captures, and the login gate. The login state is that button's caption.
 //
-//   LoginSession login{site, session_cookies, browser, *window.login_button, request_loop};
-//   open_login_window(login);          // modal; returns when the window is gone
+//   LoginSession login{site, session_cookies, window, *window.login_button, *window.status_bar,
+//                      request_loop, login_process};
+//   bind_login_window(login);
+//   open_login_window(login);          // returns at once; the main window waits disabled
 //   if (require_login(login)) ...      // else "请您先登录栖桐坊" was shown
 #pragma once
 
 #include <QPushButton>
+#include <QStatusBar>
+#include <QWidget>
 #include <functional>
 
-#include "app/login_browser.h"
+#include "app/login_process.h"
 #include "tasks/async.h"
 #include "text/text_types.h"
 
 namespace qtf {
 
-class LoginWindow;
 class RequestLoop;
 
 struct LoginSession {
   Text site_address;
   Text& session_cookies;
-  LoginBrowser& browser;
+  QWidget& main_window;       // disabled while the login window runs
   QPushButton& login_button;  // the main window's; its caption is the login state
+  QStatusBar& status_bar;
   RequestLoop& requests;
+  LoginProcess& process;
   std::function<void()> logged_in = {};  // after a confirmed login
-  TaskScope checks = {};                 // the login check, cancelled if the session goes first
+  Text account_name = {};                // confirmed, shown on the button once the window is gone
+  Text kept_cookie_names = {};           // of the session's cookies, those the browser keeps on disk
+  TaskScope checks = {};                 // the login checks, cancelled if the session goes first
 };
 
-// Opens a new login window on site + "/login" and runs it modally until it is gone and its
-// login check, if any, has ended.
+// Binds the login window's messages and its end to the session.
+void bind_login_window(LoginSession& login);
+// Starts the login window on site + "/login" with the session's cookies (but those its
+// store keeps), unless it runs, and disables the main window until it ends.
 void open_login_window(LoginSession& login);
-// The browser's cookies become the session's and the member page is asked for the account
-// name: on success "登陆成功", the name on the login button and the window closed; else
-// "登陆失败". The window stays until the outcome was told.
-Async<> confirm_login(LoginSession& login, LoginWindow& window);
+// Asks the member page with the captured cookies, beside the session's. Found an account:
+// the cookies become the session's and the window is told to show "登陆成功" and close.
+// Else it shows "登陆失败" and the session stays as it was.
+Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies, Text kept_names);
 // True when the login button no longer reads "点击登陆栖桐坊"; else tells the worker and gives false.
 bool require_login(const LoginSession& login);
 

@@ -41,9 +41,4 @@ LoginWindow::LoginWindow(QWebEngineProfile& profile, const QString& start_addres
   browser_view->load(QUrl(start_address));
 }
 
-void LoginWindow::set_check_running(bool running) {
-  check_running_ = running;
-  if (!running) emit check_ended();
-}
-
 }  // namespace qtf

@@ -1,5 +1,5 @@
 // The login window "栖桐坊登陆窗口": the browser on the site's login page and the button
-// "登陆成功点我". It only builds the controls; login_flow.h binds the button.
+// "登陆成功点我". It only builds the controls; login_window_run.h binds the button.
 //
 //   LoginWindow window(browser.profile(), site + "/login");
 //   window.exec();
@@ -25,17 +25,6 @@ class LoginWindow : public QDialog {
 
   QWebEngineView* browser_view;   // 超文本浏览框1
   QPushButton* confirm_button;    // 按钮1: "登陆成功点我"
-
-  // Whether the login check waits for the member page; check_ended when it has told the
-  // worker its outcome.
-  void set_check_running(bool running);
-  bool check_running() const { return check_running_; }
-
- signals:
-  void check_ended();
-
- private:
-  bool check_running_ = false;
 };
 
 }  // namespace qtf

@@ -11,9 +11,6 @@
 
 namespace {
 
-// The browser's own switches follow this one (Qt WebEngine reads them); they are not ours.
-constexpr std::string_view kBrowserSwitches = "--webEngineArgs";
-
 constexpr const char* kHelp =
     "Usage: qitongfang [OPTION]...\n"
     "Watch the 栖桐坊 task hall and take the tasks that pass the hosting filter.\n"
@@ -21,8 +18,7 @@ constexpr const char* kHelp =
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "\n"
-    "Qt's own options, such as -platform NAME or -style NAME, are taken too;\n"
-    "switches for the login browser go after --webEngineArgs.\n"
+    "Qt's own options, such as -platform NAME or -style NAME, are taken too.\n"
     "\n"
     "QITONGFANG_SITE names the site to talk to (default http://www.localhost:18080).\n"
     "See qitongfang(1) for the settings and record files.\n";
@@ -32,7 +28,7 @@ constexpr const char* kHelp =
 bool answered_information_option(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--" || argument == kBrowserSwitches) break;
+    if (argument == "--") break;
     if (argument == "--help") {
       std::fputs(kHelp, stdout);
       return true;
@@ -49,7 +45,6 @@ bool answered_information_option(int argc, char* argv[]) {
 bool arguments_left_are_known(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == kBrowserSwitches) break;
     const char* problem = "unrecognized option";
     if (argument == "--") {
       if (++i == argc) break;
@@ -67,8 +62,6 @@ bool arguments_left_are_known(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
   if (answered_information_option(argc, argv)) return 0;
-  // The login browser shares the widgets' graphics context; this must precede the application.
-  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   const qtf::UserEnvironment user = qtf::user_environment();
   if (!arguments_left_are_known(argc, argv)) return 2;

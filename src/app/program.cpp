@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/plain/early_request_setting.h"
+#include "app/plain/login_window_program.h"
 #include "app/plain/push_settings.h"
 #include "app/plain/settings_file.h"
 #include "app/push_settings_dialog.h"
@@ -10,11 +11,14 @@ namespace qtf {
 
 Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path)
     : settings_path_(settings_file_path(settings_directory)),
-      login_{site_address, session_cookies_, browser_, *window_.login_button, requests_.requests()},
+      login_process_(QString::fromStdString(login_window_program(program_directory(), QTF_LOGIN_WINDOW_DIRECTORY))),
+      login_{site_address, session_cookies_, window_, *window_.login_button, *window_.status_bar,
+             requests_.requests(), login_process_},
       task_window_(window_, login_, settings_path_, std::move(taken_record_path),
                    [this](const NoticeText& notice) { push_notice(notice); }),
       workflow_{task_window_, std::move(site_address), session_cookies_, requests_.requests()} {
   login_.logged_in = [this] { on_logged_in(workflow_); };
+  bind_login_window(login_);
   QObject::connect(window_.login_button, &QPushButton::clicked, &window_, [this] { open_login_window(login_); });
   QObject::connect(window_.refresh_button, &QPushButton::clicked, &window_,
                    [this] { tasks_.start(on_refresh_clicked(workflow_)); });

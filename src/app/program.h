@@ -1,5 +1,5 @@
-// The running program: the main window, session_cookies, the login browser, the request
-// loop and the task workflow, with every control event bound to its operation.
+// The running program: the main window, session_cookies, the login window's process, the
+// request loop and the task workflow, with every control event bound to its operation.
 //
 //   Program program(program_directory(), site_address_from_environment());
 //   program.start();   // settings loaded, window shown centred
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/apprise_push.h"
-#include "app/login_browser.h"
 #include "app/login_flow.h"
+#include "app/login_process.h"
 #include "app/main_window.h"
 #include "app/qt_request_loop.h"
 #include "app/widget_task_window.h"
@@ -29,7 +29,7 @@ class Program {
   void start();
 
   MainWindow& window() { return window_; }
-  LoginBrowser& browser() { return browser_; }
+  LoginProcess& login_process() { return login_process_; }
   Text& session_cookies() { return session_cookies_; }
   const std::string& settings_path() const { return settings_path_; }
   TaskWorkflow& workflow() { return workflow_; }
@@ -41,8 +41,8 @@ class Program {
   Text session_cookies_;
   std::string settings_path_;
   QtRequestLoop requests_;
-  LoginBrowser browser_;  // outlives every window that shows its pages
   MainWindow window_;
+  LoginProcess login_process_;
   ApprisePush push_;
   LoginSession login_;
   WidgetTaskWindow task_window_;

@@ -34,5 +34,7 @@ inline constexpr std::string_view kLoginWindowTitle =
     "\xC6\xDC\xCD\xA9\xB7\xBB\xB5\xC7\xC2\xBD\xB4\xB0\xBF\xDA";  // 栖桐坊登陆窗口
 inline constexpr std::string_view kConfirmLoginCaption =
     "\xB5\xC7\xC2\xBD\xB3\xC9\xB9\xA6\xB5\xE3\xCE\xD2";  // 登陆成功点我
+inline constexpr std::string_view kLoginWindowEndedUnexpectedly =
+    "\xB5\xC7\xC2\xBD\xB4\xB0\xBF\xDA\xD2\xE2\xCD\xE2\xBD\xE1\xCA\xF8";  // 登陆窗口意外结束
 
 }  // namespace qtf

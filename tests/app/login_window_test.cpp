@@ -1,19 +1,21 @@
-// Logging in through the real browser against the simulator (needs an X server).
+// Logging in through the real login window, qitongfang-login from the build tree, against
+// the simulator (needs an X server). The window is driven as a worker would, with the
+// pointer and the keyboard through xdotool; its messages come back on its error output
+// (its hidden option), so no test reads the screen.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
-#include <QApplication>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 #include <chrono>
+#include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
 
-#include "app/login_window.h"
 #include "app/program.h"
+#include "hosting_setup.h"
 #include "modal_driver.h"
 #include "site_simulator.h"
 #include "temp_dir.h"
@@ -23,142 +25,154 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long one login window's script may take; the ctest limit of each test covers two.
-constexpr std::chrono::milliseconds kScriptLimit = 25s;
+// Longest wait for one step; the browser's first start under Xvfb takes a few seconds.
+constexpr std::chrono::milliseconds kStepLimit = 30s;
 
 const QString kNotLoggedIn = QString::fromUtf8("点击登陆栖桐坊");
 const QString kSucceeded = QString::fromUtf8("登陆成功");
 const QString kFailed = QString::fromUtf8("登陆失败");
+const QString kEndedUnexpectedly = QString::fromUtf8("登陆窗口意外结束");
+const QString kMessagePrefix = QStringLiteral("message: ");
+// The login button's middle, in the login window's client area.
+const QStringList kConfirmButtonMiddle = {QStringLiteral("643"), QStringLiteral("559")};
+
+QString xdotool(const QStringList& arguments) {
+  QProcess tool;
+  tool.start(QStringLiteral("xdotool"), arguments);
+  if (!tool.waitForFinished(10000)) tool.kill();
+  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+bool wait_until(const std::function<bool()>& condition) {
+  return QTest::qWaitFor(condition, static_cast<int>(kStepLimit.count()));
+}
+
+bool from_browser(const sim::RecordedRequest& r) {
+  return r.header("User-Agent").find("QtWebEngine") != std::string::npos;
+}
 
 class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(site_.start());
-    program_ = std::make_unique<Program>(dir_.path(), site_.site_address());
-    program_->start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&program_->window()));
+    // Each test's browser keeps its store in a folder of its own.
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir_.file("data")));
+    start_program();
   }
+  // The fail-safe: no login window, no program and no modal window outlives a test.
   void TearDown() override {
+    if (program_ && program_->login_process().running()) {
+      ::kill(static_cast<pid_t>(program_->login_process().process_id()), SIGKILL);
+      wait_until([this] { return !program_->login_process().running(); });
+    }
     close_modal_windows();
     program_.reset();
   }
 
-  QPushButton& login_button() { return *program_->window().login_button; }
+  void start_program() {
+    program_ = std::make_unique<Program>(dir_.path(), site_.site_address());
+    program_->login_process().set_arguments({QStringLiteral("--messages-to-stderr")});
+    QObject::connect(&program_->login_process(), &LoginProcess::error_line, &program_->window(),
+                     [this](const QString& line) {
+                       if (!line.startsWith(kMessagePrefix)) return;
+                       messages_ << line.mid(kMessagePrefix.size());
+                       captions_when_told_ << login_button().text();
+                     });
+    QObject::connect(&program_->login_process(), &LoginProcess::ended, &program_->window(),
+                     [this](bool unexpectedly) { ended_unexpectedly_ = unexpectedly; });
+    program_->start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&program_->window()));
+  }
 
-  static LoginWindow* open_login_window() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* login = qobject_cast<LoginWindow*>(w); login && login->isVisible()) return login;
-    return nullptr;
+  QPushButton& login_button() { return *program_->window().login_button; }
+  bool login_window_running() { return program_->login_process().running(); }
+
+  // Clicks the login button and waits for the login window on the screen.
+  void open_login_window() {
+    messages_.clear();
+    captions_when_told_.clear();
+    login_button().click();
+    ASSERT_TRUE(wait_until([this] {
+      window_ = xdotool({"search", "--onlyvisible", "--name", QString::fromUtf8("^栖桐坊登陆窗口$")});
+      return !window_.isEmpty();
+    })) << "no login window";
   }
-  // Steps that wait for the login window and then load path in its browser.
-  void browse_to(ModalScript& script, const QString& path) {
-    script.then("login window shown", [this] { return (login_ = open_login_window()) != nullptr; })
-        .then("login page loaded", [this, path] {
-          loaded_ = false;
-          QObject::connect(login_->browser_view, &QWebEngineView::loadFinished, login_, [this](bool) { loaded_ = true; });
-          login_->browser_view->load(QUrl(QString::fromStdString(site_.site_address()) + path));
-          return true;
-        })
-        .then("page loaded", [this] { return loaded_; });
+  // Waits until the login window's browser asked for path (and, when given, sent cookie).
+  void wait_for_browser_request(const std::string& path, const std::string& cookie = "") {
+    ASSERT_TRUE(wait_until([&] {
+      for (const sim::RecordedRequest& r : site_.requests())
+        if (from_browser(r) && r.target() == path && r.header("Cookie").find(cookie) != std::string::npos) return true;
+      return false;
+    })) << "the browser never asked for " << path;
   }
-  // The login window's run, driven by script, with every message recorded.
-  void run_login(ModalScript& script) {
-    script.start();
-    login_button().click();  // returns when the login window is gone
-    EXPECT_TRUE(script.finished()) << "stuck at: " << script.stuck_at();
-  }
-  // The program's own request for the member page, not the browser's, reached the site.
-  bool program_asked_member_page() const {
+  // The browser's request for path, the last one.
+  sim::RecordedRequest browser_request(const std::string& path) const {
+    sim::RecordedRequest found;
     for (const sim::RecordedRequest& r : site_.requests())
-      if (r.target() == "/member/" && r.header("User-Agent").find("QtWebEngine") == std::string::npos) return true;
-    return false;
+      if (from_browser(r) && r.target() == path) found = r;
+    return found;
   }
-  bool mirror_has(const char* name) {
-    for (const BrowserCookie& c : program_->browser().cookies().cookies())
-      if (c.name == name) return true;
-    return false;
+  std::vector<sim::RecordedRequest> program_requests(const std::string& path) const {
+    std::vector<sim::RecordedRequest> found;
+    for (const sim::RecordedRequest& r : site_.requests())
+      if (!from_browser(r) && r.target() == path) found.push_back(r);
+    return found;
+  }
+  void click_confirm() {
+    xdotool(QStringList{"mousemove", "--window", window_} + kConfirmButtonMiddle + QStringList{"click", "1"});
+  }
+  void press_escape() { xdotool({"windowfocus", "--sync", window_, "key", "Escape"}); }
+  void wait_for_message(const QString& text) {
+    ASSERT_TRUE(wait_until([&] { return messages_.contains(text); })) << "no message " << text.toStdString();
+  }
+  void wait_for_end() {
+    ASSERT_TRUE(wait_until([this] { return !login_window_running(); })) << "the login window is still there";
+  }
+  // Logs user in on the login page and confirms: "登陆成功", and the window closes.
+  void log_in(const std::string& user) {
+    site_.change_scenario([&](sim::Scenario& s) { s.login_page_user = user; });
+    open_login_window();
+    wait_for_browser_request("/member/", "qtf_user=" + user);
+    click_confirm();
+    wait_for_end();
+    ASSERT_EQ(messages_, QStringList{kSucceeded});
   }
 
   TempDir dir_;
   sim::SiteSimulator site_;
   std::unique_ptr<Program> program_;
-  LoginWindow* login_ = nullptr;
-  bool loaded_ = false;
+  QString window_;  // the login window's X id
+  QStringList messages_;
+  QStringList captions_when_told_;
+  bool ended_unexpectedly_ = false;
 };
 
-TEST_F(LoginTest, WindowLayoutAndStartPage) {
-  ModalScript script(kScriptLimit);
-  QString title, url;
-  QSize size;
-  QRect browser, button;
-  qreal zoom = 0;
-  bool auto_default = true;
-  script.then("login window shown", [&] { return (login_ = open_login_window()) != nullptr; })
-      .then("start page loading", [&] {
-        title = login_->windowTitle();
-        size = login_->size();
-        browser = login_->browser_view->geometry();
-        button = login_->confirm_button->geometry();
-        zoom = login_->browser_view->zoomFactor();
-        auto_default = login_->confirm_button->autoDefault() || login_->confirm_button->isDefault();
-        EXPECT_EQ(login_->windowModality(), Qt::ApplicationModal);
-        EXPECT_EQ(login_->parentWidget(), nullptr);  // its own task-bar entry
-        EXPECT_EQ(login_->minimumSize(), login_->maximumSize());
-        EXPECT_FALSE(login_->windowFlags() & Qt::WindowMaximizeButtonHint);
-        EXPECT_FALSE(program_->window().isEnabled() && program_->window().isActiveWindow());
-        EXPECT_EQ(login_->confirm_button->text(), QString::fromUtf8("登陆成功点我"));
-        return true;
-      })
-      .then("start page shown", [&] {
-        url = login_->browser_view->url().toString();
-        if (url.isEmpty()) return false;
-        login_->close();
-        return true;
-      });
-  EXPECT_FALSE(program_->browser().started());
-  run_login(script);
-  EXPECT_TRUE(program_->browser().started());
-  EXPECT_EQ(title, QString::fromUtf8("栖桐坊登陆窗口"));
-  EXPECT_EQ(size, QSize(1295, 626));
-  // The page is shown whole: the browser spans the client area from its left edge.
-  EXPECT_EQ(browser, QRect(0, 1, 1295, 512));
-  EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(browser)) << "the client area cuts the page";
-  EXPECT_EQ(button, QRect(499, 535, 288, 48));
-  EXPECT_EQ(zoom, 1.0);
-  EXPECT_FALSE(auto_default);
-  EXPECT_EQ(url, QString::fromStdString(site_.site_address()) + "/login");
-  EXPECT_TRUE(program_->browser().profile().isOffTheRecord());
-}
+TEST_F(LoginTest, SuccessTellsFirstThenShowsTheAccountAndClosesTheWindow) {
+  site_.change_scenario([](sim::Scenario& s) { s.login_page_user = "bob"; });
+  open_login_window();
+  EXPECT_EQ(xdotool({"getwindowname", window_}), QString::fromUtf8("栖桐坊登陆窗口"));
+  EXPECT_NE(xdotool({"getwindowgeometry", window_}).indexOf("1295x626"), -1);
+  EXPECT_FALSE(program_->window().isEnabled()) << "the main window takes no input while the login window runs";
+  // A second click starts no second window.
+  const std::uint64_t run = program_->login_process().run();
+  login_button().click();
+  EXPECT_EQ(program_->login_process().run(), run);
 
-TEST_F(LoginTest, SuccessfulLoginShowsTheAccountAndClosesTheWindow) {
-  QString caption_while_shown;
-  MessageCatcher messages([&] { caption_while_shown = login_button().text(); });
-  ModalScript script(kScriptLimit);
-  browse_to(script, "/login?auto=1&user=bob");
-  script.then("cookies seen", [this] { return mirror_has("ASP.NET_SessionId") && mirror_has("qtf_user"); })
-      .then("confirm", [this] {
-        login_->confirm_button->click();
-        return true;
-      });
-  run_login(script);
-
-  EXPECT_EQ(messages.texts(), QStringList{kSucceeded});
-  EXPECT_EQ(caption_while_shown, kNotLoggedIn) << "the name shows only after the message";
+  wait_for_browser_request("/member/", "qtf_user=bob");
+  click_confirm();
+  wait_for_end();
+  EXPECT_EQ(messages_, QStringList{kSucceeded});
+  EXPECT_EQ(captions_when_told_, QStringList{kNotLoggedIn}) << "the name shows only after the message";
   EXPECT_EQ(login_button().text(), "bob");
-  EXPECT_EQ(open_login_window(), nullptr);
+  EXPECT_TRUE(program_->window().isEnabled());
+  EXPECT_FALSE(ended_unexpectedly_);
   const Text& cookies = program_->session_cookies();
   EXPECT_NE(cookies.find("ASP.NET_SessionId="), Text::npos) << cookies;
   EXPECT_NE(cookies.find("qtf_user=bob"), Text::npos) << cookies;
   EXPECT_LT(cookies.find("ASP.NET_SessionId="), cookies.find("qtf_user=")) << "HttpOnly query first";
-
-  // The member page request carried exactly the captured cookies.
-  bool member_page_asked = false;
-  for (const sim::RecordedRequest& r : site_.requests()) {
-    if (r.target() != "/member/" || r.header("User-Agent").find("QtWebEngine") != std::string::npos) continue;
-    member_page_asked = true;
-    EXPECT_EQ(r.header("Cookie"), cookies);
-  }
-  EXPECT_TRUE(member_page_asked);
+  const auto checks = program_requests("/member/");
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_EQ(checks[0].header("Cookie"), cookies) << "the check carries exactly the captured cookies";
 
   // Logged in now: the gate lets the refresh through.
   MessageCatcher after;
@@ -166,171 +180,137 @@ TEST_F(LoginTest, SuccessfulLoginShowsTheAccountAndClosesTheWindow) {
   EXPECT_TRUE(after.texts().isEmpty());
 }
 
-TEST_F(LoginTest, FailedLoginKeepsTheWindowOpen) {
-  MessageCatcher messages;
-  ModalScript script(kScriptLimit);
-  bool still_open = false;
-  browse_to(script, "/login");
-  script.then("confirm without logging in", [this] {
-          login_->confirm_button->click();
-          return true;
-        })
-      .then("window still open", [&] {
-        still_open = open_login_window() == login_;
-        login_->close();
-        return true;
-      });
-  run_login(script);
-  EXPECT_EQ(messages.texts(), QStringList{kFailed});
-  EXPECT_TRUE(still_open);
-  EXPECT_EQ(login_button().text(), kNotLoggedIn);
+// A worker logged in and hosting opens the login window again, and the check fails.
+TEST_F(LoginTest, FailedLoginKeepsTheWindowTheSessionAndHosting) {
+  set_up_hosting(*program_);
+  // The browser logs in anew, but the member page names no account for it, while the old
+  // session still serves the task hall; a task that the filter refuses keeps hosting on
+  // (and shows the session alive).
+  site_.change_scenario([](sim::Scenario& s) {
+    s.login_page_user = s.login_user;
+    s.account_name.clear();
+    s.tasks = {{"17", "5.00", "1.00"}};
+  });
+  const Text session = program_->session_cookies();
+  program_->window().hosting_button->click();
+  ASSERT_TRUE(program_->window().hosting_timer->isActive());
+  open_login_window();
+  wait_for_browser_request("/member/", "qtf_user=worker01");
+  click_confirm();
+  wait_for_message(kFailed);
+  EXPECT_TRUE(login_window_running()) << "the window stays for another try";
+  ASSERT_EQ(program_requests("/member/").size(), 1u);
+  EXPECT_NE(program_requests("/member/")[0].header("Cookie").find("qtf_user=worker01"), std::string::npos)
+      << "the check asks with the new capture, not the session";
+  EXPECT_EQ(program_->session_cookies(), session);
+  EXPECT_EQ(login_button().text(), "worker01");
+  // Ticks go on behind the login window, with the working session.
+  const std::size_t halls = program_requests("/member/taskHall/").size();
+  EXPECT_TRUE(wait_until([&] { return program_requests("/member/taskHall/").size() > halls + 2; }));
+  EXPECT_EQ(program_requests("/member/taskHall/").back().header("Cookie"), session);
+  EXPECT_FALSE(program_->window().isEnabled());
+
+  press_escape();
+  wait_for_end();
+  EXPECT_EQ(messages_, QStringList{kFailed});
+  EXPECT_EQ(program_->session_cookies(), session);
+  EXPECT_TRUE(program_->window().hosting_timer->isActive());
+  EXPECT_TRUE(program_->window().isEnabled());
 }
 
 TEST_F(LoginTest, EscapeClosesWithoutChangingAnything) {
   program_->session_cookies() = "old=1";
-  MessageCatcher messages;
-  ModalScript script(kScriptLimit);
-  browse_to(script, "/login?auto=1&user=bob");
-  script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
-      .then("escape in the page", [this] {
-        login_->activateWindow();
-        login_->browser_view->setFocus();
-        QWidget* target = login_->browser_view->focusProxy() ? login_->browser_view->focusProxy() : login_->browser_view;
-        QTest::keyClick(target, Qt::Key_Escape);
-        return true;
-      });
-  run_login(script);  // returns only once the window is gone
-  EXPECT_TRUE(messages.texts().isEmpty());
+  site_.change_scenario([](sim::Scenario& s) { s.login_page_user = "bob"; });
+  open_login_window();
+  wait_for_browser_request("/member/", "qtf_user=bob");
+  press_escape();
+  wait_for_end();
+  EXPECT_TRUE(messages_.isEmpty());
+  EXPECT_FALSE(ended_unexpectedly_);
   EXPECT_EQ(login_button().text(), kNotLoggedIn);
   EXPECT_EQ(program_->session_cookies(), "old=1");
+  EXPECT_TRUE(program_->window().isEnabled());
+  EXPECT_TRUE(program_->window().status_bar->currentMessage().isEmpty());
 }
 
-TEST_F(LoginTest, ProfileAndItsCookiesOutliveTheWindow) {
-  ModalScript first(kScriptLimit);
-  browse_to(first, "/login?auto=1&user=carol");
-  first.then("cookies seen", [this] { return mirror_has("qtf_user"); }).then("close", [this] {
-    login_->close();
-    return true;
+// Killed while the program checks its cookies: the check's success comes too late to count.
+TEST_F(LoginTest, KilledLoginWindowChangesNothing) {
+  program_->session_cookies() = "old=1";
+  site_.change_scenario([](sim::Scenario& s) { s.login_page_user = "bob"; });
+  open_login_window();
+  wait_for_browser_request("/member/", "qtf_user=bob");
+  site_.change_scenario([](sim::Scenario& s) {
+    s.fault = sim::Fault::kDelay;
+    s.fault_path = "/member/";
+    s.delay = 1s;
   });
-  run_login(first);
-  QWebEngineProfile* profile = &program_->browser().profile();
-
-  // A second window logs in with what the first one left in the shared store.
-  MessageCatcher messages;
-  ModalScript second(kScriptLimit);
-  second.then("login window shown", [this] { return (login_ = open_login_window()) != nullptr; })
-      .then("same profile", [&] {
-        EXPECT_EQ(login_->browser_view->page()->profile(), profile);
-        login_->confirm_button->click();
-        return true;
-      });
-  run_login(second);
-  EXPECT_EQ(messages.texts(), QStringList{kSucceeded});
-  EXPECT_EQ(login_button().text(), "carol");
-}
-
-struct BrokenMemberPage {
-  const char* name;  // also the test's name
-  sim::Fault fault;
-  bool expired;
-};
-
-void PrintTo(const BrokenMemberPage& page, std::ostream* out) { *out << page.name; }
-
-class BrokenMemberPageTest : public LoginTest, public ::testing::WithParamInterface<BrokenMemberPage> {};
-
-// Each page in a test of its own, so that each gets the whole time limit.
-TEST_P(BrokenMemberPageTest, LoginFailsWithoutCrashOrHang) {
-  const BrokenMemberPage& c = GetParam();
-  MessageCatcher messages;
-  ModalScript script(kScriptLimit);
-  browse_to(script, "/login?auto=1&user=dave");
-  script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
-      .then("confirm against a broken member page", [&] {
-        site_.change_scenario([&](sim::Scenario& s) {
-          s.fault = c.fault;
-          s.fault_path = "/member/";
-          s.session_expired = c.expired;
-        });
-        login_->confirm_button->click();
-        return true;
-      })
-      .then("close", [this] {
-        if (login_ && open_login_window() == login_) login_->close();
-        return true;
-      });
-  run_login(script);
-  EXPECT_EQ(messages.texts(), QStringList{kFailed});
+  click_confirm();
+  ASSERT_TRUE(wait_until([this] { return !program_requests("/member/").empty(); }));
+  ::kill(static_cast<pid_t>(program_->login_process().process_id()), SIGKILL);
+  wait_for_end();
+  EXPECT_TRUE(ended_unexpectedly_);
+  EXPECT_TRUE(program_->window().isEnabled());
+  EXPECT_EQ(program_->window().status_bar->currentMessage(), kEndedUnexpectedly);
+  ASSERT_TRUE(wait_until([this] { return program_->workflow().requests.in_flight() == 0; }));
+  // The check's answer was posted to the loop; what is posted after it runs after it.
+  bool after_answer = false;
+  QTimer::singleShot(0, [&] { after_answer = true; });
+  ASSERT_TRUE(wait_until([&] { return after_answer; }));
+  EXPECT_EQ(program_->session_cookies(), "old=1");
   EXPECT_EQ(login_button().text(), kNotLoggedIn);
+  EXPECT_TRUE(messages_.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MemberPages, BrokenMemberPageTest,
-    ::testing::Values(BrokenMemberPage{"LoginFormInsteadOfTheMemberPage", sim::Fault::kNone, true},
-                      BrokenMemberPage{"HugePage", sim::Fault::kHugePage, false},
-                      BrokenMemberPage{"ServerError", sim::Fault::kStatus500, false},
-                      BrokenMemberPage{"Garbage", sim::Fault::kGarbage, false},
-                      BrokenMemberPage{"ConnectionDropped", sim::Fault::kDropMidBody, false},
-                      BrokenMemberPage{"ServiceDown", sim::Fault::kRefuse, false}),
-    [](const ::testing::TestParamInfo<BrokenMemberPage>& info) { return std::string(info.param.name); });
-
-struct TricklingMemberPage {
-  const char* name;  // also the test's name
-  sim::Fault fault;
-};
-
-void PrintTo(const TricklingMemberPage& page, std::ostream* out) { *out << page.name; }
-
-class TricklingMemberPageTest : public LoginTest, public ::testing::WithParamInterface<TricklingMemberPage> {};
-
-// A server that answers a byte or a header line at a time holds the member page request
-// for long; meanwhile the login window still takes the worker's keys.
-TEST_P(TricklingMemberPageTest, EscapeClosesTheWindowWhileTheRequestWaits) {
-  using Clock = std::chrono::steady_clock;
-  MessageCatcher messages;
-  ModalScript script(kScriptLimit);
-  Clock::time_point confirmed;
-  Clock::duration closing_took = Clock::duration::max();
-  QStringList messages_when_closed;
-  browse_to(script, "/login?auto=1&user=erin");
-  script.then("cookies seen", [this] { return mirror_has("qtf_user"); })
-      .then("confirm against a trickling member page", [&] {
-        site_.change_scenario([&](sim::Scenario& s) {
-          s.fault = GetParam().fault;
-          s.fault_path = "/member/";
-          // Slow enough that the request's own stall rule would end either trickle.
-          s.delay = 1s;
-        });
-        // Clicked from the event loop, so that this script goes on while the click waits.
-        QTimer::singleShot(0, login_->confirm_button, &QPushButton::click);
-        confirmed = Clock::now();
-        return true;
-      })
-      .then("member page asked", [this] { return program_asked_member_page(); })
-      .then("escape", [this] {
-        QTest::keyClick(login_, Qt::Key_Escape);
-        return true;
-      })
-      .then("window closed", [&] {
-        if (open_login_window() != nullptr) return false;
-        closing_took = Clock::now() - confirmed;
-        messages_when_closed = messages.texts();
-        // The server gives up at last: the request's stall rule would take half a minute.
-        site_.stop();
-        return true;
-      });
-  run_login(script);  // returns once the request has ended and the window is gone
-  EXPECT_LT(closing_took, 5s) << std::chrono::duration_cast<std::chrono::milliseconds>(closing_took).count() << " ms";
-  EXPECT_TRUE(messages_when_closed.isEmpty()) << "closed only after the request had ended";
-  EXPECT_EQ(messages.texts(), QStringList{kFailed});
-  EXPECT_EQ(login_button().text(), kNotLoggedIn);
+TEST_F(LoginTest, ProgramEndEndsTheLoginWindow) {
+  open_login_window();
+  wait_for_browser_request("/login");
+  const auto pid = static_cast<pid_t>(program_->login_process().process_id());
+  ASSERT_GT(pid, 0);
+  program_.reset();  // the pipe closes: the login window ends on its own
+  EXPECT_NE(::kill(pid, 0), 0) << "the login window outlived the program";
+  EXPECT_TRUE(xdotool({"search", "--onlyvisible", "--name", QString::fromUtf8("^栖桐坊登陆窗口$")}).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MemberPages, TricklingMemberPageTest,
-    ::testing::Values(TricklingMemberPage{"TricklingBody", sim::Fault::kTrickle},
-                      TricklingMemberPage{"TricklingHeaders", sim::Fault::kTrickleHead}),
-    [](const ::testing::TestParamInfo<TricklingMemberPage>& info) { return std::string(info.param.name); });
+// A site's "remember me": the cookie with an expiry comes back in the next run, the session
+// cookies do not. Within one run the session's cookies go to the next login window.
+TEST_F(LoginTest, CookiesWithAnExpiryOutliveTheProgram) {
+  site_.change_scenario([](sim::Scenario& s) {
+    s.header_lines_by_path["/login"] = {"Set-Cookie: remember_me=carol; path=/; Max-Age=86400"};
+  });
+  log_in("carol");
+  const std::string store = dir_.file("data") + "/qitongfang/browser";
+  struct stat status {};
+  ASSERT_EQ(::stat(store.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+  // The same run: the browser finds the session's cookies. The site sets no cookie now, so
+  // the one kept on disk must not be overwritten by the session's copy of it.
+  site_.change_scenario([](sim::Scenario& s) {
+    s.login_page_user.clear();
+    s.header_lines_by_path.clear();
+  });
+  site_.clear_requests();
+  open_login_window();
+  wait_for_browser_request("/login");
+  const std::string again = browser_request("/login").header("Cookie");
+  EXPECT_NE(again.find("qtf_user=carol"), std::string::npos) << again;
+  EXPECT_NE(again.find("remember_me=carol"), std::string::npos) << again;
+  press_escape();
+  wait_for_end();
+
+  // The next run.
+  program_.reset();
+  site_.clear_requests();
+  start_program();
+  open_login_window();
+  wait_for_browser_request("/login");
+  const std::string next = browser_request("/login").header("Cookie");
+  EXPECT_NE(next.find("remember_me=carol"), std::string::npos) << next;
+  EXPECT_EQ(next.find("qtf_user="), std::string::npos) << next;
+  EXPECT_EQ(next.find("ASP.NET_SessionId="), std::string::npos) << next;
+  press_escape();
+  wait_for_end();
+}
 
 }  // namespace
 }  // namespace qtf

@@ -137,8 +137,8 @@ TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
   EXPECT_FALSE(list.horizontalHeader()->sectionsMovable());
 
   // Rows out of order: a click on a header must neither sort them nor select anything new.
-  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button,
-                     program_->workflow().requests};
+  LoginSession login{"", program_->session_cookies(), window, *window.login_button, *window.status_bar,
+                     program_->workflow().requests, program_->login_process()};
   WidgetTaskWindow tasks(window, login, "");
   for (const char* price : {"9", "1", "5"}) {
     tasks.append_row(std::to_string(tasks.row_count() + 1));
@@ -160,8 +160,8 @@ TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
 
 TEST_F(MainWindowTest, TaskWindowReadsBackWhatItWrites) {
   MainWindow& window = start();
-  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button,
-                     program_->workflow().requests};
+  LoginSession login{"", program_->session_cookies(), window, *window.login_button, *window.status_bar,
+                     program_->workflow().requests, program_->login_process()};
   WidgetTaskWindow tasks(window, login, dir_.file("pz.ini"));
   tasks.append_row("1");
   tasks.append_row("2");
@@ -186,8 +186,8 @@ TEST_F(MainWindowTest, TaskWindowReadsBackWhatItWrites) {
 // shown; the workflow reads its own writes all along.
 TEST_F(MainWindowTest, RebuiltListIsShownAtOnce) {
   MainWindow& window = start();
-  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button,
-                     program_->workflow().requests};
+  LoginSession login{"", program_->session_cookies(), window, *window.login_button, *window.status_bar,
+                     program_->workflow().requests, program_->login_process()};
   WidgetTaskWindow tasks(window, login, "");
   tasks.append_row("1");
   QGuiApplication::clipboard()->setText("before");
@@ -391,8 +391,8 @@ TEST_F(MainWindowTest, FilterBoxesFilledFromSettingsAtStart) {
 
 TEST_F(MainWindowTest, ButtonsRefuseWorkBeforeLogin) {
   MainWindow& window = start();
-  LoginSession login{"", program_->session_cookies(), program_->browser(), *window.login_button,
-                     program_->workflow().requests};
+  LoginSession login{"", program_->session_cookies(), window, *window.login_button, *window.status_bar,
+                     program_->workflow().requests, program_->login_process()};
   WidgetTaskWindow(window, login, "").append_row("1");
   window.period_box->setText("1");
   MessageCatcher messages;
@@ -402,7 +402,7 @@ TEST_F(MainWindowTest, ButtonsRefuseWorkBeforeLogin) {
   EXPECT_EQ(window.task_list->rowCount(), 1);
   EXPECT_FALSE(window.hosting_timer->isActive());
   EXPECT_FALSE(fs::exists(dir_.file("pz.ini")));
-  EXPECT_FALSE(program_->browser().started());  // no browser engine until a login window opens
+  EXPECT_FALSE(program_->login_process().running());  // no login window unless asked
 }
 
 TEST_F(MainWindowTest, LoggedInButtonsAndTimerDriveTheWorkflow) {

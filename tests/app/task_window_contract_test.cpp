@@ -9,7 +9,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/login_browser.h"
 #include "app/login_flow.h"
 #include "app/main_window.h"
 #include "app/plain/filter_settings.h"
@@ -62,10 +61,11 @@ class WidgetWindowUnderTest {
  private:
   TempDir dir_;
   MainWindow main_;
-  LoginBrowser browser_;
+  LoginProcess login_process_{QString()};  // never started
   Text cookies_;
   PollRequestLoop requests_;
-  LoginSession login_{"", cookies_, browser_, *main_.login_button, requests_.requests()};
+  LoginSession login_{"", cookies_, main_, *main_.login_button, *main_.status_bar, requests_.requests(),
+                      login_process_};
   WidgetTaskWindow window_{main_, login_, dir_.file("pz.ini")};
   MessageCatcher messages_;
 };

@@ -215,7 +215,13 @@ ServiceAnswer answer_request(SimState& state, const RecordedRequest& req) {
   };
 
   if (path == "/login" && method == "GET") {
-    return query_field(req, "auto") == "1" ? log_in(state, query_field(req, "user")) : page(login_page(""), kGbkHtml);
+    if (query_field(req, "auto") == "1") return log_in(state, query_field(req, "user"));
+    std::string user;
+    {
+      std::lock_guard lock(state.mutex);
+      user = state.scenario.login_page_user;
+    }
+    return user.empty() ? page(login_page(""), kGbkHtml) : log_in(state, user);
   }
   if (path == "/login" && method == "POST") return log_in(state, form_field(req.body, "user"));
   if (path == "/member/" && method == "GET") {

@@ -8,8 +8,9 @@
 //   ... point the client at sim.site_address() ...
 //   auto seen = sim.requests();               // request line, header lines in order, body
 //
-// Paths: GET /login (form), POST /login (user, password) and GET /login?auto=1&user=NAME
-// set the ASP.NET_SessionId and qtf_user cookies and redirect to /member/; /member/,
+// Paths: GET /login (form, unless the scenario logs a user in there), POST /login (user,
+// password) and GET /login?auto=1&user=NAME set the ASP.NET_SessionId and qtf_user
+// cookies and redirect to /member/; /member/,
 // /member/taskHall/ and /member/view/choiceBuyer.aspx?flag=0&itemId=ID (GET: the form,
 // POST: its post-back) show the login page without a valid session; POST
 // /Ajax/Task.ashx takes action=checkRobTask&itemId=ID. Task ids arrive percent-encoded
@@ -106,6 +107,9 @@ struct Scenario {
   // Sessions the service accepts besides those it issued through /login.
   std::set<std::string> preset_sessions = {"test-session"};
   bool session_expired = false;           // every session is refused (login page instead)
+  // GET /login logs this user in at once, as GET /login?auto=1&user=NAME does: a worker
+  // who logs in inside a browser that the test cannot type into. Empty: the form.
+  std::string login_page_user;
 
   std::vector<SimTask> tasks;
   PageCharset charset = PageCharset::kGbkDeclaredGb2312;

@@ -4,12 +4,27 @@
 
 #include "net/cookie_text.h"
 #include "text/text_ops.h"
+#include "text/text_search.h"
 
 namespace qtf {
 namespace {
 
 bool same_key(const BrowserCookie& a, const BrowserCookie& b) {
   return a.name == b.name && a.domain == b.domain && a.path == b.path;
+}
+
+// The pairs of a cookie text, or the names of a name list, without the blanks around them.
+TextArray members_of(std::string_view text) {
+  TextArray members;
+  for (Text& member : split(text, ";"))
+    if (Text trimmed = trim(member); !trimmed.empty()) members.push_back(std::move(trimmed));
+  return members;
+}
+
+Text joined(const TextArray& members) {
+  Text text;
+  for (const Text& member : members) text += (text.empty() ? "" : "; ") + member;
+  return text;
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) { return compare_text(a, b, true) == 0; }
@@ -28,15 +43,14 @@ bool path_matches(std::string_view cookie_path, std::string_view request_path) {
          request_path[cookie_path.size()] == '/';
 }
 
-// A control byte would end the cookie header early or smuggle a line into the request.
+}  // namespace
+
 bool holds_control_byte(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
     const auto b = static_cast<unsigned char>(c);
     return b < 0x20 || b == 0x7F;
   });
 }
-
-}  // namespace
 
 void CookieMirror::cookie_added(BrowserCookie cookie) {
   std::erase_if(cookies_, [&](const BrowserCookie& c) { return same_key(c, cookie); });
@@ -83,6 +97,25 @@ Text capture_site_cookies(const CookieMirror& mirror, std::string_view host, std
   merge_cookies(plain, http_only);
   if (!cookie_name.empty()) plain = cookie_value(plain, cookie_name);
   return plain;
+}
+
+Text kept_cookie_names(const CookieMirror& mirror, std::string_view captured) {
+  TextArray names;
+  for (const Text& pair : members_of(captured)) {
+    const Text name = cookie_name_of(pair);
+    const bool kept = std::any_of(mirror.cookies().begin(), mirror.cookies().end(),
+                                  [&](const BrowserCookie& c) { return c.name == name && c.expires_ms; });
+    if (kept) names.push_back(name);
+  }
+  return joined(names);
+}
+
+Text session_only_cookies(std::string_view cookie_text, std::string_view kept_names) {
+  const TextArray kept = members_of(kept_names);
+  TextArray pairs;
+  for (Text& pair : members_of(cookie_text))
+    if (std::find(kept.begin(), kept.end(), cookie_name_of(pair)) == kept.end()) pairs.push_back(std::move(pair));
+  return joined(pairs);
 }
 
 }  // namespace qtf

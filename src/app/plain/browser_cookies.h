@@ -43,6 +43,9 @@ class CookieMirror {
   std::uint64_t next_age_ = 1;
 };
 
+// A byte below 0x20 or 0x7F, which would end the cookie header early or smuggle a line
+// into the request.
+bool holds_control_byte(std::string_view text);
 // The "Cookie:" value a browser sends for "http://" + host + "/": matching, unexpired,
 // non-Secure cookies (HttpOnly ones only when asked) without control bytes (below 0x20
 // and 0x7F) in name or value, longer paths first, then older first, joined by "; ".
@@ -53,5 +56,12 @@ Text cookie_string_for(const std::vector<BrowserCookie>& cookies, std::string_vi
 // named cookie's "name=value" when cookie_name is not empty.
 Text capture_site_cookies(const CookieMirror& mirror, std::string_view host, std::string_view cookie_name,
                           std::int64_t now_ms);
+
+// The names of the pairs of captured that the mirror holds with an expiry: the browser
+// keeps those on disk. Joined by "; ", in the order of captured.
+Text kept_cookie_names(const CookieMirror& mirror, std::string_view captured);
+// The pairs of cookie_text whose names kept_names (as kept_cookie_names gives them) does
+// not hold: what a new browser lacks, as its store has the others. Joined by "; ".
+Text session_only_cookies(std::string_view cookie_text, std::string_view kept_names);
 
 }  // namespace qtf

@@ -28,7 +28,7 @@ std::string xdg_base(const std::string& value, const std::string& home, const ch
 
 UserEnvironment user_environment() {
   UserEnvironment user{environment_value("HOME"), environment_value("XDG_CONFIG_HOME"),
-                       environment_value("XDG_STATE_HOME")};
+                       environment_value("XDG_STATE_HOME"), environment_value("XDG_DATA_HOME")};
   if (user.home.empty()) {
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) user.home = entry->pw_dir;
   }
@@ -51,6 +51,11 @@ std::string settings_directory(const std::string& program_directory, const UserE
 std::string taken_record_path(const UserEnvironment& user) {
   const std::string base = xdg_base(user.state_home, user.home, "/.local/state");
   return base.empty() ? std::string() : base + kProgramFolder + "/taken.log";
+}
+
+std::string browser_store_directory(const UserEnvironment& user) {
+  const std::string base = xdg_base(user.data_home, user.home, "/.local/share");
+  return base.empty() ? std::string() : base + kProgramFolder + "/browser";
 }
 
 }  // namespace qtf

@@ -5,6 +5,7 @@
 //   const UserEnvironment user = user_environment();
 //   std::string dir = settings_directory(program_directory(), user);  // e.g. ~/.config/qitongfang
 //   std::string log = taken_record_path(user);   // e.g. ~/.local/state/qitongfang/taken.log
+//   std::string store = browser_store_directory(user);   // e.g. ~/.local/share/qitongfang/browser
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ struct UserEnvironment {
   std::string home;         // $HOME, else the password database's home
   std::string config_home;  // $XDG_CONFIG_HOME
   std::string state_home;   // $XDG_STATE_HOME
+  std::string data_home;    // $XDG_DATA_HOME
 };
 
 UserEnvironment user_environment();
@@ -31,5 +33,9 @@ std::string settings_directory(const std::string& program_directory, const UserE
 
 // $XDG_STATE_HOME/qitongfang/taken.log (default ~/.local/state); empty without a home.
 std::string taken_record_path(const UserEnvironment& user);
+
+// $XDG_DATA_HOME/qitongfang/browser (default ~/.local/share), where the login browser
+// keeps what outlives it; empty without a home.
+std::string browser_store_directory(const UserEnvironment& user);
 
 }  // namespace qtf

@@ -123,5 +123,31 @@ TEST(CaptureSiteCookies, HttpOnlyQueryFirstThenNamedCookie) {
   EXPECT_EQ(capture_site_cookies(CookieMirror{}, "www.localhost", "", kNow), "");
 }
 
+// A new login window gets the session's cookies, but not over those its store keeps on disk.
+TEST(KeptCookies, NamesOfStoredCookiesAndTheSessionWithoutThem) {
+  const CookieMirror mirror =
+      mirror_of({cookie("sid", "1"), expiring(cookie("remember", "r"), kNow + 1000),
+                 expiring(cookie("lang", "zh"), kNow + 1000)});
+  struct Case {
+    const char* name;
+    const char* captured;
+    const char* kept;
+    const char* session;  // captured without the kept pairs
+  };
+  const Case cases[] = {
+      {"session and kept", "remember=r; sid=1", "remember", "sid=1"},
+      {"kept elsewhere only", "sid=1", "", "sid=1"},
+      {"all kept, in captured order", "lang=zh; remember=r", "lang; remember", ""},
+      {"a pair the response added", "sid=1; remember=r; extra=2", "remember", "sid=1; extra=2"},
+      {"nothing", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Text kept = kept_cookie_names(mirror, c.captured);
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(session_only_cookies(c.captured, kept), c.session);
+  }
+}
+
 }  // namespace
 }  // namespace qtf

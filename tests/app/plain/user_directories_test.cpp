@@ -76,14 +76,34 @@ TEST(TakenRecordPath, StateFolderOrItsDefault) {
   }
 }
 
+TEST(BrowserStoreDirectory, DataFolderOrItsDefault) {
+  struct Case {
+    const char* name;
+    UserEnvironment user;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"XDG_DATA_HOME", {"/home/w", "", "", "/var/data"}, "/var/data/qitongfang/browser"},
+      {"default below the home", {"/home/w", "/cfg", "/st", ""}, "/home/w/.local/share/qitongfang/browser"},
+      {"relative XDG_DATA_HOME is ignored", {"/home/w", "", "", "data"}, "/home/w/.local/share/qitongfang/browser"},
+      {"no home anywhere", {"", "", "", ""}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(browser_store_directory(c.user), c.expected);
+  }
+}
+
 TEST(UserEnvironment, ReadsTheProcessEnvironment) {
   ::setenv("HOME", "/home/worker", 1);
   ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
   ::unsetenv("XDG_STATE_HOME");
+  ::setenv("XDG_DATA_HOME", "/data", 1);
   const UserEnvironment user = user_environment();
   EXPECT_EQ(user.home, "/home/worker");
   EXPECT_EQ(user.config_home, "/cfg");
   EXPECT_EQ(user.state_home, "");
+  EXPECT_EQ(user.data_home, "/data");
 }
 
 }  // namespace
