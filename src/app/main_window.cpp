@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
@@ -7,6 +8,7 @@
 #include <limits>
 
 #include "app/program_icon.h"
+#include "app/show_message.h"
 #include "app/shown_text.h"
 #include "app/system_texts.h"
 #include "tasks/hosting_health.h"
@@ -83,6 +85,9 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
   login_button = make_button(this, "按钮1", kLoginPrompt, 9, 12, 176, 40);
   refresh_button = make_button(this, "按钮3", kRefreshCaption, 192, 12, 176, 40);
   push_settings_button = make_button(this, "push_settings_button", kPushSettingsCaption, 376, 12, 120, 40);
+  // Right above 开始托管.
+  stop_hosting_button = make_button(this, "stop_hosting_button", kStopHostingCaption, 600, 12, 112, 40);
+  stop_hosting_button->setEnabled(false);
   hosting_group = place(new QGroupBox(shown_text(kHostingGroupCaption), this), "分组框1", 8, 64, 712, 72);
   price_range_label = make_label(hosting_group, "透明标签1", kPriceRangeLabel, 16, 24, 56, 32);
   price_low_box = make_edit(hosting_group, "编辑框2", 72, 28);
@@ -114,6 +119,14 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
 void MainWindow::show_centred() {
   centre_on_screen(*this, kMainWindowWidth, kMainWindowHeight);
   show();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (hosting_timer->isActive() && !ask_question(kQuitWhileHosting)) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void use_gui_font(QWidget& window) {

@@ -38,6 +38,7 @@ class MainWindow : public QWidget {
   QPushButton* login_button;        // 按钮1: opens the login window; its caption is the login state
   QPushButton* refresh_button;      // 按钮3
   QPushButton* push_settings_button;  // opens 推送设置
+  QPushButton* stop_hosting_button;   // 停止托管: enabled while hosting runs
   QGroupBox* hosting_group;         // 分组框1
   QLabel* price_range_label;        // 透明标签1
   TypedDigitsEdit* price_low_box;   // 编辑框2
@@ -55,6 +56,10 @@ class MainWindow : public QWidget {
   QStatusBar* status_bar;           // under the list: how hosting goes
   QLabel* hosting_status_label;     // state, last tick, last hall failure, tasks taken
   QLabel* push_status_label;        // how the last push went
+
+ protected:
+  // While hosting runs, closing (Esc, the close box) asks first; the default keeps it open.
+  void closeEvent(QCloseEvent* event) override;
 };
 
 // Gives a top-level window and its controls the program's GUI font.

@@ -19,6 +19,8 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
   QObject::connect(window_.refresh_button, &QPushButton::clicked, &window_,
                    [this] { start_detached(on_refresh_clicked(workflow_)); });
   QObject::connect(window_.hosting_button, &QPushButton::clicked, &window_, [this] { on_hosting_clicked(workflow_); });
+  QObject::connect(window_.stop_hosting_button, &QPushButton::clicked, &window_,
+                   [this] { on_stop_hosting_clicked(workflow_); });
   QObject::connect(window_.hosting_timer, &QTimer::timeout, &window_,
                    [this] { start_detached(auto_grab_tick(workflow_)); });
   // Set before it is bound: the stored value is no change to save.

@@ -6,8 +6,8 @@
 
 #include "app/desktop_notice.h"
 #include "app/plain/filter_settings.h"
+#include "app/show_message.h"
 #include "app/shown_text.h"
-#include "app/desktop_notice.h"
 #include "app/system_texts.h"
 #include "tasks/notice_text.h"
 #include "tasks/taken_record.h"
@@ -98,6 +98,8 @@ void WidgetTaskWindow::set_clipboard_text(const Text& text) {
 
 bool WidgetTaskWindow::require_login() { return qtf::require_login(login_); }
 
+void WidgetTaskWindow::show_message(const Text& text) { qtf::show_message(text); }
+
 void WidgetTaskWindow::save_filter_setting(std::string_view key, const Text& value) {
   qtf::save_filter_setting(settings_path_, key, value);
 }
@@ -132,7 +134,13 @@ void WidgetTaskWindow::set_session_lost(bool lost) {
 
 void WidgetTaskWindow::show_update(const HostingStatus& status) {
   show_rows();
+  show_status(status);
+}
+
+void WidgetTaskWindow::show_status(const HostingStatus& status) {
   window_.hosting_status_label->setText(shown_text(hosting_status_text(status)));
+  window_.stop_hosting_button->setEnabled(status.state == HostingState::kRunning ||
+                                          status.state == HostingState::kSessionLost);
 }
 
 QLineEdit& filter_edit(MainWindow& window, FilterBox box) {

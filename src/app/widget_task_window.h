@@ -40,6 +40,7 @@ class WidgetTaskWindow : public TaskWindow {
   // clipboard costs more than a request on loopback.
   void set_clipboard_text(const Text& text) override;
   bool require_login() override;
+  void show_message(const Text& text) override;
   void save_filter_setting(std::string_view key, const Text& value) override;
   void report_task_taken(const TakenTask& task) override;
   void report_hosting_notice(const HostingNotice& notice) override;
@@ -49,6 +50,8 @@ class WidgetTaskWindow : public TaskWindow {
   // Puts the rows written since delete_all_rows into the list widget, in one repaint, the
   // last text given since then on the clipboard, and the status into the status bar.
   void show_update(const HostingStatus& status) override;
+  // The status bar, and 停止托管 enabled while hosting runs.
+  void show_status(const HostingStatus& status) override;
 
  private:
   using Row = std::array<Text, kTaskColumnCount>;

@@ -37,13 +37,14 @@ class RequestAwaiter {
 };
 
 Async<Text> session_request(RequestLoop& loop, Text& session_cookies, Text url, HttpMethod method, Text body,
-                            Text* status_text) {
+                            Text* status_text, Text* failure_cause = nullptr) {
   HttpRequestParams params;
   params.url = std::move(url);
   params.method = method;
   params.body = std::move(body);
   params.cookie_text = &session_cookies;
   params.status_text = status_text;
+  params.failure_cause = failure_cause;
   co_return co_await RequestAwaiter(loop, std::move(params));
 }
 
@@ -51,8 +52,18 @@ Async<Text> session_request(RequestLoop& loop, Text& session_cookies, Text url, 
 
 bool service_failed(const Text& status_text) { return to_integer(status_text) >= 500; }
 
-Async<Text> session_get(RequestLoop& loop, Text& session_cookies, Text url, Text* status_text) {
-  return session_request(loop, session_cookies, std::move(url), HttpMethod::kGet, {}, status_text);
+Text status_with_cause(const Text& status_text, const Text& failure_cause) {
+  if (failure_cause.empty()) return status_text;
+  Text text = status_text;
+  text += "\xA3\xA8";  // （
+  text += failure_cause;
+  text += "\xA3\xA9";  // ）
+  return text;
+}
+
+Async<Text> session_get(RequestLoop& loop, Text& session_cookies, Text url, Text* status_text,
+                        Text* failure_cause) {
+  return session_request(loop, session_cookies, std::move(url), HttpMethod::kGet, {}, status_text, failure_cause);
 }
 
 Async<Text> session_post(RequestLoop& loop, Text& session_cookies, Text url, Text body) {
