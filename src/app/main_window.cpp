@@ -38,6 +38,14 @@ QLabel* make_label(QWidget* parent, const char* name, std::string_view caption, 
   return label;
 }
 
+ElidedLabel* make_status_label(QStatusBar* parent, const char* name) {
+  auto* label = new ElidedLabel(parent);
+  label->setObjectName(QString::fromUtf8(name));
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return label;
+}
+
 TypedDigitsEdit* make_edit(QWidget* parent, const char* name, int left, int top) {
   auto* edit = place(new TypedDigitsEdit(parent), name, left, top, 56, 24);
   edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit
@@ -106,8 +114,10 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
   hosting_timer = new HostingTimer(this);
   status_bar = place(new QStatusBar(this), "status_bar", 0, 652, kMainWindowWidth, kMainWindowHeight - 652);
   status_bar->setSizeGripEnabled(false);
-  hosting_status_label = make_label(status_bar, "hosting_status_label", hosting_status_text({}), 0, 0, 0, 0);
-  push_status_label = make_label(status_bar, "push_status_label", "", 0, 0, 0, 0);
+  hosting_status_label = make_status_label(status_bar, "hosting_status_label");
+  hosting_status_label->show_text(shown_text(hosting_status_text({})));
+  push_status_label = make_status_label(status_bar, "push_status_label");
+  push_status_label->setMaximumWidth(kMainWindowWidth / 3);  // the hosting status comes first
   status_bar->addWidget(hosting_status_label, 1);
   status_bar->addPermanentWidget(push_status_label);
 

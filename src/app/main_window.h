@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QWidget>
 
+#include "app/elided_label.h"
 #include "app/hosting_timer.h"
 #include "app/typed_digits_edit.h"
 
@@ -54,8 +55,8 @@ class MainWindow : public QWidget {
   QPushButton* test_grab_button;    // 按钮2: hidden, bound to nothing
   HostingTimer* hosting_timer;      // 时钟1
   QStatusBar* status_bar;           // under the list: how hosting goes
-  QLabel* hosting_status_label;     // state, last tick, last hall failure, tasks taken
-  QLabel* push_status_label;        // how the last push went
+  ElidedLabel* hosting_status_label;  // state, last tick, last hall failure, tasks taken
+  ElidedLabel* push_status_label;     // how the last push went
 
  protected:
   // While hosting runs, closing (Esc, the close box) asks first; the default keeps it open.

@@ -31,7 +31,7 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
     save_early_buyer_page(settings_path_, on);
   });
   QObject::connect(&push_, &ApprisePush::finished, &window_, [this](PushOutcome outcome) {
-    window_.push_status_label->setText(shown_text(push_outcome_text(outcome)));
+    window_.push_status_label->show_text(shown_text(push_outcome_text(outcome)));
   });
   QObject::connect(window_.push_settings_button, &QPushButton::clicked, &window_, [this] {
     PushSettingsDialog dialog(settings_path_, &window_);

@@ -493,6 +493,11 @@ TEST_F(MainWindowTest, WidgetShowsEveryRowAndStatusAfterATick) {
       EXPECT_EQ(item ? item->text() : QString(), QString::fromUtf8(shown[row][column]));
     }
   }
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    const bool taken = row == 1;
+    EXPECT_EQ(list.item(row, kRowNumberColumn)->background().color() == QColor(kTakenRowBackground), taken);
+  }
   const QString status = control<QLabel>("hosting_status_label")->text();
   EXPECT_TRUE(status.startsWith(QString::fromUtf8("已停止：抢到任务 · 第 "))) << status.toStdString();
   EXPECT_TRUE(status.contains(QString::fromUtf8(" · 读到 3 行 · 尝试 1 个任务 · 已抢到 1 个任务"))) << status.toStdString();
@@ -617,6 +622,26 @@ TEST_F(MainWindowTest, BoundBeyond32BitsIsRefused) {
             QStringList{QString::fromUtf8("金额区间（上限）的数值超出范围（-2147483648 到 2147483647），未开始托管")});
   EXPECT_FALSE(window.hosting_timer->isActive());
   EXPECT_FALSE(fs::exists(dir_.file("pz.ini"))) << "nothing saved";
+}
+
+// The status bar cuts no text unseen: a text wider than its label ends in "…", and the
+// whole text is the tooltip.
+TEST_F(MainWindowTest, StatusBarElidesAndShowsTheWholeTextAsTooltip) {
+  MainWindow& window = start();
+  ElidedLabel& label = *window.hosting_status_label;
+  const QString whole = QString::fromUtf8("托管中（每 1 秒） · 任务大厅：711 发送请求失败!（连接被拒绝） · ").repeated(4) +
+                        QString::fromUtf8("已抢到 0 个任务");
+  label.show_text(whole);
+  EXPECT_EQ(label.text(), whole);
+  EXPECT_EQ(label.toolTip(), whole);
+  EXPECT_LE(label.width(), window.width());
+  const QString drawn = label.drawn_text();
+  EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+  EXPECT_LE(label.fontMetrics().horizontalAdvance(drawn), label.contentsRect().width());
+
+  label.show_text(QString::fromUtf8("未托管"));
+  EXPECT_EQ(label.drawn_text(), QString::fromUtf8("未托管"));
+  EXPECT_EQ(label.toolTip(), QString::fromUtf8("未托管"));
 }
 
 }  // namespace

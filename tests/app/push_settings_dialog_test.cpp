@@ -12,6 +12,7 @@
 #include "app/plain/settings_file.h"
 #include "file_mode.h"
 #include "push_fakes.h"
+#include "window_test_guard.h"
 
 namespace qtf {
 namespace {
@@ -32,6 +33,7 @@ class PushSettingsDialogTest : public ::testing::Test {
     return *dialog_;
   }
 
+  WindowTestGuard guard_;
   TempDir dir_;
   const std::string path_ = settings_file_path(dir_.path());
   std::unique_ptr<PushSettingsDialog> dialog_;
