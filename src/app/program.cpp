@@ -30,12 +30,14 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
     workflow_.early_buyer_page = on;
     save_early_buyer_page(settings_path_, on);
   });
-  QObject::connect(&push_, &ApprisePush::finished, &window_, [this](PushOutcome outcome) {
-    window_.push_status_label->show_text(shown_text(push_outcome_text(outcome)));
+  QObject::connect(&push_, &ApprisePush::finished, &window_, [this](const PushOutcomes& outcomes) {
+    window_.push_status_label->show_text(shown_text(push_outcomes_text(outcomes, "\xA3\xBB")));  // ；
   });
   QObject::connect(window_.push_settings_button, &QPushButton::clicked, &window_, [this] {
     PushSettingsDialog dialog(settings_path_, &window_);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) {
+      window_.push_status_label->show_text(shown_text(push_setting_text(read_push_urls(settings_path_))));
+    }
   });
 }
 
