@@ -77,7 +77,8 @@ Async<Text> grab_task(TaskWorkflow& flow, Text task_id) {
                  /*utf8=*/true);
   const Text msg = text_between(check_answer, "msg\":\"", "\",\"");
   if (find(msg, kVideoCheck) != -1) co_return kNeedsVideoCheck;
-  if (msg != kMayGrab) co_return msg;
+  // Hosting stopped meanwhile: no further request goes out, the check's answer stands.
+  if (msg != kMayGrab || flow.hosting_stopped) co_return msg;
 
   Text buyer_page;
   if (early) {
@@ -92,6 +93,7 @@ Async<Text> grab_task(TaskWorkflow& flow, Text task_id) {
   const BuyerChoice buyer = choose_buyer(buyer_page);
   flow.window.set_clipboard_text(buyer_page);
   if (find(buyer_page, kTakenByOther) != -1) co_return kTakenByOtherStatus;
+  if (flow.hosting_stopped) co_return kMayGrab;
 
   const Text form_answer = url_decode(
       co_await session_post(flow.requests, flow.session_cookies, buyer_url, post_back_body(buyer_page, buyer.id)),

@@ -18,6 +18,7 @@
 
 #include "app/program.h"
 #include "app/program_icon.h"
+#include "app/push_settings_dialog.h"
 #include "app/show_message.h"
 #include "app/system_texts.h"
 #include "hosting_setup.h"
@@ -642,6 +643,24 @@ TEST_F(MainWindowTest, StatusBarElidesAndShowsTheWholeTextAsTooltip) {
   label.show_text(QString::fromUtf8("未托管"));
   EXPECT_EQ(label.drawn_text(), QString::fromUtf8("未托管"));
   EXPECT_EQ(label.toolTip(), QString::fromUtf8("未托管"));
+}
+
+// After 推送设置 is saved, the status bar says what is set now, not how an earlier push went.
+TEST_F(MainWindowTest, AfterSavingPushUrlsTheStatusBarShowsTheSetting) {
+  MainWindow& window = start();
+  window.push_status_label->show_text(QString::fromUtf8("推送未发送：未设置推送地址"));
+  // Run inside the dialog's own loop; the later one closes it should the first miss it.
+  QTimer::singleShot(0, &window, [&window] {
+    if (auto* dialog = window.findChild<PushSettingsDialog*>()) {
+      dialog->urls_edit->setPlainText("json://127.0.0.1:9/push\nntfy://topic");
+      dialog->save_button->click();
+    }
+  });
+  QTimer::singleShot(10000, &window, [&window] {
+    if (auto* dialog = window.findChild<PushSettingsDialog*>()) dialog->reject();
+  });
+  window.push_settings_button->click();
+  EXPECT_EQ(window.push_status_label->text(), QString::fromUtf8("已设置 2 个推送地址"));
 }
 
 }  // namespace

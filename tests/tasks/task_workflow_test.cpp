@@ -279,32 +279,46 @@ TEST_F(AutoGrabTest, TicksAndRefreshesDuringATickAreSkipped) {
 }
 
 // 停止托管 holds at once: the tick in flight sends no further request once the one in
-// flight has ended, and hosting shows as stopped by the worker from the click on.
+// flight has ended, not even the rest of a grab whose check let it go on, and hosting
+// shows as stopped by the worker from the click on.
 TEST_F(AutoGrabTest, StopHoldsInTheMiddleOfATick) {
-  use_tasks({{"1", "12", "5"}, {"2", "13", "5"}, {"3", "14", "5"}});
-  sim.change_scenario([](sim::Scenario& s) {
-    s.default_check_msg = "checked";
-    s.fault = sim::Fault::kDelay;
-    s.fault_path = "/Ajax/";
-    s.delay = milliseconds(500);  // time enough to stop while the first check waits
-  });
-  window.boxes[FilterBox::kPeriod] = "1";
-  on_hosting_clicked(flow);
-  window.logged_in = false;  // also while the login gate is closed
-  bool ended = false;
-  start_detached(auto_grab_tick(flow), [&] { ended = true; });
-  ASSERT_TRUE(loop.run_until([&] { return sim.requests().size() >= 2; }, std::chrono::seconds(5)));
+  struct Case {
+    const char* name;
+    const char* check_answer;
+  } cases[] = {{"check says no", "checked"}, {"check lets the grab go on", "nolifang"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.clear_requests();
+    use_tasks({{"1", "12", "5"}, {"2", "13", "5"}, {"3", "14", "5"}});
+    sim.change_scenario([&](sim::Scenario& s) {
+      s.default_check_msg = c.check_answer;
+      s.fault = sim::Fault::kDelay;
+      s.fault_path = "/Ajax/";
+      s.delay = milliseconds(300);  // time enough to stop while the first check waits
+    });
+    window.boxes[FilterBox::kPeriod] = "1";
+    window.logged_in = true;
+    on_hosting_clicked(flow);
+    window.logged_in = false;  // stopping needs no login
+    bool ended = false;
+    start_detached(auto_grab_tick(flow), [&] { ended = true; });
+    // In short steps: the loop wakes for its own events only, and the check's answer is one.
+    for (int step = 0; step < 500 && sim.requests().size() < 2; ++step) {
+      loop.run_until([] { return false; }, milliseconds(10));
+    }
+    ASSERT_EQ(sim.requests().size(), 2u) << "the first check was not received while it waited";
 
-  on_stop_hosting_clicked(flow);
-  EXPECT_EQ(window.period, 0);
-  EXPECT_EQ(window.shown_statuses.back().state, HostingState::kStoppedByWorker) << "shown at the click";
-  ASSERT_TRUE(loop.run_until([&] { return ended; }, std::chrono::seconds(10)));
+    on_stop_hosting_clicked(flow);
+    EXPECT_EQ(window.period, 0);
+    EXPECT_EQ(window.shown_statuses.back().state, HostingState::kStoppedByWorker) << "shown at the click";
+    ASSERT_TRUE(loop.run_until([&] { return ended; }, std::chrono::seconds(10)));
 
-  EXPECT_EQ(request_lines(), (std::vector<std::string>{"GET /member/taskHall/", "POST /Ajax/Task.ashx"}));
-  EXPECT_EQ(statuses(window), (std::vector<Text>{"checked", "", ""}));
-  EXPECT_EQ(window.shown_statuses.back().state, HostingState::kStoppedByWorker);
-  EXPECT_EQ(window.period, 0);
-  EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(request_lines(), (std::vector<std::string>{"GET /member/taskHall/", "POST /Ajax/Task.ashx"}));
+    EXPECT_EQ(statuses(window), (std::vector<Text>{c.check_answer, "", ""}));
+    EXPECT_EQ(window.shown_statuses.back().state, HostingState::kStoppedByWorker);
+    EXPECT_EQ(window.period, 0);
+    EXPECT_TRUE(window.messages.empty());
+  }
 }
 
 // A bound typed during hosting that does not fit 32 bits: the tick tries nothing and the
