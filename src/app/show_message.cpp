@@ -32,7 +32,7 @@ AnswersAhead& answers_ahead() {
 }
 
 // The program's message form with the given buttons; default is Enter's and Esc's.
-int run_message_form(std::string_view text, QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton run_message_form(std::string_view text, QMessageBox::StandardButtons buttons,
                      QMessageBox::StandardButton default_button) {
   QMessageBox box(QMessageBox::NoIcon, shown_text(kMessageTitle), shown_text(text), buttons);
   box.setWindowModality(Qt::ApplicationModal);
@@ -71,13 +71,12 @@ void MessageBoxes::reset() { answers_ahead() = {}; }
 
 QMessageBox::StandardButton MessageBoxes::run(QMessageBox& box) {
   AnswersAhead& state = answers_ahead();
+  // The worker answers: nothing is kept.
+  if (state.answers.empty() && !state.answer_unasked) return static_cast<QMessageBox::StandardButton>(box.exec());
   const auto default_button = box.standardButton(box.defaultButton());
   state.shown.push_back(
       {box.windowTitle(), box.text(), box.icon(), box.standardButtons(), default_button, box.windowModality()});
-  if (state.answers.empty()) {
-    if (state.answer_unasked) return default_button;
-    return static_cast<QMessageBox::StandardButton>(box.exec());
-  }
+  if (state.answers.empty()) return default_button;
   const AnswerAhead answer = std::move(state.answers.front());
   state.answers.pop_front();
   if (!answer.when) return answer.button;

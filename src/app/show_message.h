@@ -46,7 +46,7 @@ class MessageBoxes {
                               std::chrono::milliseconds limit = std::chrono::seconds(10));
   // While on, a box without an answer set ahead takes its default button and never opens.
   static void answer_unasked_with_default(bool on);
-  // Every box since the last reset, answered ahead or not.
+  // Every box answered ahead, or by its default, since the last reset.
   static const std::vector<Shown>& shown();
   static QStringList shown_texts();
   // Forgets the answers set ahead, what was shown, and answering unasked boxes.

@@ -22,13 +22,23 @@ constexpr std::string_view kRefusedAtTick =
 constexpr std::string_view kPriceBetween = " < \xBC\xDB\xB8\xF1 < ";  // < 价格 <
 constexpr std::string_view kRewardAbove = "\xA3\xAC\xD3\xB6\xBD\xF0 > ";  // ，佣金 >
 
+Text filter_box_name(FilterBox box) {
+  switch (box) {
+    case FilterBox::kPriceLow: return Text(kPriceLowName);
+    case FilterBox::kPriceHigh: return Text(kPriceHighName);
+    case FilterBox::kMinReward: return Text(kMinRewardName);
+    case FilterBox::kPeriod: break;
+  }
+  return Text(kPeriodName);
+}
+
 }  // namespace
 
 FilterReading read_hosting_filter(const TaskWindow& window) {
   FilterReading reading;
   const auto read = [&](FilterBox box, int& bound) {
     if (reading.out_of_range) return;
-    // An empty box is not read at all: it counts 0.
+    // An empty box reads 0, as does a text without a leading number.
     if (const auto value = to_integer_in_range(window.box_text(box))) {
       bound = *value;
     } else {
@@ -48,16 +58,6 @@ Text filter_text(const HostingFilter& filter) {
   text += kRewardAbove;
   text += number_to_text(filter.minimum);
   return text;
-}
-
-Text filter_box_name(FilterBox box) {
-  switch (box) {
-    case FilterBox::kPriceLow: return Text(kPriceLowName);
-    case FilterBox::kPriceHigh: return Text(kPriceHighName);
-    case FilterBox::kMinReward: return Text(kMinRewardName);
-    case FilterBox::kPeriod: break;
-  }
-  return Text(kPeriodName);
 }
 
 Text out_of_range_at_start(FilterBox box) { return filter_box_name(box) + Text(kRefusedAtStart); }

@@ -31,9 +31,8 @@ FilterReading read_hosting_filter(const TaskWindow& window);
 
 // The bounds in force, e.g. "10 < 价格 < 20，佣金 > 3" (code page 936).
 Text filter_text(const HostingFilter& filter);
-// The box's name as its label shows it, e.g. "金额区间（下限）".
-Text filter_box_name(FilterBox box);
-// The message at 开始托管: the box named, its range, hosting not started.
+// The message at 开始托管: the box named as its label shows it, e.g. "金额区间（下限）", its
+// range, hosting not started.
 Text out_of_range_at_start(FilterBox box);
 // The status bar's note for a tick that tried nothing.
 Text out_of_range_at_tick(FilterBox box);
