@@ -167,7 +167,8 @@ void on_answer(const std::shared_ptr<RequestRun>& run, ExchangeResult answer) {
   const bool first_hop = run->hop == 0;
   switch (answer.outcome) {
     case ExchangeOutcome::kSetupFailed: return end_with_error(*run, setup_error_text(answer.setup_stage));
-    case ExchangeOutcome::kBadUrl: return end_with_error(*run, first_hop ? kUrlFailed : kNoResponse, answer.failure_cause);
+    case ExchangeOutcome::kBadUrl:
+      return end_with_error(*run, first_hop ? kUrlFailed : kNoResponse, answer.failure_cause);
     case ExchangeOutcome::kNotSent:
       // A later hop failing is, to the caller, the first answer failing to come.
       return end_with_error(*run, first_hop ? kSendFailed : kNoResponse, answer.failure_cause);
