@@ -1,15 +1,20 @@
-// Pushes to the worker's phone through the apprise command, one process per notice:
-// `apprise -t TITLE -b BODY -- URL...`. Nothing waits for it: the outcome comes back
-// through finished() once the process ends, is killed at the time limit, or cannot start.
+// Pushes to the worker's phone through the apprise command, one process per URL:
+// `apprise -vvv -t TITLE -b BODY` with the URL in its environment (APPRISE_URLS), which
+// only the same user can read, never on its command line, which every user can. Nothing
+// waits for it: the outcomes come back through finished() once every process ends, is
+// killed at the time limit, or cannot start.
 //
 //   auto* push = new ApprisePush(window);
-//   connect(push, &ApprisePush::finished, [=](PushOutcome o) { status(push_outcome_text(o)); });
+//   connect(push, &ApprisePush::finished, [=](PushOutcomes o) { status(push_outcomes_text(o, "；")); });
 //   push->send(notice_text(task), read_push_urls(settings_path));
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "tasks/notice_text.h"
 #include "text/text_types.h"
@@ -20,16 +25,30 @@ inline constexpr std::chrono::milliseconds kPushTimeLimit = std::chrono::seconds
 inline constexpr char kAppriseCommand[] = "apprise";
 
 struct PushOutcome {
-  enum class Kind { kSent, kNotConfigured, kAppriseMissing, kFailed, kTimedOut };
+  enum class Kind {
+    kSent,
+    kNotConfigured,   // no URL at all
+    kAppriseMissing,  // no apprise to run
+    kUrlTooLong,      // longer than kLongestPushUrl: never handed over
+    kUnknownUrl,      // a scheme or form apprise does not know
+    kRefused,         // the push service refused the connection
+    kServiceTimedOut, // the push service did not answer in apprise's time
+    kFailed,          // any other failure: exit_code says which
+    kTimedOut,        // apprise itself killed at the time limit
+  };
   Kind kind;
   int exit_code = 0;  // kFailed: apprise's exit code; -1 when a signal ended it
 
   bool operator==(const PushOutcome&) const = default;
 };
+// One outcome per URL, in the URLs' order; a single one when nothing could run at all.
+using PushOutcomes = std::vector<PushOutcome>;
 
-// The status bar's text (code page 936), e.g. "推送未发送：apprise 退出码 1". It never
-// holds a URL nor anything apprise printed, which may quote the URLs.
+// The status text (code page 936), e.g. "推送未发送：推送服务拒绝连接". It never holds a
+// URL nor anything apprise printed, which may quote the URLs.
 Text push_outcome_text(const PushOutcome& outcome);
+// A line per outcome, each numbered "地址 N：" when there are several, joined by separator.
+Text push_outcomes_text(const PushOutcomes& outcomes, std::string_view separator);
 
 // The program that command names: a path as it is, a bare name looked up on PATH.
 // Empty when there is no such executable.
@@ -44,16 +63,18 @@ class ApprisePush : public QObject {
   // Kills the pushes still running; they report nothing.
   ~ApprisePush() override;
 
-  // Starts one push of the notice to the URLs (code page 936). Pushes may overlap;
-  // without URLs nothing runs.
+  // Starts one push of the notice to each of the URLs (code page 936). Pushes may
+  // overlap; without URLs nothing runs.
   void send(const NoticeText& notice, const TextArray& urls);
 
  signals:
   // Once per send(), always after send() has returned.
-  void finished(qtf::PushOutcome outcome);
+  void finished(const std::vector<qtf::PushOutcome>& outcomes);
 
  private:
-  void report_later(PushOutcome outcome);
+  struct Batch;
+  void start_process(const NoticeText& notice, const Text& url, std::shared_ptr<Batch> batch, std::size_t index);
+  void report_later(PushOutcomes outcomes);
 
   QString command_;
   std::chrono::milliseconds time_limit_;

@@ -40,7 +40,8 @@ QDBusMessage desktop_notice(const NoticeText& notice, NoticeUrgency urgency) {
   for (const Text& line : notice.lines) body.append(shown_text(line).toHtmlEscaped());
   const bool critical = urgency == NoticeUrgency::kCritical;
   const QVariantMap hints = {
-      {QStringLiteral("sound-name"), critical ? QStringLiteral("dialog-warning") : QStringLiteral("complete")},
+      {QStringLiteral("sound-name"),
+       critical ? QStringLiteral("dialog-warning") : QStringLiteral("message-new-instant")},
       {QStringLiteral("desktop-entry"), kDesktopEntry},
       {QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(urgency))},
       {QStringLiteral("image-data"), QVariant::fromValue(icon_image_hint())},

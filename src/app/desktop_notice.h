@@ -17,7 +17,7 @@ namespace qtf {
 enum class NoticeUrgency : uchar { kLow = 0, kNormal = 1, kCritical = 2 };
 
 // The Notify call: the notice's title as summary, its lines as the body, the program's
-// icon, and the "complete" sound ("dialog-warning" when critical).
+// icon, and the standard sound of a new message ("dialog-warning" when critical).
 QDBusMessage desktop_notice(const NoticeText& notice, NoticeUrgency urgency);
 
 // Sends it asynchronously on the session bus; false when there is no bus.

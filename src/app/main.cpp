@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "app/plain/site_address.h"
 #include "app/plain/user_directories.h"
+#include "app/single_instance.h"
 
 namespace {
 
@@ -65,8 +66,12 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const qtf::UserEnvironment user = qtf::user_environment();
   if (!arguments_left_are_known(argc, argv)) return 2;
+  qtf::SingleInstance instance(qtf::runtime_directory());
+  if (!instance.take()) return 0;  // the program already running comes to the front instead
   qtf::Program program(qtf::settings_directory(qtf::program_directory(), user), qtf::site_address_from_environment(),
                        qtf::taken_record_path(user));
+  QObject::connect(&instance, &qtf::SingleInstance::knocked, &program.window(),
+                   [&program] { qtf::bring_to_front(program.window()); });
   program.start();
   return app.exec();
 }

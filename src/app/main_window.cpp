@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
@@ -7,6 +8,7 @@
 #include <limits>
 
 #include "app/program_icon.h"
+#include "app/show_message.h"
 #include "app/shown_text.h"
 #include "app/system_texts.h"
 #include "tasks/hosting_health.h"
@@ -33,6 +35,14 @@ QLabel* make_label(QWidget* parent, const char* name, std::string_view caption, 
   auto* label = place(new QLabel(shown_text(caption), parent), name, left, top, width, height);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+ElidedLabel* make_status_label(QStatusBar* parent, const char* name) {
+  auto* label = new ElidedLabel(parent);
+  label->setObjectName(QString::fromUtf8(name));
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return label;
 }
 
@@ -83,6 +93,9 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
   login_button = make_button(this, "按钮1", kLoginPrompt, 9, 12, 176, 40);
   refresh_button = make_button(this, "按钮3", kRefreshCaption, 192, 12, 176, 40);
   push_settings_button = make_button(this, "push_settings_button", kPushSettingsCaption, 376, 12, 120, 40);
+  // Right above 开始托管.
+  stop_hosting_button = make_button(this, "stop_hosting_button", kStopHostingCaption, 600, 12, 112, 40);
+  stop_hosting_button->setEnabled(false);
   hosting_group = place(new QGroupBox(shown_text(kHostingGroupCaption), this), "分组框1", 8, 64, 712, 72);
   price_range_label = make_label(hosting_group, "透明标签1", kPriceRangeLabel, 16, 24, 56, 32);
   price_low_box = make_edit(hosting_group, "编辑框2", 72, 28);
@@ -101,8 +114,10 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
   hosting_timer = new HostingTimer(this);
   status_bar = place(new QStatusBar(this), "status_bar", 0, 652, kMainWindowWidth, kMainWindowHeight - 652);
   status_bar->setSizeGripEnabled(false);
-  hosting_status_label = make_label(status_bar, "hosting_status_label", hosting_status_text({}), 0, 0, 0, 0);
-  push_status_label = make_label(status_bar, "push_status_label", "", 0, 0, 0, 0);
+  hosting_status_label = make_status_label(status_bar, "hosting_status_label");
+  hosting_status_label->show_text(shown_text(hosting_status_text({})));
+  push_status_label = make_status_label(status_bar, "push_status_label");
+  push_status_label->setMaximumWidth(kMainWindowWidth / 3);  // the hosting status comes first
   status_bar->addWidget(hosting_status_label, 1);
   status_bar->addPermanentWidget(push_status_label);
 
@@ -114,6 +129,14 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
 void MainWindow::show_centred() {
   centre_on_screen(*this, kMainWindowWidth, kMainWindowHeight);
   show();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (hosting_timer->isActive() && !ask_question(kQuitWhileHosting)) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void use_gui_font(QWidget& window) {

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QWidget>
 
+#include "app/elided_label.h"
 #include "app/hosting_timer.h"
 #include "app/typed_digits_edit.h"
 
@@ -38,6 +39,7 @@ class MainWindow : public QWidget {
   QPushButton* login_button;        // 按钮1: opens the login window; its caption is the login state
   QPushButton* refresh_button;      // 按钮3
   QPushButton* push_settings_button;  // opens 推送设置
+  QPushButton* stop_hosting_button;   // 停止托管: enabled while hosting runs
   QGroupBox* hosting_group;         // 分组框1
   QLabel* price_range_label;        // 透明标签1
   TypedDigitsEdit* price_low_box;   // 编辑框2
@@ -53,8 +55,12 @@ class MainWindow : public QWidget {
   QPushButton* test_grab_button;    // 按钮2: hidden, bound to nothing
   HostingTimer* hosting_timer;      // 时钟1
   QStatusBar* status_bar;           // under the list: how hosting goes
-  QLabel* hosting_status_label;     // state, last tick, last hall failure, tasks taken
-  QLabel* push_status_label;        // how the last push went
+  ElidedLabel* hosting_status_label;  // state, last tick, last hall failure, tasks taken
+  ElidedLabel* push_status_label;     // how the last push went
+
+ protected:
+  // While hosting runs, closing (Esc, the close box) asks first; the default keeps it open.
+  void closeEvent(QCloseEvent* event) override;
 };
 
 // Gives a top-level window and its controls the program's GUI font.

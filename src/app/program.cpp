@@ -23,6 +23,8 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
   QObject::connect(window_.refresh_button, &QPushButton::clicked, &window_,
                    [this] { tasks_.start(on_refresh_clicked(workflow_)); });
   QObject::connect(window_.hosting_button, &QPushButton::clicked, &window_, [this] { on_hosting_clicked(workflow_); });
+  QObject::connect(window_.stop_hosting_button, &QPushButton::clicked, &window_,
+                   [this] { on_stop_hosting_clicked(workflow_); });
   QObject::connect(window_.hosting_timer, &QTimer::timeout, &window_,
                    [this] { tasks_.start(auto_grab_tick(workflow_)); });
   // Set before it is bound: the stored value is no change to save.
@@ -32,12 +34,14 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
     workflow_.early_buyer_page = on;
     save_early_buyer_page(settings_path_, on);
   });
-  QObject::connect(&push_, &ApprisePush::finished, &window_, [this](PushOutcome outcome) {
-    window_.push_status_label->setText(shown_text(push_outcome_text(outcome)));
+  QObject::connect(&push_, &ApprisePush::finished, &window_, [this](const PushOutcomes& outcomes) {
+    window_.push_status_label->show_text(shown_text(push_outcomes_text(outcomes, "\xA3\xBB")));  // ；
   });
   QObject::connect(window_.push_settings_button, &QPushButton::clicked, &window_, [this] {
     PushSettingsDialog dialog(settings_path_, &window_);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) {
+      window_.push_status_label->show_text(shown_text(push_setting_text(read_push_urls(settings_path_))));
+    }
   });
 }
 

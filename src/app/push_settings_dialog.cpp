@@ -22,6 +22,9 @@ constexpr std::string_view kCancelCaption = "\xC8\xA1\xCF\xFB";                /
 constexpr std::string_view kInstallHint =  // 未找到 apprise 命令，请安装：sudo apt install apprise
     "\xCE\xB4\xD5\xD2\xB5\xBD apprise \xC3\xFC\xC1\xEE\xA3\xAC\xC7\xEB\xB0\xB2\xD7\xB0\xA3\xBAsudo apt install apprise";
 constexpr std::string_view kSending = "\xD5\xFD\xD4\xDA\xB7\xA2\xCB\xCD\xB2\xE2\xCA\xD4\xCD\xC6\xCB\xCD\xA1\xAD";  // 正在发送测试推送…
+constexpr std::string_view kUrlTooLong =  // 推送地址过长（超过 4096 字节），未保存
+    "\xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7\xB9\xFD\xB3\xA4\xA3\xA8\xB3\xAC\xB9\xFD 4096 \xD7\xD6\xBD\xDA\xA3\xA9"
+    "\xA3\xAC\xCE\xB4\xB1\xA3\xB4\xE6";
 constexpr std::string_view kSaveFailed = "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC";  // 推送设置保存失败
 constexpr std::string_view kTestTitle = "\xC6\xDC\xCD\xA9\xB7\xBB\xB2\xE2\xCA\xD4\xCD\xC6\xCB\xCD";  // 栖桐坊测试推送
 constexpr std::string_view kTestBody =  // 推送设置可用，托管中的通知会发到这里。
@@ -87,10 +90,12 @@ PushSettingsDialog::PushSettingsDialog(std::string settings_path, QWidget* paren
   connect(test_button, &QPushButton::clicked, this, &PushSettingsDialog::send_test);
   connect(save_button, &QPushButton::clicked, this, &PushSettingsDialog::save);
   connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
-  connect(push_, &ApprisePush::finished, this, &PushSettingsDialog::show_outcome);
+  connect(push_, &ApprisePush::finished, this, &PushSettingsDialog::show_outcomes);
 }
 
-TextArray PushSettingsDialog::edited_urls() const { return split_push_urls(text_of(urls_edit->toPlainText())); }
+TextArray PushSettingsDialog::edited_urls() const {
+  return split_push_urls(push_urls_from_utf8(urls_edit->toPlainText().toStdString()));
+}
 
 void PushSettingsDialog::send_test() {
   test_button->setEnabled(false);  // one test at a time, so that the outcome shown is its own
@@ -98,14 +103,19 @@ void PushSettingsDialog::send_test() {
   push_->send({.title = Text(kTestTitle), .lines = {Text(kTestBody)}}, edited_urls());
 }
 
-void PushSettingsDialog::show_outcome(PushOutcome outcome) {
+void PushSettingsDialog::show_outcomes(const PushOutcomes& outcomes) {
   test_button->setEnabled(true);
-  outcome_label->setText(shown_text(push_outcome_text(outcome)));
-  if (outcome.kind == PushOutcome::Kind::kAppriseMissing) install_hint->show();
+  outcome_label->setText(shown_text(push_outcomes_text(outcomes, "\n")));
+  // The hint goes with the outcome that calls for it, never beside a later one.
+  install_hint->setVisible(outcomes.front().kind == PushOutcome::Kind::kAppriseMissing);
 }
 
 void PushSettingsDialog::save() {
-  if (save_push_urls(settings_path_, edited_urls())) {
+  const TextArray urls = edited_urls();
+  for (const Text& url : urls) {
+    if (url.size() > kLongestPushUrl) return outcome_label->setText(shown_text(kUrlTooLong));
+  }
+  if (save_push_urls(settings_path_, urls)) {
     accept();
   } else {
     outcome_label->setText(shown_text(kSaveFailed));

@@ -25,7 +25,7 @@ class PushSettingsDialog : public QDialog {
   // The controls, by object name.
   QPlainTextEdit* urls_edit;    // push_urls_edit: one URL per line, or blank-separated
   QLabel* install_hint;         // apprise_install_hint: shown while apprise is missing
-  QLabel* outcome_label;        // push_outcome_label: what the test push came to
+  QLabel* outcome_label;        // push_outcome_label: what the test push came to, a line per URL
   QPushButton* test_button;     // push_test_button: 发送测试
   QPushButton* save_button;     // push_save_button: 保存, then closes
   QPushButton* cancel_button;   // push_cancel_button: 取消
@@ -33,7 +33,7 @@ class PushSettingsDialog : public QDialog {
  private:
   TextArray edited_urls() const;
   void send_test();
-  void show_outcome(PushOutcome outcome);
+  void show_outcomes(const PushOutcomes& outcomes);
   void save();
 
   std::string settings_path_;

@@ -20,6 +20,9 @@ inline constexpr std::string_view kMinimumRewardLabel = "\xD7\xEE\xB5\xCD\xD3\xB
 inline constexpr std::string_view kRefreshPeriodLabel =
     "\xCB\xA2\xD0\xC2\xC6\xB5\xC2\xCA\xA3\xA8\xC3\xEB\xA3\xA9\xA3\xBA";  // 刷新频率（秒）：
 inline constexpr std::string_view kStartHostingCaption = "\xBF\xAA\xCA\xBC\xCD\xD0\xB9\xDC";  // 开始托管
+inline constexpr std::string_view kStopHostingCaption = "\xCD\xA3\xD6\xB9\xCD\xD0\xB9\xDC";  // 停止托管
+inline constexpr std::string_view kQuitWhileHosting =
+    "\xCD\xD0\xB9\xDC\xBD\xF8\xD0\xD0\xD6\xD0\xA3\xAC\xC8\xB7\xB6\xA8\xCD\xCB\xB3\xF6\xA3\xBF";  // 托管进行中，确定退出？
 inline constexpr std::string_view kPushSettingsCaption = "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3";  // 推送设置
 inline constexpr std::string_view kEarlyBuyerPageCaption = "\xC7\xC0\xCF\xC8\xC7\xEB\xC7\xF3";  // 抢先请求
 inline constexpr std::string_view kTestGrabCaption = "\xB2\xE2\xCA\xD4\xC7\xC0\xB5\xA5";  // 测试抢单

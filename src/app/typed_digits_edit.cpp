@@ -8,7 +8,7 @@ namespace qtf {
 QString kept_typed_text(const QString& typed) {
   QString kept;
   for (QChar c : typed)
-    if (c.unicode() < 32 || (c >= u'0' && c <= u'9') || c == u'-') kept += c;
+    if (c.unicode() < 32 || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.') kept += c;
   return kept;
 }
 

@@ -6,9 +6,10 @@
 
 #include "app/desktop_notice.h"
 #include "app/plain/filter_settings.h"
+#include "app/show_message.h"
 #include "app/shown_text.h"
-#include "app/desktop_notice.h"
 #include "app/system_texts.h"
+#include "tasks/grab_task.h"
 #include "tasks/notice_text.h"
 #include "tasks/taken_record.h"
 
@@ -80,8 +81,24 @@ void WidgetTaskWindow::show_rows() {
       if (!text.empty()) list.setItem(row, column, new QTableWidgetItem(shown_text(text)));
     }
   }
-  list.setUpdatesEnabled(true);
   unshown_rows_.reset();
+  if (unshown_taken_row_) highlight_row(*unshown_taken_row_);
+  unshown_taken_row_.reset();
+  list.setUpdatesEnabled(true);
+}
+
+void WidgetTaskWindow::highlight_row(int row) {
+  if (unshown_rows_) {
+    unshown_taken_row_ = row;
+    return;
+  }
+  QTableWidget& list = *window_.task_list;
+  for (int column = 0; column < kTaskColumnCount; ++column) {
+    QTableWidgetItem* item = list.item(row, column);
+    if (!item) list.setItem(row, column, item = new QTableWidgetItem);
+    item->setBackground(QColor(kTakenRowBackground));
+  }
+  list.scrollToItem(list.item(row, kStatusColumn));
 }
 
 Text WidgetTaskWindow::box_text(FilterBox box) const { return text_of(filter_edit(window_, box).text()); }
@@ -98,11 +115,16 @@ void WidgetTaskWindow::set_clipboard_text(const Text& text) {
 
 bool WidgetTaskWindow::require_login() { return qtf::require_login(login_); }
 
+void WidgetTaskWindow::show_message(const Text& text) { qtf::show_message(text); }
+
 void WidgetTaskWindow::save_filter_setting(std::string_view key, const Text& value) {
   qtf::save_filter_setting(settings_path_, key, value);
 }
 
 void WidgetTaskWindow::report_task_taken(const TakenTask& task) {
+  for (int row = 0; row < row_count(); ++row) {
+    if (cell(row, kStatusColumn).find(kTaskTakenText) != Text::npos) highlight_row(row);
+  }
   record_taken_task(taken_record_path_, task, std::time(nullptr));
   tell_worker(notice_text(task), NoticeUrgency::kNormal);
 }
@@ -132,7 +154,13 @@ void WidgetTaskWindow::set_session_lost(bool lost) {
 
 void WidgetTaskWindow::show_update(const HostingStatus& status) {
   show_rows();
-  window_.hosting_status_label->setText(shown_text(hosting_status_text(status)));
+  show_status(status);
+}
+
+void WidgetTaskWindow::show_status(const HostingStatus& status) {
+  window_.hosting_status_label->show_text(shown_text(hosting_status_text(status)));
+  window_.stop_hosting_button->setEnabled(status.state == HostingState::kRunning ||
+                                          status.state == HostingState::kSessionLost);
 }
 
 QLineEdit& filter_edit(MainWindow& window, FilterBox box) {

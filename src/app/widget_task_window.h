@@ -5,6 +5,7 @@
 //   tasks.start(auto_grab_tick(flow));   // the list rebuilt, then shown once at its end
 #pragma once
 
+#include <QColor>
 #include <array>
 #include <functional>
 #include <optional>
@@ -18,6 +19,9 @@
 #include "tasks/task_window.h"
 
 namespace qtf {
+
+// The background of the row of a task taken.
+inline constexpr QRgb kTakenRowBackground = qRgb(0xFF, 0xE0, 0x82);
 
 class WidgetTaskWindow : public TaskWindow {
  public:
@@ -40,7 +44,9 @@ class WidgetTaskWindow : public TaskWindow {
   // clipboard costs more than a request on loopback.
   void set_clipboard_text(const Text& text) override;
   bool require_login() override;
+  void show_message(const Text& text) override;
   void save_filter_setting(std::string_view key, const Text& value) override;
+  // Also highlights the task's row, when shown.
   void report_task_taken(const TakenTask& task) override;
   void report_hosting_notice(const HostingNotice& notice) override;
   // Lost, the login button asks for a login again; alive again, it shows the account
@@ -49,12 +55,15 @@ class WidgetTaskWindow : public TaskWindow {
   // Puts the rows written since delete_all_rows into the list widget, in one repaint, the
   // last text given since then on the clipboard, and the status into the status bar.
   void show_update(const HostingStatus& status) override;
+  // The status bar, and 停止托管 enabled while hosting runs.
+  void show_status(const HostingStatus& status) override;
 
  private:
   using Row = std::array<Text, kTaskColumnCount>;
 
   bool has_cell(int row, int column) const;
   void show_rows();
+  void highlight_row(int row);
   // On the desktop, on the phone, and in the taskbar.
   void tell_worker(const NoticeText& notice, NoticeUrgency urgency);
 
@@ -69,6 +78,7 @@ class WidgetTaskWindow : public TaskWindow {
   // the rows.
   std::optional<std::vector<Row>> unshown_rows_;
   std::optional<Text> unshown_clipboard_text_;
+  std::optional<int> unshown_taken_row_;
 };
 
 // The edit box behind a filter box.

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <memory>
 #include <new>
@@ -238,6 +239,44 @@ ExchangeOutcome outcome_of(CURLcode code, bool stalled, const TransferState& sta
   return ExchangeOutcome::kComplete;
 }
 
+// libcurl's reason for an exchange that failed, in the worker's words (code page 936);
+// curl's own English text where there are none. given_up: the loop ended a stalled or
+// overdue transfer. os_errno: the system's error behind a failed connection.
+Text failure_cause_of(CURLcode code, bool given_up, long os_errno) {
+  if (given_up) return "\xB3\xAC\xCA\xB1";  // 超时
+  switch (code) {
+    case CURLE_OK: return Text();
+    case CURLE_COULDNT_CONNECT:
+      if (os_errno == ECONNREFUSED) return "\xC1\xAC\xBD\xD3\xB1\xBB\xBE\xDC\xBE\xF8";  // 连接被拒绝
+      if (os_errno == ENETUNREACH || os_errno == EHOSTUNREACH) {
+        return "\xCD\xF8\xC2\xE7\xB2\xBB\xBF\xC9\xB4\xEF";  // 网络不可达
+      }
+      return "\xCE\xDE\xB7\xA8\xC1\xAC\xBD\xD3";  // 无法连接
+    case CURLE_OPERATION_TIMEDOUT: return "\xB3\xAC\xCA\xB1";  // 超时
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return "\xCE\xDE\xB7\xA8\xBD\xE2\xCE\xF6\xD6\xF7\xBB\xFA\xC3\xFB";  // 无法解析主机名
+    case CURLE_COULDNT_RESOLVE_PROXY: return "\xCE\xDE\xB7\xA8\xBD\xE2\xCE\xF6\xB4\xFA\xC0\xED";  // 无法解析代理
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE: return "\xD6\xA4\xCA\xE9\xCE\xDE\xD0\xA7";  // 证书无效
+    case CURLE_SSL_CONNECT_ERROR: return "\xB0\xB2\xC8\xAB\xC1\xAC\xBD\xD3\xCA\xA7\xB0\xDC";  // 安全连接失败
+    case CURLE_GOT_NOTHING:
+      return "\xB7\xFE\xCE\xF1\xC6\xF7\xCE\xB4\xB7\xB5\xBB\xD8\xCA\xFD\xBE\xDD";  // 服务器未返回数据
+    case CURLE_WEIRD_SERVER_REPLY:
+      return "\xB7\xFE\xCE\xF1\xC6\xF7\xD3\xA6\xB4\xF0\xCE\xDE\xB7\xA8\xCA\xB6\xB1\xF0";  // 服务器应答无法识别
+    case CURLE_RECV_ERROR:
+      if (os_errno == ECONNRESET) return "\xC1\xAC\xBD\xD3\xB1\xBB\xD6\xD8\xD6\xC3";  // 连接被重置
+      return "\xBD\xD3\xCA\xD5\xCA\xA7\xB0\xDC";  // 接收失败
+    case CURLE_SEND_ERROR: return "\xB7\xA2\xCB\xCD\xCA\xA7\xB0\xDC";  // 发送失败
+    case CURLE_PARTIAL_FILE: return "\xCA\xFD\xBE\xDD\xB2\xBB\xCD\xEA\xD5\xFB";  // 数据不完整
+    case CURLE_URL_MALFORMAT: return "\xB5\xD8\xD6\xB7\xCE\xDE\xD0\xA7";  // 地址无效
+    case CURLE_UNSUPPORTED_PROTOCOL: return "\xB2\xBB\xD6\xA7\xB3\xD6\xB5\xC4\xD0\xAD\xD2\xE9";  // 不支持的协议
+    case CURLE_OUT_OF_MEMORY: return "\xC4\xDA\xB4\xE6\xB2\xBB\xD7\xE3";  // 内存不足
+    case CURLE_BAD_CONTENT_ENCODING: return "\xCA\xFD\xBE\xDD\xBD\xE2\xD1\xB9\xCA\xA7\xB0\xDC";  // 数据解压失败
+    default: break;
+  }
+  return curl_easy_strerror(code);
+}
+
 // The exchange as the loop drives it: its handle, what the callbacks fill in, and the
 // caller's done.
 class ExchangeTransfer final : public LoopTransfer {
@@ -272,6 +311,9 @@ class ExchangeTransfer final : public LoopTransfer {
 
   void end(CURLcode code, bool given_up) override {
     result_.outcome = outcome_of(code, given_up, state_);
+    long os_errno = 0;
+    if (code != CURLE_OK) curl_easy_getinfo(easy_.get(), CURLINFO_OS_ERRNO, &os_errno);
+    result_.failure_cause = failure_cause_of(code, given_up, os_errno);
     if (result_.outcome == ExchangeOutcome::kComplete || result_.outcome == ExchangeOutcome::kBodyBroken) {
       char* target = nullptr;
       if (curl_easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target != nullptr) {

@@ -59,6 +59,7 @@ struct ExchangeResult {
   ByteSet body;           // decoded when it came gzip or deflate
   int status_code = 0;
   Text redirect_url;      // absolute target of a 3xx answer's Location, as curl resolved it
+  Text failure_cause;     // why the transfer failed, in words ("连接被拒绝", code page 936); empty when it did not
 };
 
 // Starts the exchange on the loop; done runs once with the result, from the loop's top

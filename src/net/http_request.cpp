@@ -124,8 +124,9 @@ void end_with(RequestRun& run, Text page) {
   done(std::move(page));
 }
 
-void end_with_error(RequestRun& run, std::string_view error_text) {
+void end_with_error(RequestRun& run, std::string_view error_text, std::string_view cause = {}) {
   set_out(run.params.status_text, error_text);
+  set_out(run.params.failure_cause, cause);
   end_with(run, {});
 }
 
@@ -139,6 +140,7 @@ void deliver(RequestRun& run, ExchangeResult& answer) {
                             params.response_cookies != nullptr ? *params.response_cookies : Text());
   set_out(params.response_headers, scan.headers);
   set_out(params.status_text, scan.status_text);
+  set_out(params.failure_cause, {});
   if (scan.location) set_out(params.location, *scan.location);
   Text response_cookies = scan.cookies;
   // Another host may not choose this site's cookies (a session id fixed through a
@@ -164,14 +166,15 @@ void on_answer(const std::shared_ptr<RequestRun>& run, ExchangeResult answer) {
   const bool first_hop = run->hop == 0;
   switch (answer.outcome) {
     case ExchangeOutcome::kSetupFailed: return end_with_error(*run, setup_error_text(answer.setup_stage));
-    case ExchangeOutcome::kBadUrl: return end_with_error(*run, first_hop ? kUrlFailed : kNoResponse);
+    case ExchangeOutcome::kBadUrl:
+      return end_with_error(*run, first_hop ? kUrlFailed : kNoResponse, answer.failure_cause);
     case ExchangeOutcome::kNotSent:
       // A later hop failing is, to the caller, the first answer failing to come.
-      return end_with_error(*run, first_hop ? kSendFailed : kNoResponse);
-    case ExchangeOutcome::kNoHeaders: return end_with_error(*run, kNoResponse);
+      return end_with_error(*run, first_hop ? kSendFailed : kNoResponse, answer.failure_cause);
+    case ExchangeOutcome::kNoHeaders: return end_with_error(*run, kNoResponse, answer.failure_cause);
     // Nothing of an answer too large to hold or to decode: a part of it would pass for a page.
     case ExchangeOutcome::kBodyTooLarge:
-    case ExchangeOutcome::kBodyCorrupt: return end_with_error(*run, kReadFailed);
+    case ExchangeOutcome::kBodyCorrupt: return end_with_error(*run, kReadFailed, answer.failure_cause);
     case ExchangeOutcome::kBodyBroken:
     case ExchangeOutcome::kComplete: break;
   }

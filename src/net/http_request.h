@@ -32,6 +32,8 @@ struct HttpRequestParams {
   int timeout_seconds = 0;                 // below 1 means 30 s; see http_request
   Text* location = nullptr;                // out: target of "Location: "
   Text* status_text = nullptr;             // out: "200 OK" or a numbered error text
+  Text* failure_cause = nullptr;           // out: with a numbered error text, libcurl's cause in words
+                                           // ("连接被拒绝", "超时", "证书无效"); else empty
   ByteSet* body_bytes = nullptr;           // out: raw body, uncompressed
 };
 

@@ -68,7 +68,9 @@ Async<Text> grab_task(TaskWorkflow& flow, Text task_id) {
   const Text buyer_url = flow.site_address + "/member/view/choiceBuyer.aspx?flag=0&itemId=" + item_id;
   // Asked beside the check, the buyer page is in when the check says the task may be had.
   std::optional<EarlyGet> early;
-  if (flow.early_buyer_page) early.emplace(flow.requests, flow.session_cookies, buyer_url, flow.request_timeout_seconds);
+  if (flow.early_buyer_page) {
+    early.emplace(flow.requests, flow.session_cookies, buyer_url, flow.request_timeout_seconds);
+  }
 
   const Text check_body = "action=checkRobTask&itemId=" + item_id;
   const Text check_answer =
@@ -77,7 +79,8 @@ Async<Text> grab_task(TaskWorkflow& flow, Text task_id) {
                  /*utf8=*/true);
   const Text msg = text_between(check_answer, "msg\":\"", "\",\"");
   if (find(msg, kVideoCheck) != -1) co_return kNeedsVideoCheck;
-  if (msg != kMayGrab) co_return msg;
+  // Hosting stopped meanwhile: no further request goes out, the check's answer stands.
+  if (msg != kMayGrab || flow.hosting_stopped) co_return msg;
 
   Text buyer_page;
   if (early) {
@@ -87,13 +90,14 @@ Async<Text> grab_task(TaskWorkflow& flow, Text task_id) {
     if (!holds_form(buyer_page)) buyer_page.clear();
   }
   if (buyer_page.empty()) {
-    buyer_page = url_decode(
-        co_await session_get(flow.requests, flow.session_cookies, buyer_url, nullptr, flow.request_timeout_seconds),
-        /*utf8=*/false);
+    buyer_page = url_decode(co_await session_get(flow.requests, flow.session_cookies, buyer_url, nullptr, nullptr,
+                                                 flow.request_timeout_seconds),
+                            /*utf8=*/false);
   }
   const BuyerChoice buyer = choose_buyer(buyer_page);
   flow.window.set_clipboard_text(buyer_page);
   if (find(buyer_page, kTakenByOther) != -1) co_return kTakenByOtherStatus;
+  if (flow.hosting_stopped) co_return kMayGrab;
 
   const Text form_answer = url_decode(
       co_await session_post(flow.requests, flow.session_cookies, buyer_url, post_back_body(buyer_page, buyer.id),

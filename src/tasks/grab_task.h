@@ -35,6 +35,8 @@ Text post_back_body(std::string_view buyer_page, std::string_view buyer_id);
 
 // Tries to take the task; returns the status text for its row (empty when the
 // check request failed). The task id goes into the requests as form_value gives it.
+// Once flow.hosting_stopped is set, it sends no further request and returns the check's
+// answer.
 Async<Text> grab_task(TaskWorkflow& flow, Text task_id);
 
 }  // namespace qtf

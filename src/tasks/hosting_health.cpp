@@ -13,6 +13,7 @@ constexpr std::string_view kRunningStatePrefix = "\xCD\xD0\xB9\xDC\xD6\xD0\xA3\x
 constexpr std::string_view kRunningStateSuffix = " \xC3\xEB\xA3\xA9";  // 秒）
 constexpr std::string_view kStoppedTakenState =
     "\xD2\xD1\xCD\xA3\xD6\xB9\xA3\xBA\xC7\xC0\xB5\xBD\xC8\xCE\xCE\xF1";  // 已停止：抢到任务
+constexpr std::string_view kStoppedByWorkerState = "\xD2\xD1\xCD\xA3\xD6\xB9\xCD\xD0\xB9\xDC";  // 已停止托管
 constexpr std::string_view kSessionLostState = "\xB5\xC7\xC2\xBC\xD2\xD1\xCA\xA7\xD0\xA7";  // 登录已失效
 constexpr std::string_view kTicksPrefix = "\xB5\xDA ";  // 第
 constexpr std::string_view kTicksSuffix = " \xB4\xCE";  // 次
@@ -33,6 +34,7 @@ Text state_text(const HostingStatus& status) {
       return Text(kRunningStatePrefix) + number_to_text(static_cast<double>(status.period_ms) / 1000) +
              Text(kRunningStateSuffix);
     case HostingState::kStoppedTaken: return Text(kStoppedTakenState);
+    case HostingState::kStoppedByWorker: return Text(kStoppedByWorkerState);
     case HostingState::kSessionLost: return Text(kSessionLostState);
     case HostingState::kOff: break;
   }
@@ -89,6 +91,7 @@ Text hosting_status_text(const HostingStatus& status) {
     text += kSeparator;
     for (std::string_view piece : pieces) text += piece;
   };
+  if (!status.filter_text.empty()) add({status.filter_text});
   if (status.ticks > 0) {
     add({kTicksPrefix, count_text(status.ticks), kTicksSuffix});
     if (status.last_tick_at != 0) {

@@ -73,12 +73,13 @@ class OutageWatch {
   bool reported_ = false;
 };
 
-enum class HostingState { kOff, kRunning, kStoppedTaken, kSessionLost };
+enum class HostingState { kOff, kRunning, kStoppedTaken, kStoppedByWorker, kSessionLost };
 
 // What the status bar shows of hosting.
 struct HostingStatus {
   HostingState state = HostingState::kOff;
   long long period_ms = 0;   // kRunning: the timer's period
+  Text filter_text;          // the bounds in force, or why the last tick tried nothing
   int ticks = 0;             // ticks since the program started
   std::time_t last_tick_at = 0;  // when the last tick ended (wall clock); 0: none yet
   long long last_tick_ms = 0;    // how long it took
@@ -89,7 +90,8 @@ struct HostingStatus {
 };
 
 // The status bar's text (code page 936), e.g.
-// "托管中（每 1 秒） · 第 3 次 12:00:01 · 35 毫秒 · 读到 20 行 · 尝试 2 个任务 · 已抢到 0 个任务".
+// "托管中（每 1 秒） · 10 < 价格 < 20，佣金 > 3 · 第 3 次 12:00:01 · 35 毫秒 · 读到 20 行 · 尝试 2 个任务 ·
+// 已抢到 0 个任务".
 // last_tick_at is shown in local time.
 Text hosting_status_text(const HostingStatus& status);
 

@@ -14,7 +14,8 @@ constexpr std::string_view kAccountNameRight = "</a></span>";
 
 Async<Text> member_account_name(RequestLoop& loop, const Text& site_address, Text& session_cookies,
                                 Text* status_text, int timeout_seconds) {
-  co_return account_name_of(co_await session_get(loop, session_cookies, site_address + "/member/", status_text, timeout_seconds));
+  co_return account_name_of(
+      co_await session_get(loop, session_cookies, site_address + "/member/", status_text, nullptr, timeout_seconds));
 }
 
 Text account_name_of(std::string_view member_page) {

@@ -45,6 +45,8 @@ bool MemoryTaskWindow::require_login() {
   return logged_in;
 }
 
+void MemoryTaskWindow::show_message(const Text& text) { messages.push_back(text); }
+
 void MemoryTaskWindow::save_filter_setting(std::string_view key, const Text& value) {
   saved_settings.emplace_back(key, value);
 }
@@ -59,6 +61,8 @@ void MemoryTaskWindow::show_update(const HostingStatus& status) {
   shown_rows = rows;
   shown_statuses.push_back(status);
 }
+
+void MemoryTaskWindow::show_status(const HostingStatus& status) { shown_statuses.push_back(status); }
 
 std::vector<Text> MemoryTaskWindow::column(int column) const {
   std::vector<Text> texts;

@@ -28,11 +28,12 @@ class MemoryTaskWindow : public TaskWindow {
   int clipboard_writes = 0;
   bool logged_in = true;
   int login_refusals = 0;
+  std::vector<Text> messages;                  // every message shown, in order
   std::vector<std::pair<Text, Text>> saved_settings;  // key, value, in order of saving
   std::vector<TakenTask> taken_reports;
   std::vector<HostingNotice> notices;
   std::vector<Row> shown_rows;                 // the list as the last show_update showed it
-  std::vector<HostingStatus> shown_statuses;   // every status shown, in order
+  std::vector<HostingStatus> shown_statuses;   // every status shown, in order, with the list or alone
 
   void delete_all_rows() override;
   int row_count() const override;
@@ -43,12 +44,14 @@ class MemoryTaskWindow : public TaskWindow {
   void set_timer_period(long long milliseconds) override;
   void set_clipboard_text(const Text& text) override;
   bool require_login() override;
+  void show_message(const Text& text) override;
   void save_filter_setting(std::string_view key, const Text& value) override;
   void report_task_taken(const TakenTask& task) override;
   void report_hosting_notice(const HostingNotice& notice) override;
   // The login gate: a lost session refuses like no login.
   void set_session_lost(bool lost) override;
   void show_update(const HostingStatus& status) override;
+  void show_status(const HostingStatus& status) override;
 
   // Column column of every row, top to bottom.
   std::vector<Text> column(int column) const;

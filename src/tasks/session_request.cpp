@@ -14,6 +14,7 @@ struct RequestOutcome {
   Text cookies;                      // the session's as sent; the answer's merge into this copy
   Text merged_cookies;               // what the answer merged into it
   Text status_text;
+  Text failure_cause;
   Text page;
 };
 
@@ -21,11 +22,13 @@ struct RequestOutcome {
 // cookies and the status text are written when it goes on.
 class RequestAwaiter {
  public:
-  RequestAwaiter(RequestLoop& loop, HttpRequestParams params, Text& session_cookies, Text* status_text)
+  RequestAwaiter(RequestLoop& loop, HttpRequestParams params, Text& session_cookies, Text* status_text,
+                 Text* failure_cause)
       : loop_(loop),
         params_(std::move(params)),
         session_cookies_(session_cookies),
         status_text_(status_text),
+        failure_cause_(failure_cause),
         outcome_(std::make_shared<RequestOutcome>()) {}
   RequestAwaiter(const RequestAwaiter&) = delete;
   RequestAwaiter& operator=(const RequestAwaiter&) = delete;
@@ -38,6 +41,7 @@ class RequestAwaiter {
     params_.cookie_text = &outcome_->cookies;
     params_.merged_cookies = &outcome_->merged_cookies;
     params_.status_text = &outcome_->status_text;
+    params_.failure_cause = &outcome_->failure_cause;
     // The end runs from the loop's top, never inside this call.
     start_http_request(loop_, std::move(params_), [outcome = outcome_](Text page) {
       outcome->page = std::move(page);
@@ -47,6 +51,7 @@ class RequestAwaiter {
   Text await_resume() {
     if (!outcome_->merged_cookies.empty()) merge_cookies(session_cookies_, outcome_->merged_cookies);
     if (status_text_ != nullptr) *status_text_ = outcome_->status_text;
+    if (failure_cause_ != nullptr) *failure_cause_ = outcome_->failure_cause;
     return std::move(outcome_->page);
   }
 
@@ -55,29 +60,41 @@ class RequestAwaiter {
   HttpRequestParams params_;
   Text& session_cookies_;
   Text* status_text_;
+  Text* failure_cause_;
   std::shared_ptr<RequestOutcome> outcome_;
 };
 
 Async<Text> session_request(RequestLoop& loop, Text& session_cookies, Text url, HttpMethod method, Text body,
-                            Text* status_text, int timeout_seconds) {
+                            Text* status_text, Text* failure_cause, int timeout_seconds) {
   HttpRequestParams params;
   params.url = std::move(url);
   params.method = method;
   params.body = std::move(body);
   params.timeout_seconds = timeout_seconds;
-  co_return co_await RequestAwaiter(loop, std::move(params), session_cookies, status_text);
+  co_return co_await RequestAwaiter(loop, std::move(params), session_cookies, status_text, failure_cause);
 }
 
 }  // namespace
 
 bool service_failed(const Text& status_text) { return to_integer(status_text) >= 500; }
 
-Async<Text> session_get(RequestLoop& loop, Text& session_cookies, Text url, Text* status_text, int timeout_seconds) {
-  return session_request(loop, session_cookies, std::move(url), HttpMethod::kGet, {}, status_text, timeout_seconds);
+Text status_with_cause(const Text& status_text, const Text& failure_cause) {
+  if (failure_cause.empty()) return status_text;
+  Text text = status_text;
+  text += "\xA3\xA8";  // （
+  text += failure_cause;
+  text += "\xA3\xA9";  // ）
+  return text;
+}
+
+Async<Text> session_get(RequestLoop& loop, Text& session_cookies, Text url, Text* status_text, Text* failure_cause,
+                        int timeout_seconds) {
+  return session_request(loop, session_cookies, std::move(url), HttpMethod::kGet, {}, status_text, failure_cause,
+                         timeout_seconds);
 }
 
 Async<Text> session_post(RequestLoop& loop, Text& session_cookies, Text url, Text body, int timeout_seconds) {
-  return session_request(loop, session_cookies, std::move(url), HttpMethod::kPost, std::move(body), nullptr,
+  return session_request(loop, session_cookies, std::move(url), HttpMethod::kPost, std::move(body), nullptr, nullptr,
                          timeout_seconds);
 }
 

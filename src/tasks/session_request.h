@@ -19,16 +19,19 @@ namespace qtf {
 class RequestLoop;
 
 // GET of url; the page as code page 936 text, empty on failure. status_text, when
-// given, gets "200 OK" or the request's numbered error text. timeout_seconds as
-// HttpRequestParams has it (0: 30 s).
+// given, gets "200 OK" or the request's numbered error text; failure_cause the reason
+// for that error in words, when there is one. timeout_seconds as HttpRequestParams has
+// it (0: 30 s).
 Async<Text> session_get(RequestLoop& loop, Text& session_cookies, Text url, Text* status_text = nullptr,
-                        int timeout_seconds = 0);
+                        Text* failure_cause = nullptr, int timeout_seconds = 0);
 // POST of the form body to url; the answer as text, empty on failure.
 Async<Text> session_post(RequestLoop& loop, Text& session_cookies, Text url, Text body, int timeout_seconds = 0);
 
 // Whether a request's status_text says the service did not answer: a numbered error text
 // of the request routine, or a server error (5xx).
 bool service_failed(const Text& status_text);
+// The status text with the failure's cause after it, e.g. "711 发送请求失败!（连接被拒绝）".
+Text status_with_cause(const Text& status_text, const Text& failure_cause);
 
 // A GET of the session sent at once and awaited later, while another request is in
 // flight. Its answer's cookies join the session only through merge_cookies_into, so

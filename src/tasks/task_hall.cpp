@@ -26,9 +26,9 @@ Async<Text> refresh_task_list(TaskWorkflow& flow) {
   // Emptied before the fetch, so a failed fetch leaves no stale rows behind.
   window.delete_all_rows();
   Text status_text;
-  const Text page =
-      co_await session_get(flow.requests, flow.session_cookies, flow.site_address + "/member/taskHall/", &status_text,
-                           flow.request_timeout_seconds);
+  Text failure_cause;
+  const Text page = co_await session_get(flow.requests, flow.session_cookies, flow.site_address + "/member/taskHall/",
+                                         &status_text, &failure_cause, flow.request_timeout_seconds);
   window.set_clipboard_text(page);
   for (const TaskRow& row : task_rows_from_page(page)) {
     window.append_row(row.row_number);
@@ -37,7 +37,7 @@ Async<Text> refresh_task_list(TaskWorkflow& flow) {
     window.set_cell(n, kPriceColumn, row.price);
     window.set_cell(n, kRewardColumn, row.reward);
   }
-  co_return service_failed(status_text) ? status_text : Text();
+  co_return service_failed(status_text) ? status_with_cause(status_text, failure_cause) : Text();
 }
 
 }  // namespace qtf

@@ -65,6 +65,8 @@ class TaskWindow {
 
   // The login gate: false (after telling the worker) while not logged in.
   virtual bool require_login() = 0;
+  // Tells the worker in the program's message box; returns when it is dismissed.
+  virtual void show_message(const Text& text) = 0;
   // Writes value under key in the settings file, as given.
   virtual void save_filter_setting(std::string_view key, const Text& value) = 0;
 
@@ -80,6 +82,9 @@ class TaskWindow {
   // text and the hosting status reach the screen now, never between one request and the
   // next. Every caller that changes the list ends with it.
   virtual void show_update(const HostingStatus& status) = 0;
+  // Hosting started or stopped while a refresh or a tick still runs: the status reaches
+  // the screen now, the list waits for show_update.
+  virtual void show_status(const HostingStatus& status) = 0;
 };
 
 }  // namespace qtf

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tasks/grab_task.h"
+#include "tasks/hosting_filter.h"
 #include "tasks/member_page.h"
 #include "tasks/session_request.h"
 #include "tasks/task_hall.h"
@@ -34,14 +35,12 @@ class BusyScope {
   TaskWorkflow& flow_;
 };
 
-int box_integer(const TaskWindow& window, FilterBox box) { return to_integer(window.box_text(box)); }
-
 // Price strictly between low and high, reward strictly above minimum; the first
 // failing test decides.
-bool row_passes_filter(const TaskWindow& window, int row, int low, int high, int minimum) {
-  return to_number(window.cell(row, kPriceColumn)) - low > kMargin &&
-         to_number(window.cell(row, kPriceColumn)) - high < -kMargin &&
-         to_number(window.cell(row, kRewardColumn)) - minimum > kMargin;
+bool row_passes_filter(const TaskWindow& window, int row, const HostingFilter& filter) {
+  return to_number(window.cell(row, kPriceColumn)) - filter.low > kMargin &&
+         to_number(window.cell(row, kPriceColumn)) - filter.high < -kMargin &&
+         to_number(window.cell(row, kRewardColumn)) - filter.minimum > kMargin;
 }
 
 // Seconds typed into the period box as whole milliseconds, truncated; 0 (stopped) for
@@ -96,16 +95,30 @@ Async<> watch_session(TaskWorkflow& flow, bool hall_answered, std::vector<Hostin
   }
 }
 
+// While hosting runs, the session decides how it is shown; stopped, the status keeps why.
+void follow_session(TaskWorkflow& flow) {
+  HostingStatus& status = flow.status;
+  if (status.state == HostingState::kRunning || status.state == HostingState::kSessionLost) {
+    status.state = flow.session.lost() ? HostingState::kSessionLost : HostingState::kRunning;
+  }
+}
+
 // A refresh or tick ended: the list, the status and the notices reach the worker at once.
 void end_update(TaskWorkflow& flow, const std::vector<HostingNotice>& notices) {
-  HostingStatus& status = flow.status;
-  if (status.state != HostingState::kStoppedTaken) {
-    status.state = status.period_ms <= 0     ? HostingState::kOff
-                   : flow.session.lost() ? HostingState::kSessionLost
-                                         : HostingState::kRunning;
-  }
-  flow.window.show_update(status);
+  follow_session(flow);
+  flow.window.show_update(flow.status);
   for (const HostingNotice& notice : notices) flow.window.report_hosting_notice(notice);
+}
+
+// Hosting started or stopped: a tick in flight shows the list when it ends; the status
+// alone changes now.
+void show_hosting_change(TaskWorkflow& flow) {
+  if (flow.busy) {
+    follow_session(flow);
+    flow.window.show_status(flow.status);
+  } else {
+    end_update(flow, {});
+  }
 }
 
 }  // namespace
@@ -122,13 +135,28 @@ Async<> on_refresh_clicked(TaskWorkflow& flow) {
 void on_hosting_clicked(TaskWorkflow& flow) {
   TaskWindow& window = flow.window;
   if (!window.require_login()) return;
+  const FilterReading reading = read_hosting_filter(window);
+  if (reading.out_of_range) {
+    window.show_message(out_of_range_at_start(*reading.out_of_range));
+    return;
+  }
   const long long period = timer_period_from_seconds(window.box_text(FilterBox::kPeriod));
   window.set_timer_period(period);
   for (const auto& [key, box] : kFilterSettingKeys) window.save_filter_setting(key, trim(window.box_text(box)));
+  flow.hosting_stopped = period <= 0;
   flow.status.period_ms = period;
-  flow.status.state = HostingState::kOff;  // end_update tells running from stopped
-  // A tick in flight shows the list when it ends; the status alone changes now.
-  if (!flow.busy) end_update(flow, {});
+  flow.status.state = period > 0 ? HostingState::kRunning : HostingState::kOff;
+  flow.status.filter_text = period > 0 ? filter_text(reading.filter) : Text();
+  show_hosting_change(flow);
+}
+
+void on_stop_hosting_clicked(TaskWorkflow& flow) {
+  flow.window.set_timer_period(0);
+  flow.hosting_stopped = true;
+  flow.status.period_ms = 0;
+  flow.status.state = HostingState::kStoppedByWorker;
+  flow.status.filter_text.clear();
+  show_hosting_change(flow);
 }
 
 Async<> auto_grab_tick(TaskWorkflow& flow) {
@@ -140,29 +168,34 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
   note_hall_result(flow, hall_failure, notices);
 
   TaskWindow& window = flow.window;
-  const int low = box_integer(window, FilterBox::kPriceLow);
-  const int high = box_integer(window, FilterBox::kPriceHigh);
-  const int minimum = box_integer(window, FilterBox::kMinReward);
-  const int count = window.row_count();
+  const FilterReading reading = read_hosting_filter(window);
+  // A bound that does not fit tries nothing: wrapped around, it would pass other tasks.
+  const int count = reading.out_of_range ? 0 : window.row_count();
+  if (!flow.hosting_stopped) {
+    flow.status.filter_text =
+        reading.out_of_range ? out_of_range_at_tick(*reading.out_of_range) : filter_text(reading.filter);
+  }
   int tried = 0;
-  for (int row = 0; row < count; ++row) {
+  for (int row = 0; row < count && !flow.hosting_stopped; ++row) {
     // Not a conditional expression: GCC 12 mishandles a co_await inside one.
     Text status = kNotMatching;
-    if (row_passes_filter(window, row, low, high, minimum)) {
+    if (row_passes_filter(window, row, reading.filter)) {
       ++tried;
       status = co_await grab_task(flow, trim(window.cell(row, kTaskIdColumn)));
     }
     window.set_cell(row, kStatusColumn, status);
     if (find(status, kTaskTakenText) != -1) {
       window.set_timer_period(0);
+      flow.hosting_stopped = true;
       flow.status.period_ms = 0;
       flow.status.state = HostingState::kStoppedTaken;
+      flow.status.filter_text.clear();
       ++flow.status.tasks_taken;
       window.report_task_taken(taken_task(window, row, status));
       break;
     }
   }
-  co_await watch_session(flow, hall_failure.empty(), notices);
+  if (!flow.hosting_stopped) co_await watch_session(flow, hall_failure.empty(), notices);
 
   HostingStatus& status = flow.status;
   ++status.ticks;

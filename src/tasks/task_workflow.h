@@ -2,7 +2,7 @@
 // Refreshes and ticks are coroutines whose requests run beside the window.
 //
 //   TaskWorkflow flow{window, site_address, session_cookies, request_loop};
-//   tasks.start(on_refresh_clicked(flow));   on_hosting_clicked(flow);
+//   tasks.start(on_refresh_clicked(flow));   on_hosting_clicked(flow);   on_stop_hosting_clicked(flow);
 //   tasks.start(auto_grab_tick(flow));
 #pragma once
 
@@ -23,6 +23,9 @@ struct TaskWorkflow {
   Text& session_cookies;  // the program-wide cookie text
   RequestLoop& requests;  // where the requests run
   bool busy = false;      // a refresh or a tick runs; another one is skipped meanwhile
+  // 停止托管, or a task taken, since the last 开始托管: a tick in flight sends no new
+  // request. Not the timer: a tick goes on after the timer has stopped.
+  bool hosting_stopped = false;
   // 抢先请求: the buyer page is asked beside the check, a round trip sooner when the
   // check lets the grab go on, at the cost of a buyer-page request for every task tried.
   bool early_buyer_page = false;
@@ -37,9 +40,13 @@ struct TaskWorkflow {
 
 // The worker asks for the task list: login gate, then refresh_task_list.
 Async<> on_refresh_clicked(TaskWorkflow& flow);
-// The worker starts hosting: login gate, timer period from the period box, the four filter
-// values saved.
+// The worker starts hosting: login gate, the bounds checked (one that does not fit 32 bits
+// is refused with a message naming its box: nothing saved, the timer left as it was),
+// timer period from the period box, the four filter values saved.
 void on_hosting_clicked(TaskWorkflow& flow);
+// The worker stops hosting (停止托管): the timer stops, and a tick in flight tries no
+// further task; a request already sent ends as it would. No login gate.
+void on_stop_hosting_clicked(TaskWorkflow& flow);
 // One beat of hosting: the list refreshed and every passing task tried, until one is taken;
 // an empty hall makes it ask, at most once a minute, whether the session still holds.
 Async<> auto_grab_tick(TaskWorkflow& flow);

@@ -48,6 +48,27 @@ bool read_sign(std::string_view s, std::size_t& i) {
   return false;
 }
 
+// The leading integer wrapped to 32 bits, and whether it needed no wrapping.
+struct LeadingInteger {
+  int32_t wrapped;
+  bool in_range;
+};
+
+LeadingInteger read_leading_integer(std::string_view text) {
+  const std::string s = fold_full_width(text);
+  std::size_t i = 0;
+  const bool negative = read_sign(s, i);
+  const uint64_t limit = negative ? 2147483648u : 2147483647u;
+  uint32_t value = 0;  // unsigned, so digits past the range wrap without undefined behaviour
+  uint64_t exact = 0;  // held to the limit's first step past it
+  for (; i < s.size() && is_digit(s[i]); ++i) {
+    const auto digit = static_cast<uint32_t>(s[i] - '0');
+    value = value * 10u + digit;
+    if (exact <= limit) exact = exact * 10u + digit;
+  }
+  return {static_cast<int32_t>(negative ? 0u - value : value), exact <= limit};
+}
+
 // A written exponent beyond any double's range gives the same infinity or zero, so reading
 // it stops growing there; positions in the text are far below this and cannot overflow.
 constexpr long long kExponentCap = 1'000'000'000'000;
@@ -113,13 +134,12 @@ double to_number(std::string_view text) {
   return negative ? -value : value;
 }
 
-int32_t to_integer(std::string_view text) {
-  const std::string s = fold_full_width(text);
-  std::size_t i = 0;
-  const bool negative = read_sign(s, i);
-  uint32_t value = 0;  // unsigned, so digits past the range wrap without undefined behaviour
-  for (; i < s.size() && is_digit(s[i]); ++i) value = value * 10u + static_cast<uint32_t>(s[i] - '0');
-  return static_cast<int32_t>(negative ? 0u - value : value);
+int32_t to_integer(std::string_view text) { return read_leading_integer(text).wrapped; }
+
+std::optional<int32_t> to_integer_in_range(std::string_view text) {
+  const LeadingInteger integer = read_leading_integer(text);
+  if (!integer.in_range) return std::nullopt;
+  return integer.wrapped;
 }
 
 Text number_to_text(double x) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "text/text_types.h"
@@ -15,6 +16,9 @@ namespace qtf {
 double to_number(std::string_view text);
 // Leading decimal integer, accumulated in 32 bits with wrap-around; 0 when none.
 int32_t to_integer(std::string_view text);
+// The same leading integer, or nothing when it lies outside the 32-bit range, where
+// to_integer wraps around: "2147483647" gives 2147483647, "2147483648" nothing.
+std::optional<int32_t> to_integer_in_range(std::string_view text);
 // "%.13g", its exponent written with three digits at least: 1e13 -> "1e+013".
 Text number_to_text(double x);
 // "%X" of the low 32 bits: upper-case hex without leading zeros.

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "app/shown_text.h"
@@ -32,19 +34,25 @@ constexpr int kPushWaitMs = 20000;
 
 const NoticeText kTaken = notice_text(TakenTask{"17", "12.00", "3.50", "buyer-b"});
 
-// Collects the outcomes of one ApprisePush.
+// Collects the outcomes of the sends of one ApprisePush.
 class Outcomes {
  public:
   explicit Outcomes(ApprisePush& push) {
-    QObject::connect(&push, &ApprisePush::finished, &push, [this](PushOutcome outcome) { seen.push_back(outcome); });
+    QObject::connect(&push, &ApprisePush::finished, &push,
+                     [this](const PushOutcomes& outcomes) { seen.push_back(outcomes); });
   }
   bool wait_for(std::size_t count) {
     return QTest::qWaitFor([&] { return seen.size() >= count; }, kPushWaitMs);
   }
-  std::vector<PushOutcome> seen;
+  std::vector<PushOutcomes> seen;
 };
 
 QJsonObject json(const QByteArray& body) { return QJsonDocument::fromJson(body).object(); }
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST(ApprisePush, OverlappingPushesReachTheServiceWithTitleAndBody) {
   PushRecorder service;
@@ -55,7 +63,7 @@ TEST(ApprisePush, OverlappingPushesReachTheServiceWithTitleAndBody) {
   push.send(kTaken, urls);
   push.send(notice_text(HostingNotice{HostingNoticeKind::kServiceBack}), urls);
   ASSERT_TRUE(outcomes.wait_for(2));
-  EXPECT_EQ(outcomes.seen, (std::vector<PushOutcome>{{Kind::kSent}, {Kind::kSent}}));
+  EXPECT_EQ(outcomes.seen, (std::vector<PushOutcomes>{{{Kind::kSent}}, {{Kind::kSent}}}));
   ASSERT_EQ(service.bodies.size(), 2);
 
   // apprise 1.2.0 posts {"version", "title", "message", "attachments", "type"}.
@@ -75,7 +83,7 @@ TEST(ApprisePush, WithoutUrlsNothingRuns) {
   EXPECT_TRUE(outcomes.seen.empty()) << "reported before send() returned";
   EXPECT_TRUE(push.findChildren<QProcess*>().isEmpty());
   ASSERT_TRUE(outcomes.wait_for(1));
-  EXPECT_EQ(outcomes.seen[0], PushOutcome{Kind::kNotConfigured});
+  EXPECT_EQ(outcomes.seen[0], PushOutcomes{{Kind::kNotConfigured}});
 }
 
 TEST(ApprisePush, MissingAppriseIsReported) {
@@ -87,27 +95,40 @@ TEST(ApprisePush, MissingAppriseIsReported) {
     Outcomes outcomes(push);
     push.send(kTaken, {"json://127.0.0.1:9/push"});
     ASSERT_TRUE(outcomes.wait_for(1));
-    EXPECT_EQ(outcomes.seen[0], PushOutcome{Kind::kAppriseMissing});
+    EXPECT_EQ(outcomes.seen[0], PushOutcomes{{Kind::kAppriseMissing}});
   }
 }
 
-TEST(ApprisePush, FailingTargetsGiveAppriseExitCode) {
+// Each URL gets its own outcome, named by its cause; a URL too long never reaches apprise.
+TEST(ApprisePush, EachUrlsFailureIsNamedByItsCause) {
+  PushRecorder service;
+  ASSERT_TRUE(service.start());
+  PushRecorder silent(PushRecorder::Reply::kNever);
+  ASSERT_TRUE(silent.start());
+  const Text sent_url = text_of(service.json_url());
   const Text closed_url = "json://127.0.0.1:" + std::to_string(closed_port()) + "/push";
   struct Case {
     const char* name;
-    Text url;
+    TextArray urls;
+    PushOutcomes expected;
+    int pushes;  // what the recording service has received after it
   } cases[] = {
-      {"closed port", closed_url},
-      // Read as an option, it would print apprise's version and succeed.
-      {"URL that looks like an option", "--version"},
+      {"refused port", {closed_url}, {{Kind::kRefused, 1}}, 0},
+      {"unknown scheme", {"nosuchscheme://127.0.0.1/push"}, {{Kind::kUnknownUrl, 1}}, 0},
+      // On a command line it would be read as an option, print the version and succeed.
+      {"URL that looks like an option", {"--version"}, {{Kind::kUnknownUrl, 1}}, 0},
+      {"service that never answers", {text_of(silent.json_url()) + "?rto=1"}, {{Kind::kServiceTimedOut, 1}}, 0},
+      {"too long", {"json://127.0.0.1:9/" + Text(200'000, 'a')}, {{Kind::kUrlTooLong}}, 0},
+      {"one outcome per URL, in order", {closed_url, sent_url}, {{Kind::kRefused, 1}, {Kind::kSent}}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ApprisePush push;
     Outcomes outcomes(push);
-    push.send(kTaken, {c.url});
+    push.send(kTaken, c.urls);
     ASSERT_TRUE(outcomes.wait_for(1));
-    EXPECT_EQ(outcomes.seen[0], (PushOutcome{Kind::kFailed, 1}));
+    EXPECT_EQ(outcomes.seen[0], c.expected);
+    EXPECT_EQ(service.bodies.size(), c.pushes);
   }
 }
 
@@ -137,8 +158,23 @@ TEST_F(HangingTarget, IsKilledAtTheTimeLimit) {
   push.send(kTaken, {url_});
   ASSERT_TRUE(request_arrived());
   ASSERT_TRUE(outcomes.wait_for(1));
-  EXPECT_EQ(outcomes.seen[0], PushOutcome{Kind::kTimedOut});
+  EXPECT_EQ(outcomes.seen[0], PushOutcomes{{Kind::kTimedOut}});
   EXPECT_TRUE(connection_closed());
+}
+
+// The URLs carry secrets: apprise gets them in its environment, which only the same user
+// can read, and never on its command line, which every user can.
+TEST_F(HangingTarget, TheUrlIsInAppriseEnvironmentNotItsCommandLine) {
+  ApprisePush push;
+  push.send(kTaken, {url_});
+  ASSERT_TRUE(request_arrived());
+  const QList<QProcess*> processes = push.findChildren<QProcess*>();
+  ASSERT_EQ(processes.size(), 1);
+  const std::string proc = "/proc/" + std::to_string(processes[0]->processId());
+  const std::string command_line = read_file(proc + "/cmdline");
+  EXPECT_NE(command_line.find("apprise"), std::string::npos) << "not apprise's process";
+  EXPECT_EQ(command_line.find("127.0.0.1"), std::string::npos) << command_line;
+  EXPECT_NE(read_file(proc + "/environ").find("APPRISE_URLS=" + url_ + '\0'), std::string::npos);
 }
 
 TEST_F(HangingTarget, DestroyingThePushKillsItWithoutAnOutcome) {
@@ -159,6 +195,10 @@ TEST(PushOutcomeText, SaysWhetherThePushWasSent) {
       {{Kind::kSent}, "推送已发送"},
       {{Kind::kNotConfigured}, "推送未发送：未设置推送地址"},
       {{Kind::kAppriseMissing}, "推送未发送：未安装 apprise"},
+      {{Kind::kUrlTooLong}, "推送未发送：推送地址过长（超过 4096 字节）"},
+      {{Kind::kUnknownUrl, 1}, "推送未发送：apprise 不认识的推送地址"},
+      {{Kind::kRefused, 1}, "推送未发送：推送服务拒绝连接"},
+      {{Kind::kServiceTimedOut, 1}, "推送未发送：推送服务超时"},
       {{Kind::kFailed, 1}, "推送未发送：apprise 退出码 1"},
       {{Kind::kFailed, -1}, "推送未发送：apprise 异常结束"},
       {{Kind::kTimedOut}, "推送未发送：apprise 超时"},
@@ -167,6 +207,8 @@ TEST(PushOutcomeText, SaysWhetherThePushWasSent) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(shown_text(push_outcome_text(c.outcome)), utf8(c.text));
   }
+  EXPECT_EQ(shown_text(push_outcomes_text({{Kind::kSent}, {Kind::kRefused, 1}}, "\n")),
+            utf8("地址 1：推送已发送\n地址 2：推送未发送：推送服务拒绝连接"));
 }
 
 }  // namespace

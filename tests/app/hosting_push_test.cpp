@@ -13,6 +13,7 @@
 #include "hosting_setup.h"
 #include "site_simulator.h"
 #include "temp_dir.h"
+#include "window_test_guard.h"
 
 namespace qtf {
 namespace {
@@ -54,6 +55,7 @@ class HostingPushTest : public ::testing::Test {
   QString status_text() const { return program_->window().hosting_status_label->text(); }
   QString push_text() const { return program_->window().push_status_label->text(); }
 
+  WindowTestGuard guard_;
   TempDir dir_;
   sim::SiteSimulator site_;
   sim::SiteSimulator phone_;
@@ -83,7 +85,9 @@ TEST_F(HostingPushTest, ASessionTheServiceForgetsIsPushedOnce) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("登录已失效")); }, 5000));
   EXPECT_EQ(window.login_button->text(), utf8("点击登陆栖桐坊"));
   EXPECT_TRUE(window.hosting_timer->isActive()) << "hosting keeps its timer";
-  QTest::qWait(1500);  // some thirty ticks on an empty hall
+  const int ticks = program_->workflow().status.ticks;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program_->workflow().status.ticks >= ticks + 30; }, 10000))
+      << "thirty ticks on an empty hall";
   EXPECT_EQ(phone_.requests().size(), 1u) << "one push per loss";
 
   site_.change_scenario([](sim::Scenario& s) { s.session_expired = false; });
@@ -98,9 +102,9 @@ TEST_F(HostingPushTest, AServiceThatStaysDownIsPushedAndSoIsItsReturn) {
 
   ASSERT_TRUE(wait_for_pushes(1));
   EXPECT_EQ(pushes().at(0).value("title").toString(), utf8("栖桐坊无法访问"));
-  EXPECT_TRUE(pushes().at(0).value("message").toString().endsWith(utf8("请求失败：711 发送请求失败!")))
+  EXPECT_TRUE(pushes().at(0).value("message").toString().endsWith(utf8("请求失败：711 发送请求失败!（连接被拒绝）")))
       << pushes().at(0).value("message").toString().toStdString();
-  EXPECT_TRUE(status_text().contains(utf8("任务大厅：711 发送请求失败!"))) << status_text().toStdString();
+  EXPECT_TRUE(status_text().contains(utf8("任务大厅：711 发送请求失败!（连接被拒绝）"))) << status_text().toStdString();
 
   site_.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; });
   ASSERT_TRUE(wait_for_pushes(2));

@@ -18,12 +18,13 @@
 
 #include "app/program.h"
 #include "app/program_icon.h"
+#include "app/push_settings_dialog.h"
 #include "app/show_message.h"
 #include "app/system_texts.h"
 #include "hosting_setup.h"
-#include "modal_driver.h"
 #include "site_simulator.h"
 #include "temp_dir.h"
+#include "window_test_guard.h"
 
 namespace qtf {
 namespace {
@@ -46,6 +47,16 @@ class MainWindowTest : public ::testing::Test {
     return program_->window().findChild<W*>(QString::fromUtf8(name));
   }
 
+  // Logged in with the session the simulator accepts, the filter of set_up_hosting and
+  // period, then 开始托管.
+  void start_hosting(const char* period) {
+    set_up_hosting(*program_);
+    program_->window().period_box->setText(period);
+    program_->window().hosting_button->click();
+  }
+  QString hosting_status() { return control<QLabel>("hosting_status_label")->text(); }
+
+  WindowTestGuard guard_;
   TempDir dir_;
   std::unique_ptr<Program> program_;
 };
@@ -216,13 +227,13 @@ TEST_F(MainWindowTest, RebuiltListIsShownAtOnce) {
   EXPECT_EQ(window.task_list->item(0, kStatusColumn)->text(), "x");
 }
 
-TEST_F(MainWindowTest, TypingKeepsOnlyDigitsAndMinusButPasteAndProgramTextPass) {
+TEST_F(MainWindowTest, TypingKeepsOnlyDigitsMinusAndPointButPasteAndProgramTextPass) {
   MainWindow& window = start();
   struct Case {
     const char* keys;
     const char* expected;
   } cases[] = {
-      {"12a.5", "125"},
+      {"12a.5", "12.5"},
       {"-3", "-3"},
       {" 7 x+", "7"},
       {"0-9", "0-9"},
@@ -291,7 +302,7 @@ TEST_F(MainWindowTest, HostingTimerPeriodRules) {
   timer.set_period(1000);
   EXPECT_TRUE(timer.isActive());
   EXPECT_EQ(timer.interval(), 1000);
-  QTest::qWait(400);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return timer.remainingTime() <= 750; }, 2000));
   timer.set_period(1000);  // the same value keeps the rhythm
   EXPECT_LE(timer.remainingTime(), 750);
   timer.set_period(2000);  // another value restarts: a full period from now
@@ -321,17 +332,35 @@ TEST_F(MainWindowTest, HostingTimerPeriodRules) {
   timer.set_period(0);
 }
 
-TEST_F(MainWindowTest, MessageBoxForm) {
+TEST_F(MainWindowTest, MessageBoxForms) {
   start();
-  MessageCatcher messages;
+  MessageBoxes::set_next_answer(QMessageBox::Ok);
   show_message("\xC7\xEB\xC4\xFA\xCF\xC8\xB5\xC7\xC2\xBC\xC6\xDC\xCD\xA9\xB7\xBB <b>x</b>");
-  ASSERT_EQ(messages.seen().size(), 1u);
-  const SeenMessage& m = messages.seen().front();
-  EXPECT_EQ(m.title, QString::fromUtf8("信息："));
-  EXPECT_EQ(m.text, QString::fromUtf8("请您先登录栖桐坊 <b>x</b>"));
-  EXPECT_EQ(m.icon, QMessageBox::NoIcon);
-  EXPECT_EQ(m.button_count, 1);
-  EXPECT_EQ(m.modality, Qt::ApplicationModal);
+  struct Case {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    bool yes;
+  } cases[] = {{"yes", QMessageBox::Yes, true}, {"no", QMessageBox::No, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageBoxes::set_next_answer(c.answer);
+    EXPECT_EQ(ask_question(kQuitWhileHosting), c.yes);
+  }
+  EXPECT_FALSE(ask_question(kQuitWhileHosting)) << "unanswered, the default is no";
+
+  const std::vector<MessageBoxes::Shown>& shown = MessageBoxes::shown();
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0].text, QString::fromUtf8("请您先登录栖桐坊 <b>x</b>"));
+  EXPECT_EQ(shown[0].buttons, QMessageBox::Ok);
+  EXPECT_EQ(shown[0].default_button, QMessageBox::Ok);
+  for (const MessageBoxes::Shown& box : shown) {
+    EXPECT_EQ(box.title, QString::fromUtf8("信息："));
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.modality, Qt::ApplicationModal);
+  }
+  EXPECT_EQ(shown[1].text, QString::fromUtf8("托管进行中，确定退出？"));
+  EXPECT_EQ(shown[1].buttons, QMessageBox::Yes | QMessageBox::No);
+  EXPECT_EQ(shown[1].default_button, QMessageBox::No);
 }
 
 TEST_F(MainWindowTest, EscapeClosesTheWindow) {
@@ -395,10 +424,10 @@ TEST_F(MainWindowTest, ButtonsRefuseWorkBeforeLogin) {
                      program_->workflow().requests, program_->login_process()};
   WidgetTaskWindow(window, login, "").append_row("1");
   window.period_box->setText("1");
-  MessageCatcher messages;
   window.refresh_button->click();
   window.hosting_button->click();
-  EXPECT_EQ(messages.texts(), QStringList({QString::fromUtf8("请您先登录栖桐坊"), QString::fromUtf8("请您先登录栖桐坊")}));
+  EXPECT_EQ(MessageBoxes::shown_texts(),
+            QStringList({QString::fromUtf8("请您先登录栖桐坊"), QString::fromUtf8("请您先登录栖桐坊")}));
   EXPECT_EQ(window.task_list->rowCount(), 1);
   EXPECT_FALSE(window.hosting_timer->isActive());
   EXPECT_FALSE(fs::exists(dir_.file("pz.ini")));
@@ -416,10 +445,9 @@ TEST_F(MainWindowTest, LoggedInButtonsAndTimerDriveTheWorkflow) {
   window.login_button->setText("worker01");  // the login state is the caption
   program_->session_cookies() = "ASP.NET_SessionId=test-session";
 
-  MessageCatcher messages;
   window.refresh_button->click();  // the list comes when the hall is in; the window goes on meanwhile
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.task_list->rowCount() == 2; }, 5000));
-  EXPECT_TRUE(messages.texts().isEmpty());
+  EXPECT_TRUE(MessageBoxes::shown_texts().isEmpty());
   EXPECT_EQ(window.task_list->item(1, kTaskIdColumn)->text(), "18");
   EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
 
@@ -466,6 +494,11 @@ TEST_F(MainWindowTest, WidgetShowsEveryRowAndStatusAfterATick) {
       EXPECT_EQ(item ? item->text() : QString(), QString::fromUtf8(shown[row][column]));
     }
   }
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    const bool taken = row == 1;
+    EXPECT_EQ(list.item(row, kRowNumberColumn)->background().color() == QColor(kTakenRowBackground), taken);
+  }
   const QString status = control<QLabel>("hosting_status_label")->text();
   EXPECT_TRUE(status.startsWith(QString::fromUtf8("已停止：抢到任务 · 第 "))) << status.toStdString();
   EXPECT_TRUE(status.contains(QString::fromUtf8(" · 读到 3 行 · 尝试 1 个任务 · 已抢到 1 个任务"))) << status.toStdString();
@@ -493,23 +526,141 @@ TEST_F(MainWindowTest, AGrabGoesOnWhileAMessageBoxIsUp) {
   window.hosting_button->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return seen("GET"); }, 5000)) << "the buyer page was never asked";
 
+  // The box opens for real; it is answered once the post-back is in, or at the time limit.
   bool posted_while_box_up = false;
-  QTimer watch;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    QWidget* box = QApplication::activeModalWidget();
-    if (box == nullptr) return;
-    const bool posted = seen("POST");
-    if (!posted && std::chrono::steady_clock::now() < deadline) return;
-    posted_while_box_up = posted;
-    box->close();
-  });
-  watch.start(5);
-  show_message(kLoginSucceeded);  // returns when the box is closed
+  MessageBoxes::set_next_answer(QMessageBox::Ok, [&] { return posted_while_box_up = seen("POST"); });
+  show_message(kLoginSucceeded);  // returns when the box is answered
 
   EXPECT_TRUE(posted_while_box_up) << "the grab waited for the box";
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window.hosting_timer->isActive(); }, 5000));
   EXPECT_EQ(window.task_list->item(0, kStatusColumn)->text(), QString::fromUtf8("成功抢到任务-----buyer-b"));
+}
+
+// 停止托管 is enabled while hosting runs; a click stops the timer at once and says so.
+TEST_F(MainWindowTest, StopButtonStopsHosting) {
+  MainWindow& window = start();
+  QPushButton& stop = *control<QPushButton>("stop_hosting_button");
+  EXPECT_EQ(stop.text(), QString::fromUtf8("停止托管"));
+  EXPECT_EQ(stop.geometry(), QRect(600, 12, 112, 40));
+  EXPECT_FALSE(stop.isEnabled());
+
+  start_hosting("60");
+  ASSERT_TRUE(window.hosting_timer->isActive());
+  EXPECT_TRUE(stop.isEnabled());
+  EXPECT_TRUE(hosting_status().startsWith(QString::fromUtf8("托管中（每 60 秒）"))) << hosting_status().toStdString();
+
+  stop.click();
+  EXPECT_FALSE(window.hosting_timer->isActive());
+  EXPECT_FALSE(stop.isEnabled());
+  EXPECT_TRUE(hosting_status().startsWith(QString::fromUtf8("已停止托管"))) << hosting_status().toStdString();
+  EXPECT_TRUE(MessageBoxes::shown_texts().isEmpty());
+}
+
+// Esc and the close box while hosting ask first; only 是 ends the program.
+TEST_F(MainWindowTest, ClosingWhileHostingAsks) {
+  struct Case {
+    const char* name;
+    bool by_escape;
+    QMessageBox::StandardButton answer;
+    bool closed;
+  } cases[] = {
+      {"Esc, no", true, QMessageBox::No, false},
+      {"close box, no", false, QMessageBox::No, false},
+      {"Esc, yes", true, QMessageBox::Yes, true},
+      {"close box, yes", false, QMessageBox::Yes, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageBoxes::reset();
+    MessageBoxes::answer_unasked_with_default(true);
+    MainWindow& window = start();
+    start_hosting("60");
+    ASSERT_TRUE(window.hosting_timer->isActive());
+    MessageBoxes::set_next_answer(c.answer);
+    if (c.by_escape) {
+      window.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+      QTest::keyClick(window.price_low_box, Qt::Key_Escape);
+    } else {
+      window.close();  // what the close box does
+    }
+    EXPECT_EQ(MessageBoxes::shown_texts(), QStringList{QString::fromUtf8("托管进行中，确定退出？")});
+    EXPECT_EQ(window.isVisible(), !c.closed);
+    if (!c.closed) {
+      EXPECT_TRUE(window.hosting_timer->isActive()) << "hosting goes on";
+    }
+    window.hosting_timer->set_period(0);
+  }
+}
+
+// What is typed is what is used: the period keeps its fraction, a bound its leading
+// integer, and the status bar shows the bounds in force.
+TEST_F(MainWindowTest, TypedFractionsAreUsedAsShown) {
+  MainWindow& window = start();
+  set_up_hosting(*program_);
+  window.price_low_box->clear();
+  window.period_box->clear();
+  QTest::keyClicks(window.price_low_box, "12.5");
+  QTest::keyClicks(window.period_box, "2.5");
+  EXPECT_EQ(window.price_low_box->text(), "12.5");
+  window.hosting_button->click();
+
+  EXPECT_EQ(window.hosting_timer->period(), 2500);
+  EXPECT_TRUE(hosting_status().startsWith(QString::fromUtf8("托管中（每 2.5 秒） · 12 < 价格 < 20，佣金 > 3")))
+      << hosting_status().toStdString();
+  EXPECT_EQ(dir_.read("pz.ini"), "[shaixuan]\r\nje1=12.5\r\nje2=20\r\nyj=3\r\npl=2.5\r\n");
+  window.hosting_timer->set_period(0);
+}
+
+// A bound beyond 32 bits is refused at 开始托管 with a message naming its box.
+TEST_F(MainWindowTest, BoundBeyond32BitsIsRefused) {
+  MainWindow& window = start();
+  set_up_hosting(*program_);
+  window.price_high_box->setText("2147483648");
+  window.hosting_button->click();
+
+  EXPECT_EQ(MessageBoxes::shown_texts(),
+            QStringList{QString::fromUtf8("金额区间（上限）的数值超出范围（-2147483648 到 2147483647），未开始托管")});
+  EXPECT_FALSE(window.hosting_timer->isActive());
+  EXPECT_FALSE(fs::exists(dir_.file("pz.ini"))) << "nothing saved";
+}
+
+// The status bar cuts no text unseen: a text wider than its label ends in "…", and the
+// whole text is the tooltip.
+TEST_F(MainWindowTest, StatusBarElidesAndShowsTheWholeTextAsTooltip) {
+  MainWindow& window = start();
+  ElidedLabel& label = *window.hosting_status_label;
+  const QString whole = QString::fromUtf8("托管中（每 1 秒） · 任务大厅：711 发送请求失败!（连接被拒绝） · ").repeated(4) +
+                        QString::fromUtf8("已抢到 0 个任务");
+  label.show_text(whole);
+  EXPECT_EQ(label.text(), whole);
+  EXPECT_EQ(label.toolTip(), whole);
+  EXPECT_LE(label.width(), window.width());
+  const QString drawn = label.drawn_text();
+  EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+  EXPECT_LE(label.fontMetrics().horizontalAdvance(drawn), label.contentsRect().width());
+
+  label.show_text(QString::fromUtf8("未托管"));
+  EXPECT_EQ(label.drawn_text(), QString::fromUtf8("未托管"));
+  EXPECT_EQ(label.toolTip(), QString::fromUtf8("未托管"));
+}
+
+// After 推送设置 is saved, the status bar says what is set now, not how an earlier push went.
+TEST_F(MainWindowTest, AfterSavingPushUrlsTheStatusBarShowsTheSetting) {
+  MainWindow& window = start();
+  window.push_status_label->show_text(QString::fromUtf8("推送未发送：未设置推送地址"));
+  // Run inside the dialog's own loop; the later one closes it should the first miss it.
+  QTimer::singleShot(0, &window, [&window] {
+    if (auto* dialog = window.findChild<PushSettingsDialog*>()) {
+      dialog->urls_edit->setPlainText("json://127.0.0.1:9/push\nntfy://topic");
+      dialog->save_button->click();
+    }
+  });
+  QTimer::singleShot(10000, &window, [&window] {
+    if (auto* dialog = window.findChild<PushSettingsDialog*>()) dialog->reject();
+  });
+  window.push_settings_button->click();
+  EXPECT_EQ(window.push_status_label->text(), QString::fromUtf8("已设置 2 个推送地址"));
 }
 
 }  // namespace

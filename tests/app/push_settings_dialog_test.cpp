@@ -12,6 +12,7 @@
 #include "app/plain/settings_file.h"
 #include "file_mode.h"
 #include "push_fakes.h"
+#include "window_test_guard.h"
 
 namespace qtf {
 namespace {
@@ -32,6 +33,7 @@ class PushSettingsDialogTest : public ::testing::Test {
     return *dialog_;
   }
 
+  WindowTestGuard guard_;
   TempDir dir_;
   const std::string path_ = settings_file_path(dir_.path());
   std::unique_ptr<PushSettingsDialog> dialog_;
@@ -53,6 +55,22 @@ TEST_F(PushSettingsDialogTest, SaveWritesTheUrlsIntoAPrivateFileAndCloses) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+// What is typed is saved byte for byte: a character code page 936 lacks is percent-encoded,
+// never turned into "?"; a URL too long is refused before anything is written.
+TEST_F(PushSettingsDialogTest, SaveKeepsEveryCharacterAndRefusesAUrlTooLong) {
+  PushSettingsDialog& dialog = open(kFilterLines);
+  dialog.urls_edit->setPlainText(QStringLiteral("ntfy://127.0.0.1/") + QString(5000, QLatin1Char('a')));
+  dialog.save_button->click();
+  EXPECT_EQ(dialog.outcome_label->text(), utf8("推送地址过长（超过 4096 字节），未保存"));
+  EXPECT_EQ(dir_.read("pz.ini"), kFilterLines);
+  EXPECT_TRUE(dialog.isVisible());
+
+  dialog.urls_edit->setPlainText(utf8("ntfy://主题/😀"));
+  dialog.save_button->click();
+  EXPECT_EQ(dir_.read("pz.ini"), kFilterLines + "[tuisong]\r\nurl=ntfy://\xD6\xF7\xCC\xE2/%F0%9F%98%80\r\n");
+  EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST_F(PushSettingsDialogTest, CancelWritesNothing) {
   PushSettingsDialog& dialog = open(kFilterLines);
   dialog.urls_edit->setPlainText("bark://key@host");
@@ -72,8 +90,16 @@ TEST_F(PushSettingsDialogTest, TestPushGoesToTheEditedUrlsAndShowsItsOutcome) {
     int pushes;  // the service's count after it
   } cases[] = {
       {"service answers", service.json_url(), "推送已发送", 1},
-      {"nothing listens", QStringLiteral("json://127.0.0.1:%1/push").arg(closed_port()), "推送未发送：apprise 退出码 1", 1},
-      {"no URL", QStringLiteral(" \n"), "推送未发送：未设置推送地址", 1},
+      {"nothing listens", QStringLiteral("json://127.0.0.1:%1/push").arg(closed_port()), "推送未发送：推送服务拒绝连接",
+       1},
+      {"unknown scheme", QStringLiteral("nosuchscheme://127.0.0.1/push"), "推送未发送：apprise 不认识的推送地址", 1},
+      {"too long", QStringLiteral("json://127.0.0.1:9/") + QString(200'000, QLatin1Char('a')),
+       "推送未发送：推送地址过长（超过 4096 字节）", 1},
+      {"a URL with an emoji", service.json_url() + QString::fromUtf8("/😀"), "推送已发送",
+       2},
+      {"a line per URL", QStringLiteral("nosuchscheme://x\n") + service.json_url(),
+       "地址 1：推送未发送：apprise 不认识的推送地址\n地址 2：推送已发送", 3},
+      {"no URL", QStringLiteral(" \n"), "推送未发送：未设置推送地址", 3},
   };
   PushSettingsDialog& dialog = open(kFilterLines);
   for (const Case& c : cases) {
@@ -104,6 +130,24 @@ TEST_F(PushSettingsDialogTest, SaysHowToInstallAppriseWhileItIsMissing) {
   dialog.test_button->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.test_button->isEnabled(); }, 5000));
   EXPECT_EQ(dialog.outcome_label->text(), utf8("推送未发送：未安装 apprise"));
+}
+
+// Once apprise is there, the hint does not stay beside the next outcome.
+TEST_F(PushSettingsDialogTest, TheInstallHintGoesWithTheOutcomeThatCalledForIt) {
+  PushRecorder service;
+  ASSERT_TRUE(service.start());
+  auto no_apprise_on_path = std::make_unique<PathWithoutApprise>();
+  PushSettingsDialog& dialog = open(kFilterLines);
+  dialog.urls_edit->setPlainText(service.json_url());
+  dialog.test_button->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.test_button->isEnabled(); }, 5000));
+  EXPECT_TRUE(dialog.install_hint->isVisible());
+
+  no_apprise_on_path.reset();  // installed meanwhile
+  dialog.test_button->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.test_button->isEnabled(); }, 20000));
+  EXPECT_EQ(dialog.outcome_label->text(), utf8("推送已发送"));
+  EXPECT_FALSE(dialog.install_hint->isVisible());
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include "site_simulator.h"
 #include "tasks/notice_text.h"
 #include "temp_dir.h"
+#include "window_test_guard.h"
 
 namespace qtf {
 namespace {
@@ -51,6 +55,16 @@ class TaskTakenTest : public ::testing::Test {
   std::string record_path() const { return dir_.file("state/qitongfang/taken.log"); }
   std::string record() const { return dir_.read("state/qitongfang/taken.log"); }
 
+  // A round trip to the service over the program's bus connection: once it is back, every
+  // notice the program sent before it has been received.
+  static bool notices_so_far_received() {
+    const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
+        "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+        "GetCapabilities"));
+    return QTest::qWaitFor([&] { return call.isFinished(); }, 5000);
+  }
+
+  WindowTestGuard guard_;
   sim::SiteSimulator site_;
   TempDir dir_;
 };
@@ -63,7 +77,7 @@ TEST_F(TaskTakenTest, HostingSendsOneNoticeAndRecordsEveryRun) {
 
   host_until_taken();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !service.calls.isEmpty(); }, 5000)) << "no notice arrived";
-  QTest::qWait(200);  // a second notice would be on its way by now
+  ASSERT_TRUE(notices_so_far_received());
   ASSERT_EQ(service.calls.size(), 1);
   const FakeNotificationService::Call& call = service.calls[0];
   EXPECT_EQ(call.app_name, utf8("栖桐坊抢单程序"));
@@ -73,7 +87,7 @@ TEST_F(TaskTakenTest, HostingSendsOneNoticeAndRecordsEveryRun) {
   EXPECT_EQ(call.body, utf8("任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b"));
   EXPECT_TRUE(call.actions.isEmpty());
   EXPECT_EQ(call.expire_timeout, -1);
-  EXPECT_EQ(call.hints.value("sound-name").toString(), "complete");
+  EXPECT_EQ(call.hints.value("sound-name").toString(), "message-new-instant");
   EXPECT_EQ(call.hints.value("desktop-entry").toString(), "org.example.qitongfang");
   EXPECT_EQ(call.hints.value("urgency").toInt(), 1);
 
@@ -119,7 +133,7 @@ TEST(DesktopNotice, TitleLinesAndUrgencyOfAnyNotice) {
     const char* sound;
   } cases[] = {
       {"markup characters stay text", notice_text(TakenTask{"7", "1.5", "2", "<b>A&B</b>"}), NoticeUrgency::kNormal,
-       "成功抢到任务", "任务id：7\n任务价格：1.5\n悬赏金额：2\n买号：&lt;b&gt;A&amp;B&lt;/b&gt;", "complete"},
+       "成功抢到任务", "任务id：7\n任务价格：1.5\n悬赏金额：2\n买号：&lt;b&gt;A&amp;B&lt;/b&gt;", "message-new-instant"},
       {"critical", notice_text(HostingNotice{HostingNoticeKind::kSessionLost}), NoticeUrgency::kCritical,
        "栖桐坊登录已失效", "托管中的栖桐坊登录已失效，抢不到任务，请重新登录。", "dialog-warning"},
   };

@@ -15,10 +15,10 @@
 #include "app/shown_text.h"
 #include "app/system_texts.h"
 #include "app/widget_task_window.h"
-#include "modal_driver.h"
 #include "support/poll_request_loop.h"
 #include "tasks/memory_task_window.h"
 #include "temp_dir.h"
+#include "window_test_guard.h"
 
 namespace qtf {
 namespace {
@@ -51,7 +51,7 @@ class WidgetWindowUnderTest {
   void set_logged_in(bool logged_in) {
     main_.login_button->setText(logged_in ? QStringLiteral("worker01") : shown_text(kLoginPrompt));
   }
-  int login_refusals() const { return static_cast<int>(messages_.seen().size()); }
+  int login_refusals() const { return static_cast<int>(MessageBoxes::shown().size()); }
   long long period() const { return main_.hosting_timer->period(); }
   bool timer_running() const { return main_.hosting_timer->isActive(); }
   Text clipboard() const { return text_of(QGuiApplication::clipboard()->text()); }
@@ -59,6 +59,7 @@ class WidgetWindowUnderTest {
   Text saved_setting(std::string_view key) const { return read_filter_setting(dir_.file("pz.ini"), key); }
 
  private:
+  WindowTestGuard guard_;
   TempDir dir_;
   MainWindow main_;
   LoginProcess login_process_{QString()};  // never started
@@ -67,7 +68,6 @@ class WidgetWindowUnderTest {
   LoginSession login_{"", cookies_, main_, *main_.login_button, *main_.status_bar, requests_.requests(),
                       login_process_};
   WidgetTaskWindow window_{main_, login_, dir_.file("pz.ini")};
-  MessageCatcher messages_;
 };
 
 template <typename UnderTest>

@@ -32,6 +32,7 @@ struct Outcome {
   Text cookies;
   Text location = "untouched";
   ByteSet body = "untouched";
+  Text cause = "untouched";
   Clock::duration elapsed{};
 };
 
@@ -42,6 +43,7 @@ Outcome run(HttpRequestParams params) {
   params.response_cookies = &out.cookies;
   params.location = &out.location;
   params.body_bytes = &out.body;
+  params.failure_cause = &out.cause;
   const auto start = Clock::now();
   out.result = http_request(params);
   out.elapsed = Clock::now() - start;
@@ -237,8 +239,8 @@ TEST(HttpRequestAnswer, LargeBodyReadWhole) {
   EXPECT_EQ(out.result.size(), size);
 }
 
-// Where the request fails decides the error text. A body that breaks after complete
-// headers still gives the status line and the bytes read.
+// Where the request fails decides the error text, and libcurl's reason gives the cause. A
+// body that breaks after complete headers still gives the status line and the bytes read.
 TEST(HttpRequestFailure, ErrorTextByPhase) {
   enum class Target { kScripted, kScriptedOverTls, kNothingListening, kFullQueue, kGivenUrl };
   struct Row {
@@ -249,6 +251,7 @@ TEST(HttpRequestFailure, ErrorTextByPhase) {
     int timeout_seconds;
     std::string status_utf8, result;
     bool headers_set;
+    std::string cause_utf8 = "";  // libcurl's cause, in words
   };
   const std::string k701 = "701 解析URL地址失败!", k711 = "711 发送请求失败!", k712 = "712 服务器未响应!";
   const std::string cut_body = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc";
@@ -258,14 +261,15 @@ TEST(HttpRequestFailure, ErrorTextByPhase) {
       {"empty url", Target::kGivenUrl, {}, "", 0, k701, "", false},
       {"port out of range", Target::kGivenUrl, {}, "http://127.0.0.1:70000/", 0, k701, "", false},
       {"no host", Target::kGivenUrl, {}, "http:///a", 0, k701, "", false},
-      {"connection refused", Target::kNothingListening, {}, "", 0, k711, "", false},
-      {"connect time-out", Target::kFullQueue, {}, "", 1, k711, "", false},
+      {"connection refused", Target::kNothingListening, {}, "", 0, k711, "", false, "连接被拒绝"},
+      {"connect time-out", Target::kFullQueue, {}, "", 1, k711, "", false, "超时"},
       {"TLS handshake with a plain server", Target::kScriptedOverTls, {{{"HTTP/1.1 200 OK\r\n\r\n"}}}, "", 2, k711, "",
-       false},
-      {"empty reply", Target::kScripted, {{}}, "", 0, k712, "", false},
-      {"garbage instead of a status line", Target::kScripted, {{{"hello there\r\n\r\n"}}}, "", 0, k712, "", false},
+       false, "安全连接失败"},
+      {"empty reply", Target::kScripted, {{}}, "", 0, k712, "", false, "服务器未返回数据"},
+      {"garbage instead of a status line", Target::kScripted, {{{"hello there\r\n\r\n"}}}, "", 0, k712, "", false,
+       "不支持的协议"},
       {"headers cut short", Target::kScripted, {{{"HTTP/1.1 200 OK\r\nContent-Le"}}}, "", 0, k712, "", false},
-      {"silence before the headers", Target::kScripted, {{{"", 6s}}}, "", 1, k712, "", false},
+      {"silence before the headers", Target::kScripted, {{{"", 6s}}}, "", 1, k712, "", false, "超时"},
       {"body cut short", Target::kScripted, {{{cut_body}}}, "", 0, "200 OK", "abc", true},
       {"body stalls", Target::kScripted, {{{cut_body, 6s}}}, "", 1, "200 OK", "abc", true},
   };
@@ -288,6 +292,7 @@ TEST(HttpRequestFailure, ErrorTextByPhase) {
     params.cookie_text = &session;
     const Outcome out = run(params);
     EXPECT_EQ(out.status, utf8_to_gbk(row.status_utf8));
+    EXPECT_EQ(gbk_to_utf8(out.cause), row.cause_utf8);
     EXPECT_EQ(out.result, row.result);
     EXPECT_EQ(out.headers != "untouched", row.headers_set);
     EXPECT_EQ(out.location, "untouched");

@@ -108,8 +108,8 @@ TEST_F(HostingWatchTest, AServiceThatStaysUnreachableIsToldOnceAndItsReturnToo) 
 
   ASSERT_EQ(window.notices.size(), 1u);
   EXPECT_EQ(window.notices[0].kind, HostingNoticeKind::kServiceUnreachable);
-  EXPECT_EQ(window.notices[0].error_text, gbk("711 发送请求失败!"));
-  EXPECT_EQ(window.shown_statuses.back().hall_error, gbk("711 发送请求失败!"));
+  EXPECT_EQ(window.notices[0].error_text, gbk("711 发送请求失败!（连接被拒绝）"));
+  EXPECT_EQ(window.shown_statuses.back().hall_error, gbk("711 发送请求失败!（连接被拒绝）"));
   EXPECT_EQ(shown_state(), HostingState::kRunning) << "an outage says nothing of the session";
   EXPECT_TRUE(window.logged_in);
 

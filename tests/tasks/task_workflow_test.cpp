@@ -21,6 +21,14 @@ constexpr long long kRunning = 1000;  // a hosting period in milliseconds
 
 std::vector<Text> statuses(const MemoryTaskWindow& window) { return window.column(kStatusColumn); }
 
+// A workflow over a window in memory, with nothing listening at its site.
+struct OfflineFlow {
+  MemoryTaskWindow window;
+  Text cookies;
+  PollRequestLoop loop;
+  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies, loop.requests()};
+};
+
 TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {
   struct Case {
     const char* seconds;
@@ -32,10 +40,9 @@ TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
-    MemoryTaskWindow window;
-    Text cookies;
-    PollRequestLoop loop;
-    TaskWorkflow flow{window, "http://127.0.0.1:9", cookies, loop.requests()};
+    OfflineFlow offline;
+    MemoryTaskWindow& window = offline.window;
+    TaskWorkflow& flow = offline.flow;
     window.boxes = {{FilterBox::kPriceLow, "10"},
                     {FilterBox::kPriceHigh, "20"},
                     {FilterBox::kMinReward, "3"},
@@ -51,10 +58,9 @@ TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {
 }
 
 TEST(HostingClick, SavesTheValuesWithoutBlanksAround) {
-  MemoryTaskWindow window;
-  Text cookies;
-  PollRequestLoop loop;
-  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies, loop.requests()};
+  OfflineFlow offline;
+  MemoryTaskWindow& window = offline.window;
+  TaskWorkflow& flow = offline.flow;
   window.boxes = {{FilterBox::kPriceLow, " 10 "},
                   {FilterBox::kPriceHigh, "20\xA1\xA1"},  // a full-width blank after 20
                   {FilterBox::kMinReward, "  "},
@@ -68,10 +74,9 @@ TEST(HostingClick, SavesTheValuesWithoutBlanksAround) {
 
 // A second click with the same period keeps the timer's rhythm; another period restarts it.
 TEST(HostingClick, OnlyANewPeriodRestartsTheTimer) {
-  MemoryTaskWindow window;
-  Text cookies;
-  PollRequestLoop loop;
-  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies, loop.requests()};
+  OfflineFlow offline;
+  MemoryTaskWindow& window = offline.window;
+  TaskWorkflow& flow = offline.flow;
   struct Case {
     const char* seconds;
     long long period;
@@ -88,10 +93,9 @@ TEST(HostingClick, OnlyANewPeriodRestartsTheTimer) {
 }
 
 TEST(HostingClick, NotLoggedInOnlyTellsTheWorker) {
-  MemoryTaskWindow window;
-  Text cookies;
-  PollRequestLoop loop;
-  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies, loop.requests()};
+  OfflineFlow offline;
+  MemoryTaskWindow& window = offline.window;
+  TaskWorkflow& flow = offline.flow;
   window.logged_in = false;
   window.boxes = {{FilterBox::kPeriod, "5"}};
 
@@ -100,6 +104,52 @@ TEST(HostingClick, NotLoggedInOnlyTellsTheWorker) {
   EXPECT_EQ(window.login_refusals, 1);
   EXPECT_EQ(window.timer_starts, 0);
   EXPECT_TRUE(window.saved_settings.empty());
+}
+
+// A bound that does not fit 32 bits is refused at the click, naming its box, like the
+// login gate: nothing saved, the timer as it was. A fraction is dropped, and the status
+// shows the bounds in force.
+TEST(HostingClick, RefusesABoundBeyond32BitsAndShowsTheBoundsInForce) {
+  struct Case {
+    const char* name;
+    FilterBox box;
+    const char* text;
+    const char* message;  // empty: accepted
+    const char* bounds;
+  };
+  const std::vector<Case> cases = {
+      {"just past the largest", FilterBox::kPriceLow, "2147483648", "金额区间（下限）", ""},
+      {"ten nines", FilterBox::kPriceHigh, "9999999999", "金额区间（上限）", ""},
+      {"below the smallest", FilterBox::kMinReward, "-2147483649", "最低佣金", ""},
+      {"largest", FilterBox::kPriceHigh, "2147483647", "", "10 < 价格 < 2147483647，佣金 > 3"},
+      {"fraction dropped", FilterBox::kPriceLow, "12.5", "", "12 < 价格 < 20，佣金 > 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OfflineFlow offline;
+    MemoryTaskWindow& window = offline.window;
+    TaskWorkflow& flow = offline.flow;
+    window.boxes = {{FilterBox::kPriceLow, "10"}, {FilterBox::kPriceHigh, "20"}, {FilterBox::kMinReward, "3"},
+                    {FilterBox::kPeriod, "1"}};
+    on_hosting_clicked(flow);
+    window.saved_settings.clear();
+    window.boxes[c.box] = c.text;
+    window.boxes[FilterBox::kPeriod] = "2";
+
+    on_hosting_clicked(flow);
+
+    if (*c.message) {
+      ASSERT_EQ(window.messages.size(), 1u);
+      EXPECT_EQ(window.messages[0].find(gbk(c.message)), 0u) << "the message names the box";
+      EXPECT_NE(window.messages[0].find(gbk("超出范围")), Text::npos);
+      EXPECT_TRUE(window.saved_settings.empty());
+      EXPECT_EQ(window.period, 1000) << "the timer is left as it was";
+    } else {
+      EXPECT_TRUE(window.messages.empty());
+      EXPECT_EQ(window.period, 2000);
+      EXPECT_EQ(window.shown_statuses.back().filter_text, gbk(c.bounds));
+    }
+  }
 }
 
 class AutoGrabTest : public TaskSiteTest {
@@ -229,6 +279,64 @@ TEST_F(AutoGrabTest, TicksAndRefreshesDuringATickAreSkipped) {
   EXPECT_EQ(window.shown_statuses.size(), 1u) << "the list is shown once, when the tick ends";
 }
 
+// 停止托管 holds at once: the tick in flight sends no further request once the one in
+// flight has ended, not even the rest of a grab whose check let it go on, and hosting
+// shows as stopped by the worker from the click on.
+TEST_F(AutoGrabTest, StopHoldsInTheMiddleOfATick) {
+  struct Case {
+    const char* name;
+    const char* check_answer;
+  } cases[] = {{"check says no", "checked"}, {"check lets the grab go on", "nolifang"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.clear_requests();
+    use_tasks({{"1", "12", "5"}, {"2", "13", "5"}, {"3", "14", "5"}});
+    sim.change_scenario([&](sim::Scenario& s) {
+      s.default_check_msg = c.check_answer;
+      s.fault = sim::Fault::kDelay;
+      s.fault_path = "/Ajax/";
+      s.delay = milliseconds(300);  // time enough to stop while the first check waits
+    });
+    window.boxes[FilterBox::kPeriod] = "1";
+    window.logged_in = true;
+    on_hosting_clicked(flow);
+    window.logged_in = false;  // stopping needs no login
+    TaskScope tasks;
+    bool ended = false;
+    tasks.start(auto_grab_tick(flow), [&] { ended = true; });
+    // In short steps: the loop wakes for its own events only, and the check's answer is one.
+    for (int step = 0; step < 500 && sim.requests().size() < 2; ++step) {
+      loop.run_until([] { return false; }, milliseconds(10));
+    }
+    ASSERT_EQ(sim.requests().size(), 2u) << "the first check was not received while it waited";
+
+    on_stop_hosting_clicked(flow);
+    EXPECT_EQ(window.period, 0);
+    EXPECT_EQ(window.shown_statuses.back().state, HostingState::kStoppedByWorker) << "shown at the click";
+    ASSERT_TRUE(loop.run_until([&] { return ended; }, std::chrono::seconds(10)));
+
+    EXPECT_EQ(request_lines(), (std::vector<std::string>{"GET /member/taskHall/", "POST /Ajax/Task.ashx"}));
+    EXPECT_EQ(statuses(window), (std::vector<Text>{c.check_answer, "", ""}));
+    EXPECT_EQ(window.shown_statuses.back().state, HostingState::kStoppedByWorker);
+    EXPECT_EQ(window.period, 0);
+    EXPECT_TRUE(window.messages.empty());
+  }
+}
+
+// A bound typed during hosting that does not fit 32 bits: the tick tries nothing and the
+// status says which box; hosting goes on.
+TEST_F(AutoGrabTest, ATickMeetingABoundBeyond32BitsTriesNothing) {
+  use_tasks({{"1", "12", "5"}});
+  set_filter("10", "9999999999", "3");
+
+  run(auto_grab_tick(flow));
+
+  EXPECT_EQ(request_lines(), (std::vector<std::string>{"GET /member/taskHall/"}));
+  EXPECT_EQ(statuses(window), (std::vector<Text>{""}));
+  EXPECT_EQ(window.shown_statuses.back().filter_text, gbk("金额区间（上限）的数值超出范围，本次未抢单"));
+  EXPECT_EQ(window.period, kRunning);
+}
+
 // A few ticks against a misbehaving service: hosting keeps running, and takes the task
 // once the service is well.
 TEST_F(AutoGrabTest, HostingSurvivesFaults) {
@@ -255,7 +363,8 @@ TEST_F(AutoGrabTest, HostingSurvivesFaults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     use_tasks(tasks);
-    window.period = kRunning;
+    window.period = kRunning;  // hosting started anew, as a click would
+    flow.hosting_stopped = false;
     sim.change_scenario([&](sim::Scenario& s) {
       s.grabbable_tasks = {"none"};
       s.fault = c.fault;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace qtf {
@@ -92,6 +93,33 @@ TEST(ToIntegerTest, Table) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(to_integer(c.text), c.expected);
+  }
+}
+
+// The bounds of hosting are refused rather than wrapped: only what fits 32 bits is read.
+TEST(ToIntegerInRangeTest, Table) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<int32_t> expected;
+  };
+  const Case cases[] = {
+      {"fraction dropped", "12.5", 12},
+      {"no number", "abc", 0},
+      {"empty", "", 0},
+      {"largest", "2147483647", 2147483647},
+      {"one past the largest", "2147483648", std::nullopt},
+      {"smallest", "-2147483648", std::numeric_limits<int32_t>::min()},
+      {"one below the smallest", "-2147483649", std::nullopt},
+      {"ten digits of nines", "9999999999", std::nullopt},
+      {"long run of digits", "1234567890123456789012345", std::nullopt},
+      {"leading zeros do not count", "0000000000002147483647", 2147483647},
+      {"full-width digits", kFullWidth125, 12},
+      {"digits after the number are not read", "5 99999999999", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(to_integer_in_range(c.text), c.expected);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/plain/profile_file.h"
+#include "text/code_page.h"
 
 namespace qtf {
 namespace {
@@ -26,7 +27,50 @@ bool make_private(const std::string& path) {
   return ::close(fd) == 0 && changed;
 }
 
+// The length of the UTF-8 sequence that lead begins; 1 for a stray byte.
+std::size_t utf8_length(unsigned char lead) {
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+void append_percent_encoded(Text& out, std::string_view bytes) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += '%';
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  }
+}
+
 }  // namespace
+
+Text push_urls_from_utf8(std::string_view utf8) {
+  Text out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::string_view character = utf8.substr(i, utf8_length(static_cast<unsigned char>(utf8[i])));
+    i += character.size();
+    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
+      out += character;
+      continue;
+    }
+    const Text gbk = utf8_to_gbk(character);
+    if (gbk == "?") {
+      append_percent_encoded(out, character);
+    } else {
+      out += gbk;
+    }
+  }
+  return out;
+}
+
+Text push_setting_text(const TextArray& urls) {
+  if (urls.empty()) return "\xCE\xB4\xC9\xE8\xD6\xC3\xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7";  // 未设置推送地址
+  return "\xD2\xD1\xC9\xE8\xD6\xC3 " + std::to_string(urls.size()) +  // 已设置
+         " \xB8\xF6\xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7";                        // 个推送地址
+}
 
 TextArray split_push_urls(std::string_view text) {
   TextArray urls;

@@ -6,6 +6,7 @@
 //   read_push_urls(path) == TextArray{"bark://key@host", "ntfy://topic"};
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,17 @@ namespace qtf {
 
 inline constexpr std::string_view kPushSection = "tuisong";
 inline constexpr std::string_view kPushUrlKey = "url";
+// The longest URL taken, in bytes. apprise gets each URL in its environment, where an
+// entry may not pass 128 KiB; no push service's URL comes near either.
+inline constexpr std::size_t kLongestPushUrl = 4096;
 
+// The URLs typed (UTF-8) as the settings file keeps them: code page 936, where every
+// character that code page lacks is percent-encoded as its UTF-8 bytes instead of
+// becoming "?". "ntfy://主题/😀" -> "ntfy://" GBK("主题") "/%F0%9F%98%80".
+Text push_urls_from_utf8(std::string_view utf8);
+
+// What the status bar says of the setting: "已设置 2 个推送地址", or "未设置推送地址".
+Text push_setting_text(const TextArray& urls);
 // The URLs in text, split on blanks (space, tab, the full-width space) and line breaks.
 TextArray split_push_urls(std::string_view text);
 // The stored URLs; empty when the file or the key is missing.
