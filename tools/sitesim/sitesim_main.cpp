@@ -1,7 +1,8 @@
-// sitesim [--port N] [--scenario demo|empty] [--bind ADDR] [--congestion NAME]: the
-// service simulator on 127.0.0.1 (or ADDR inside a network namespace), reached as
+// sitesim [--port N] [--scenario demo|empty] [--bind ADDR] [--congestion NAME] [--login-user USER]:
+// the service simulator on 127.0.0.1 (or ADDR inside a network namespace), reached as
 // http://www.localhost:N (http://ADDR:N), until SIGINT or SIGTERM. NAME is the TCP
-// congestion control of its connections, e.g. reno.
+// congestion control of its connections, e.g. reno. With --login-user, the login page
+// itself logs USER in, as a browser that remembers its login finds it (benchmarks).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,9 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: sitesim [--port N] [--scenario demo|empty] [--bind ADDR] [--congestion NAME]\n");
+  std::fprintf(stderr,
+               "usage: sitesim [--port N] [--scenario demo|empty] [--bind ADDR] [--congestion NAME] "
+               "[--login-user USER]\n");
   return 2;
 }
 
@@ -21,6 +24,7 @@ int usage() {
 int main(int argc, char** argv) {
   qtf::sim::ListenOptions listen{.port = 18080};
   std::string scenario_name = "demo";
+  std::string login_user;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return usage();
@@ -36,6 +40,8 @@ int main(int argc, char** argv) {
       listen.address = argv[++i];
     } else if (arg == "--congestion") {
       listen.congestion_control = argv[++i];
+    } else if (arg == "--login-user") {
+      login_user = argv[++i];
     } else {
       return usage();
     }
@@ -49,7 +55,9 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   qtf::sim::SiteSimulator simulator(listen);
-  simulator.set_scenario(scenario_name == "demo" ? qtf::sim::demo_scenario() : qtf::sim::Scenario{});
+  qtf::sim::Scenario scenario = scenario_name == "demo" ? qtf::sim::demo_scenario() : qtf::sim::Scenario{};
+  scenario.login_page_user = login_user;
+  simulator.set_scenario(scenario);
   if (!simulator.start()) {
     std::fprintf(stderr, "sitesim: cannot listen on %s:%d%s%s\n", listen.address.c_str(), listen.port,
                  listen.congestion_control.empty() ? "" : " with congestion control ",
