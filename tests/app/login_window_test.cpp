@@ -16,9 +16,9 @@
 
 #include "app/program.h"
 #include "hosting_setup.h"
-#include "modal_driver.h"
 #include "site_simulator.h"
 #include "temp_dir.h"
+#include "window_test_guard.h"
 
 namespace qtf {
 namespace {
@@ -65,7 +65,6 @@ class LoginTest : public ::testing::Test {
       ::kill(static_cast<pid_t>(program_->login_process().process_id()), SIGKILL);
       wait_until([this] { return !program_->login_process().running(); });
     }
-    close_modal_windows();
     program_.reset();
   }
 
@@ -138,6 +137,7 @@ class LoginTest : public ::testing::Test {
     ASSERT_EQ(messages_, QStringList{kSucceeded});
   }
 
+  WindowTestGuard guard_;  // first: it closes what is left open, after everything else
   TempDir dir_;
   sim::SiteSimulator site_;
   std::unique_ptr<Program> program_;
@@ -175,9 +175,10 @@ TEST_F(LoginTest, SuccessTellsFirstThenShowsTheAccountAndClosesTheWindow) {
   EXPECT_EQ(checks[0].header("Cookie"), cookies) << "the check carries exactly the captured cookies";
 
   // Logged in now: the gate lets the refresh through.
-  MessageCatcher after;
+  MessageBoxes::reset();
+  MessageBoxes::answer_unasked_with_default(true);
   program_->window().refresh_button->click();
-  EXPECT_TRUE(after.texts().isEmpty());
+  EXPECT_TRUE(MessageBoxes::shown_texts().isEmpty());
 }
 
 // A worker logged in and hosting opens the login window again, and the check fails.

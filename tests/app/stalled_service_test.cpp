@@ -12,6 +12,7 @@
 #include "hosting_setup.h"
 #include "site_simulator.h"
 #include "temp_dir.h"
+#include "window_test_guard.h"
 
 namespace qtf {
 namespace {
@@ -23,6 +24,7 @@ bool is_held(const std::string& target) {
 }
 
 TEST(StalledServiceTest, TheSecondTaskIsCheckedInTheSameTick) {
+  WindowTestGuard guard;
   TempDir dir;
   sim::SiteSimulator site;
   ASSERT_TRUE(site.start());
