@@ -78,7 +78,8 @@ void BM_ProgramTick(benchmark::State& state) {
   TickFigures figures;
   for (auto _ : state) {
     simulator().clear_requests();
-    window.period = 1000;
+    window.period = 1000;  // hosting on again after the last tick took the task
+    flow.hosting_stopped = false;
     const ProxyCounts before = site.counts();
     const Clock::time_point start = Clock::now();
     run_to_end(loop, auto_grab_tick(flow));

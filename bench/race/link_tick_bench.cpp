@@ -50,6 +50,7 @@ std::unique_ptr<sim::SiteSimulator>& link_site() {
 // The program's own calls, here alone: runs the refresh button's hall fetch, or a whole
 // hosting tick, and returns once it has ended.
 void run_program(PollRequestLoop& loop, TaskWorkflow& flow, bool whole_tick) {
+  flow.hosting_stopped = false;  // hosting on again after the last tick took the task
   run_to_end(loop, whole_tick ? auto_grab_tick(flow) : on_refresh_clicked(flow));
 }
 

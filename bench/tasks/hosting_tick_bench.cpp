@@ -45,7 +45,8 @@ struct Hosting {
   // The requests of one tick, which takes the task when all goes well.
   std::vector<RecordedRequest> tick() {
     sim.clear_requests();
-    window.period = 1000;
+    window.period = 1000;  // hosting on again after the last tick took the task
+    flow.hosting_stopped = false;
     qtf::run_to_end(loop, qtf::auto_grab_tick(flow));
     return sim.requests();
   }
