@@ -8,6 +8,8 @@
 //   while (buffer.size() < wanted && receive_more(fd, buffer)) {}
 #pragma once
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -15,10 +17,11 @@
 namespace qtf::loopback {
 
 // A socket listening on 127.0.0.1:port (0: a free port); -1 when the port cannot be had.
-int listen_on_loopback(int port, int backlog = 128);
+// The backlog takes a burst of a few hundred connections at once, as the fault schedules make.
+int listen_on_loopback(int port, int backlog = SOMAXCONN);
 
 // The same on another IPv4 address (dotted), for a simulator inside a network namespace.
-int listen_on(const std::string& address, int port, int backlog = 128);
+int listen_on(const std::string& address, int port, int backlog = SOMAXCONN);
 
 // The local port fd is bound to; 0 on error.
 int bound_port(int fd);
