@@ -50,7 +50,8 @@ sleep 3                                  # the login page logs the worker in and
 click "$login" 643 559                   # 登陆成功点我
 message=$(window_of '^信息：$')
 xdotool windowfocus --sync "$message" key Return
-while pgrep -f qitongfang-login >/dev/null; do sleep 0.2; done
+login_children() { pgrep -c -P "$program" -f qitongfang-login || true; }
+while [ "$(login_children)" -gt 0 ]; do sleep 0.2; done
 
 # A price range no task of the demo hall falls in: hosting ticks every second and takes nothing.
 type_into "$main" 108 104 0              # 编辑框2
@@ -65,7 +66,7 @@ for minute in $(seq "$minutes"); do
   sleep 60
   echo "$minute       $(rss_kb "$program")"
 done
-left=$(pgrep -fc qitongfang-login || true)
+left=$(login_children)
 
 "$build/bare_window" &
 bare=$!
