@@ -8,6 +8,17 @@
 namespace qtf {
 namespace {
 
+// before "word" after, appended piece by piece: GCC 12 at -O3 warns of an overlap in a
+// literal plus a temporary string.
+std::string quoted_in(std::string_view before, std::string_view word, std::string_view after) {
+  std::string text(before);
+  text += '"';
+  text += word;
+  text += '"';
+  text += after;
+  return text;
+}
+
 struct KindName {
   LoginMessageKind kind;
   std::string_view word;
@@ -59,22 +70,23 @@ DecodedMessage decode(std::string_view line, std::initializer_list<LoginMessageK
   const std::string_view word = line.substr(0, space);
   const auto kind = std::find_if(kKinds.begin(), kKinds.end(), [&](const KindName& k) { return k.word == word; });
   if (kind == kKinds.end() || std::find(accepted.begin(), accepted.end(), kind->kind) == accepted.end())
-    return {std::nullopt, "unexpected message \"" + std::string(word.substr(0, 40)) + "\""};
+    return {std::nullopt, quoted_in("unexpected message ", word.substr(0, 40), "")};
   LoginMessage message{kind->kind, {}};
   if (space != std::string_view::npos) {
     std::string_view rest = line.substr(space + 1);
     for (;;) {
       const std::size_t next = rest.find(' ');
       std::optional<Text> field = unescape(rest.substr(0, next));
-      if (!field) return {std::nullopt, "bad escape in \"" + std::string(word) + "\""};
+      if (!field) return {std::nullopt, quoted_in("bad escape in ", word, "")};
       message.fields.push_back(std::move(*field));
       if (next == std::string_view::npos) break;
       rest = rest.substr(next + 1);
     }
   }
   if (message.fields.size() != kind->fields)
-    return {std::nullopt, "\"" + std::string(word) + "\" with " + std::to_string(message.fields.size()) +
-                              " fields, not " + std::to_string(kind->fields)};
+    return {std::nullopt, quoted_in("", word,
+                                    " with " + std::to_string(message.fields.size()) + " fields, not " +
+                                        std::to_string(kind->fields))};
   if (message.kind == LoginMessageKind::kOpen) {
     if (holds_control_byte(message.fields[0])) return {std::nullopt, "control byte in the site address"};
     if (std::string error = cookie_error(message.fields[1]); !error.empty()) return {std::nullopt, error};
