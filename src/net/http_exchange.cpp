@@ -345,7 +345,9 @@ void start_http_exchange(RequestLoop& loop, const HttpExchange& exchange, std::f
     failed = SetupStage::kRequest;
   }
   // Ends like any other exchange: from the loop's top, not inside this call.
-  loop.post([refused = std::shared_ptr<ExchangeTransfer>(std::move(transfer)), stage = *failed] { refused->refuse(stage); });
+  loop.post([refused = std::shared_ptr<ExchangeTransfer>(std::move(transfer)), stage = *failed] {
+    refused->refuse(stage);
+  });
 }
 
 }  // namespace qtf
