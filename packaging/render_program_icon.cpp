@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/program_icon.h"
+#include "widgets/program_icon.h"
 
 int main(int argc, char* argv[]) {
   if (argc < 4) {

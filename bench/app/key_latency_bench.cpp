@@ -13,8 +13,8 @@
 #include <chrono>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/qt_request_loop.h"
+#include "app/window/main_window.h"
+#include "app/shell/qt_request_loop.h"
 #include "net/http_request.h"
 #include "site_simulator.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "support/blocking_request.h"
+#include "testing/blocking_request.h"
 #include "site_simulator.h"
 
 namespace {

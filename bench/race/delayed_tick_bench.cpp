@@ -18,10 +18,10 @@
 
 #include "delay_proxy.h"
 #include "python_client.h"
-#include "tasks/memory_task_window.h"
+#include "testing/memory_task_window.h"
 #include "race_hall.h"
 #include "replay_client.h"
-#include "support/run_to_end.h"
+#include "testing/run_to_end.h"
 #include "tasks/task_workflow.h"
 #include "tick_figures.h"
 

@@ -26,9 +26,9 @@
 #include "python_client.h"
 #include "race_hall.h"
 #include "replay_client.h"
-#include "support/poll_request_loop.h"
-#include "tasks/memory_task_window.h"
-#include "support/run_to_end.h"
+#include "testing/poll_request_loop.h"
+#include "testing/memory_task_window.h"
+#include "testing/run_to_end.h"
 #include "tasks/task_workflow.h"
 #include "tick_figures.h"
 

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/program.h"
+#include "app/shell/program.h"
 #include "race_hall.h"
 #include "replay_client.h"
 #include "tick_figures.h"

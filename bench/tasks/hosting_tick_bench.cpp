@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "replay_client.h"
-#include "support/poll_request_loop.h"
+#include "testing/poll_request_loop.h"
 #include "site_simulator.h"
-#include "tasks/memory_task_window.h"
-#include "support/run_to_end.h"
+#include "testing/memory_task_window.h"
+#include "testing/run_to_end.h"
 #include "tasks/task_workflow.h"
 #include "tick_figures.h"
 

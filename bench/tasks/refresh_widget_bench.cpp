@@ -4,13 +4,13 @@
 
 #include <QApplication>
 
-#include "app/login_flow.h"
-#include "app/main_window.h"
-#include "app/widget_task_window.h"
+#include "app/login/login_flow.h"
+#include "app/window/main_window.h"
+#include "app/window/widget_task_window.h"
 #include "large_hall.h"
-#include "support/poll_request_loop.h"
+#include "testing/poll_request_loop.h"
 #include "site_simulator.h"
-#include "support/run_to_end.h"
+#include "testing/run_to_end.h"
 #include "tasks/task_hall.h"
 
 namespace qtf {

@@ -1,6 +1,6 @@
 // Pushes through the real apprise command to a recording service on 127.0.0.1: what
 // arrives, and how a missing command, a failing target and a hanging one end.
-#include "app/apprise_push.h"
+#include "app/notices/apprise_push.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <iterator>
 #include <memory>
 
-#include "app/shown_text.h"
+#include "widgets/shown_text.h"
 #include "push_fakes.h"
 
 namespace qtf {

@@ -8,11 +8,11 @@
 #include <chrono>
 #include <memory>
 
-#include "app/plain/push_settings.h"
-#include "app/program.h"
+#include "settings/push_settings.h"
+#include "app/shell/program.h"
 #include "hosting_setup.h"
 #include "site_simulator.h"
-#include "temp_dir.h"
+#include "testing/temp_dir.h"
 #include "window_test_guard.h"
 
 namespace qtf {

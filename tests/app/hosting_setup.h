@@ -5,7 +5,7 @@
 //   set_up_hosting(program);   program.window().hosting_button->click();
 #pragma once
 
-#include "app/program.h"
+#include "app/shell/program.h"
 
 namespace qtf {
 

@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "app/program.h"
+#include "app/shell/program.h"
 #include "hosting_setup.h"
 #include "site_simulator.h"
-#include "temp_dir.h"
+#include "testing/temp_dir.h"
 #include "window_test_guard.h"
 
 namespace qtf {

@@ -16,14 +16,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/program.h"
-#include "app/program_icon.h"
-#include "app/push_settings_dialog.h"
-#include "app/show_message.h"
-#include "app/system_texts.h"
+#include "app/shell/program.h"
+#include "widgets/program_icon.h"
+#include "app/notices/push_settings_dialog.h"
+#include "widgets/show_message.h"
+#include "widgets/system_texts.h"
 #include "hosting_setup.h"
 #include "site_simulator.h"
-#include "temp_dir.h"
+#include "testing/temp_dir.h"
 #include "window_test_guard.h"
 
 namespace qtf {

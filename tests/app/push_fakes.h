@@ -13,7 +13,7 @@
 #include <QString>
 #include <QTcpServer>
 
-#include "temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace qtf {
 

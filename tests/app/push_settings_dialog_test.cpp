@@ -1,6 +1,6 @@
 // The dialog 推送设置 over real widgets: the stored URLs, saving, the test push through
 // the real apprise command, and the install hint.
-#include "app/push_settings_dialog.h"
+#include "app/notices/push_settings_dialog.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "app/plain/settings_file.h"
-#include "file_mode.h"
+#include "settings/settings_file.h"
+#include "testing/file_mode.h"
 #include "push_fakes.h"
 #include "window_test_guard.h"
 

@@ -1,6 +1,6 @@
 // Requests on Qt's event loop against the service simulator: they return at once, the
 // event loop goes on while they wait, and two can be in flight together.
-#include "app/qt_request_loop.h"
+#include "app/shell/qt_request_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "app/program.h"
+#include "app/shell/program.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

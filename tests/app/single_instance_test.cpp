@@ -1,6 +1,6 @@
 // One program per user: the lock and the socket in one process, then the real program
 // started twice, and once more over the lock of a program that was killed.
-#include "app/single_instance.h"
+#include "app/shell/single_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "temp_dir.h"
+#include "testing/temp_dir.h"
 #include "window_test_guard.h"
 
 namespace qtf {

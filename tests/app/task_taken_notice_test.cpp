@@ -13,13 +13,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/desktop_notice.h"
-#include "app/program.h"
+#include "app/notices/desktop_notice.h"
+#include "app/shell/program.h"
 #include "fake_notification_service.h"
 #include "hosting_setup.h"
 #include "site_simulator.h"
 #include "tasks/notice_text.h"
-#include "temp_dir.h"
+#include "testing/temp_dir.h"
 #include "window_test_guard.h"
 
 namespace qtf {

@@ -9,15 +9,15 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/login_flow.h"
-#include "app/main_window.h"
-#include "app/plain/filter_settings.h"
-#include "app/shown_text.h"
-#include "app/system_texts.h"
-#include "app/widget_task_window.h"
-#include "support/poll_request_loop.h"
-#include "tasks/memory_task_window.h"
-#include "temp_dir.h"
+#include "app/login/login_flow.h"
+#include "app/window/main_window.h"
+#include "settings/filter_settings.h"
+#include "widgets/shown_text.h"
+#include "widgets/system_texts.h"
+#include "app/window/widget_task_window.h"
+#include "testing/poll_request_loop.h"
+#include "testing/memory_task_window.h"
+#include "testing/temp_dir.h"
 #include "window_test_guard.h"
 
 namespace qtf {

@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "app/show_message.h"
+#include "widgets/show_message.h"
 
 namespace qtf {
 

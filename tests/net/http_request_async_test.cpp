@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "net/http_request.h"
-#include "support/poll_request_loop.h"
+#include "testing/poll_request_loop.h"
 #include "site_simulator.h"
 #include "text/code_page.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/blocking_request.h"
-#include "scripted_server.h"
+#include "testing/blocking_request.h"
+#include "testing/scripted_server.h"
 #include "text/code_page.h"
 
 namespace qtf {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/blocking_request.h"
+#include "testing/blocking_request.h"
 #include "site_simulator.h"
 #include "text/code_page.h"
 

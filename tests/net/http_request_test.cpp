@@ -1,5 +1,5 @@
 // What http_request makes of each answer, and which error text each failing phase gives.
-#include "support/blocking_request.h"
+#include "testing/blocking_request.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "compressed_body.h"
-#include "scripted_server.h"
+#include "testing/scripted_server.h"
 #include "text/code_page.h"
 
 namespace qtf {

@@ -17,8 +17,8 @@
 
 #include "net/http_request.h"
 #include "site_simulator.h"
-#include "support/fault_schedule.h"
-#include "support/poll_request_loop.h"
+#include "testing/fault_schedule.h"
+#include "testing/poll_request_loop.h"
 #include "text/code_page.h"
 
 namespace qtf {

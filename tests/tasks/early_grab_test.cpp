@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "support/poll_request_loop.h"
+#include "testing/poll_request_loop.h"
 #include "page_fixtures.h"
 #include "site_simulator.h"
 #include "tasks/grab_task.h"
-#include "tasks/memory_task_window.h"
-#include "support/run_to_end.h"
+#include "testing/memory_task_window.h"
+#include "testing/run_to_end.h"
 
 namespace qtf {
 namespace {

@@ -1,6 +1,6 @@
 #include "site_fixture.h"
 
-#include "support/run_to_end.h"
+#include "testing/run_to_end.h"
 
 namespace qtf {
 

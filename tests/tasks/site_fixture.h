@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/poll_request_loop.h"
+#include "testing/poll_request_loop.h"
 #include "site_simulator.h"
-#include "tasks/memory_task_window.h"
+#include "testing/memory_task_window.h"
 #include "tasks/task_workflow.h"
 
 namespace qtf {

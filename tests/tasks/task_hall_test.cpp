@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tasks/memory_task_window.h"
+#include "testing/memory_task_window.h"
 #include "page_fixtures.h"
 #include "site_fixture.h"
 #include "tasks/task_workflow.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tasks/memory_task_window.h"
-#include "support/poll_request_loop.h"
+#include "testing/memory_task_window.h"
+#include "testing/poll_request_loop.h"
 #include "page_fixtures.h"
 #include "site_fixture.h"
 #include "tasks/task_workflow.h"

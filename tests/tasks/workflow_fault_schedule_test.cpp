@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "site_simulator.h"
-#include "support/fault_schedule.h"
-#include "support/poll_request_loop.h"
+#include "testing/fault_schedule.h"
+#include "testing/poll_request_loop.h"
 #include "tasks/async.h"
-#include "tasks/memory_task_window.h"
+#include "testing/memory_task_window.h"
 #include "tasks/task_workflow.h"
 #include "text/code_page.h"
 

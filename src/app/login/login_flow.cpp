@@ -1,0 +1,71 @@
+#include "app/login/login_flow.h"
+
+#include <QTimer>
+
+#include "login_pipe/browser_cookies.h"
+#include "widgets/show_message.h"
+#include "widgets/shown_text.h"
+#include "widgets/system_texts.h"
+#include "tasks/member_page.h"
+#include "text/text_ops.h"
+
+namespace qtf {
+namespace {
+
+// How long the status bar tells that the login window ended unexpectedly.
+constexpr int kEndedNoticeMs = 30000;
+
+// The check's outcome, from the top of the loop. A window that has gone since (closed,
+// crashed, or another run) takes nothing: the session stays as it was.
+void answer_check(LoginSession& login, std::uint64_t run, const Text& name, const Text& cookies,
+                  const Text& kept_names) {
+  if (run != login.process.run() || !login.process.running()) return;
+  if (name.empty()) return login.process.send({LoginMessageKind::kFailed, {}});
+  login.session_cookies = cookies;
+  login.kept_cookie_names = kept_names;
+  login.account_name = name;
+  login.process.send({LoginMessageKind::kSucceeded, {name}});
+}
+
+void login_window_ended(LoginSession& login, bool unexpectedly) {
+  login.main_window.setEnabled(true);
+  if (unexpectedly) login.status_bar.showMessage(shown_text(kLoginWindowEndedUnexpectedly), kEndedNoticeMs);
+  if (login.account_name.empty()) return;
+  // "登陆成功" was told and dismissed before the window closed.
+  login.login_button.setText(shown_text(login.account_name));
+  login.account_name.clear();
+  if (login.logged_in) login.logged_in();
+}
+
+}  // namespace
+
+void bind_login_window(LoginSession& login) {
+  QObject::connect(&login.process, &LoginProcess::captured, &login.main_window,
+                   [&login](const std::string& cookies, const std::string& kept_names) {
+                     login.checks.start(check_login(login, login.process.run(), cookies, kept_names));
+                   });
+  QObject::connect(&login.process, &LoginProcess::ended, &login.main_window,
+                   [&login](bool unexpectedly) { login_window_ended(login, unexpectedly); });
+}
+
+void open_login_window(LoginSession& login) {
+  if (login.process.running()) return;
+  login.account_name.clear();
+  login.main_window.setEnabled(false);
+  login.process.start(login.site_address, session_only_cookies(login.session_cookies, login.kept_cookie_names));
+}
+
+Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies, Text kept_names) {
+  const Text name = co_await member_account_name(login.requests, login.site_address, cookies);
+  QTimer::singleShot(0, &login.process, [&login, run, name, cookies, kept_names] {
+    answer_check(login, run, name, cookies, kept_names);
+  });
+}
+
+bool require_login(const LoginSession& login) {
+  if (compare_text(text_of(login.login_button.text()), kLoginPrompt) != 0) return true;
+  show_message(kPleaseLogIn);
+  return false;
+}
+
+}  // namespace qtf

@@ -1,0 +1,125 @@
+#include "app/notices/push_settings_dialog.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "widgets/window_frame.h"
+#include "settings/push_settings.h"
+#include "widgets/program_icon.h"
+#include "widgets/shown_text.h"
+
+namespace qtf {
+namespace {
+
+constexpr std::string_view kDialogTitle = "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3";  // 推送设置
+constexpr std::string_view kUrlHelp =  // 每行一个 Apprise 推送地址，例如 bark://…、schan://…、dingtalk://…、…
+    "\xC3\xBF\xD0\xD0\xD2\xBB\xB8\xF6 Apprise \xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7\xA3\xAC\xC0\xFD\xC8\xE7 "
+    "bark://\xA1\xAD\xA1\xA2schan://\xA1\xAD\xA1\xA2" "dingtalk://\xA1\xAD\xA1\xA2tgram://\xA1\xAD\xA1\xA2"
+    "ntfy://\xA1\xAD\xA1\xA2json://\xA1\xAD\xA1\xA2mailto://\xA1\xAD";
+constexpr std::string_view kTestCaption = "\xB7\xA2\xCB\xCD\xB2\xE2\xCA\xD4";  // 发送测试
+constexpr std::string_view kSaveCaption = "\xB1\xA3\xB4\xE6";                  // 保存
+constexpr std::string_view kCancelCaption = "\xC8\xA1\xCF\xFB";                // 取消
+constexpr std::string_view kInstallHint =  // 未找到 apprise 命令，请安装：sudo apt install apprise
+    "\xCE\xB4\xD5\xD2\xB5\xBD apprise \xC3\xFC\xC1\xEE\xA3\xAC\xC7\xEB\xB0\xB2\xD7\xB0\xA3\xBAsudo apt install apprise";
+constexpr std::string_view kSending = "\xD5\xFD\xD4\xDA\xB7\xA2\xCB\xCD\xB2\xE2\xCA\xD4\xCD\xC6\xCB\xCD\xA1\xAD";  // 正在发送测试推送…
+constexpr std::string_view kUrlTooLong =  // 推送地址过长（超过 4096 字节），未保存
+    "\xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7\xB9\xFD\xB3\xA4\xA3\xA8\xB3\xAC\xB9\xFD 4096 \xD7\xD6\xBD\xDA\xA3\xA9"
+    "\xA3\xAC\xCE\xB4\xB1\xA3\xB4\xE6";
+constexpr std::string_view kSaveFailed = "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC";  // 推送设置保存失败
+constexpr std::string_view kTestTitle = "\xC6\xDC\xCD\xA9\xB7\xBB\xB2\xE2\xCA\xD4\xCD\xC6\xCB\xCD";  // 栖桐坊测试推送
+constexpr std::string_view kTestBody =  // 推送设置可用，托管中的通知会发到这里。
+    "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3\xBF\xC9\xD3\xC3\xA3\xAC\xCD\xD0\xB9\xDC\xD6\xD0\xB5\xC4\xCD\xA8\xD6\xAA"
+    "\xBB\xE1\xB7\xA2\xB5\xBD\xD5\xE2\xC0\xEF\xA1\xA3";
+
+template <typename Control>
+Control* named(Control* control, const char* name) {
+  control->setObjectName(QString::fromLatin1(name));
+  return control;
+}
+
+// Texts from the program or the worker: never markup.
+QLabel* plain_label(std::string_view text, const char* name) {
+  auto* label = named(new QLabel(shown_text(text)), name);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  return label;
+}
+
+QPushButton* button(std::string_view caption, const char* name) {
+  auto* control = named(new QPushButton(shown_text(caption)), name);
+  control->setAutoDefault(false);
+  return control;
+}
+
+}  // namespace
+
+PushSettingsDialog::PushSettingsDialog(std::string settings_path, QWidget* parent)
+    : QDialog(parent), settings_path_(std::move(settings_path)), push_(new ApprisePush(this)) {
+  setObjectName(QStringLiteral("PushSettingsDialog"));
+  setWindowTitle(shown_text(kDialogTitle));
+  setWindowIcon(program_icon());
+  use_gui_font(*this);
+
+  urls_edit = named(new QPlainTextEdit, "push_urls_edit");
+  urls_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QStringList urls;
+  for (const Text& url : read_push_urls(settings_path_)) urls.append(shown_text(url));
+  urls_edit->setPlainText(urls.join(QLatin1Char('\n')));
+  install_hint = plain_label(kInstallHint, "apprise_install_hint");
+  install_hint->setTextInteractionFlags(Qt::TextSelectableByMouse);  // the command can be copied
+  install_hint->setVisible(find_apprise().isEmpty());
+  outcome_label = plain_label({}, "push_outcome_label");
+  test_button = button(kTestCaption, "push_test_button");
+  save_button = button(kSaveCaption, "push_save_button");
+  save_button->setDefault(true);
+  cancel_button = button(kCancelCaption, "push_cancel_button");
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(test_button);
+  buttons->addStretch();
+  buttons->addWidget(save_button);
+  buttons->addWidget(cancel_button);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(plain_label(kUrlHelp, "push_url_help"));
+  layout->addWidget(urls_edit);
+  layout->addWidget(install_hint);
+  layout->addWidget(outcome_label);
+  layout->addLayout(buttons);
+  resize(520, 300);
+
+  connect(test_button, &QPushButton::clicked, this, &PushSettingsDialog::send_test);
+  connect(save_button, &QPushButton::clicked, this, &PushSettingsDialog::save);
+  connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+  connect(push_, &ApprisePush::finished, this, &PushSettingsDialog::show_outcomes);
+}
+
+TextArray PushSettingsDialog::edited_urls() const {
+  return split_push_urls(push_urls_from_utf8(urls_edit->toPlainText().toStdString()));
+}
+
+void PushSettingsDialog::send_test() {
+  test_button->setEnabled(false);  // one test at a time, so that the outcome shown is its own
+  outcome_label->setText(shown_text(kSending));
+  push_->send({.title = Text(kTestTitle), .lines = {Text(kTestBody)}}, edited_urls());
+}
+
+void PushSettingsDialog::show_outcomes(const PushOutcomes& outcomes) {
+  test_button->setEnabled(true);
+  outcome_label->setText(shown_text(push_outcomes_text(outcomes, "\n")));
+  // The hint goes with the outcome that calls for it, never beside a later one.
+  install_hint->setVisible(outcomes.front().kind == PushOutcome::Kind::kAppriseMissing);
+}
+
+void PushSettingsDialog::save() {
+  const TextArray urls = edited_urls();
+  for (const Text& url : urls) {
+    if (url.size() > kLongestPushUrl) return outcome_label->setText(shown_text(kUrlTooLong));
+  }
+  if (save_push_urls(settings_path_, urls)) {
+    accept();
+  } else {
+    outcome_label->setText(shown_text(kSaveFailed));
+  }
+}
+
+}  // namespace qtf

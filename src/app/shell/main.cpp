@@ -1,0 +1,77 @@
+// 栖桐坊抢单程序: start-up and shutdown.
+#include <QApplication>
+
+#include <cstdio>
+#include <string_view>
+
+#include "settings/settings_file.h"
+#include "app/shell/program.h"
+#include "settings/site_address.h"
+#include "settings/user_directories.h"
+#include "app/shell/single_instance.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: qitongfang [OPTION]...\n"
+    "Watch the 栖桐坊 task hall and take the tasks that pass the hosting filter.\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "Qt's own options, such as -platform NAME or -style NAME, are taken too.\n"
+    "\n"
+    "QITONGFANG_SITE names the site to talk to (default http://www.localhost:18080).\n"
+    "See qitongfang(1) for the settings and record files.\n";
+
+// --help and --version need no display, so they are answered before Qt starts.
+// Returns true when one was answered.
+bool answered_information_option(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (argument == "--help") {
+      std::fputs(kHelp, stdout);
+      return true;
+    }
+    if (argument == "--version") {
+      std::fputs("qitongfang " QTF_VERSION "\n", stdout);
+      return true;
+    }
+  }
+  return false;
+}
+
+// What Qt left of the command line: the program takes no operands and no other options.
+bool arguments_left_are_known(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const char* problem = "unrecognized option";
+    if (argument == "--") {
+      if (++i == argc) break;
+      problem = "extra operand";
+    } else if (!argument.starts_with('-')) {
+      problem = "extra operand";
+    }
+    std::fprintf(stderr, "qitongfang: %s '%s'\nTry 'qitongfang --help' for more information.\n", problem, argv[i]);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (answered_information_option(argc, argv)) return 0;
+  QApplication app(argc, argv);
+  const qtf::UserEnvironment user = qtf::user_environment();
+  if (!arguments_left_are_known(argc, argv)) return 2;
+  qtf::SingleInstance instance(qtf::runtime_directory());
+  if (!instance.take()) return 0;  // the program already running comes to the front instead
+  qtf::Program program(qtf::settings_directory(qtf::program_directory(), user), qtf::site_address_from_environment(),
+                       qtf::taken_record_path(user));
+  QObject::connect(&instance, &qtf::SingleInstance::knocked, &program.window(),
+                   [&program] { qtf::bring_to_front(program.window()); });
+  program.start();
+  return app.exec();
+}

@@ -1,0 +1,54 @@
+// The running program: the main window, session_cookies, the login window's process, the
+// request loop and the task workflow, with every control event bound to its operation.
+//
+//   Program program(program_directory(), site_address_from_environment());
+//   program.start();   // settings loaded, window shown centred
+#pragma once
+
+#include <string>
+
+#include "app/notices/apprise_push.h"
+#include "app/login/login_flow.h"
+#include "app/login/login_process.h"
+#include "app/window/main_window.h"
+#include "app/shell/qt_request_loop.h"
+#include "app/window/widget_task_window.h"
+#include "tasks/task_workflow.h"
+
+namespace qtf {
+
+class Program {
+ public:
+  // settings_directory holds pz.ini; site_address as site_address_from gives it;
+  // taken_record_path, when given, gets a line for every task hosting takes.
+  Program(const std::string& settings_directory, Text site_address, std::string taken_record_path = {});
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Loads the filter settings into the hidden window, then shows it centred.
+  void start();
+
+  MainWindow& window() { return window_; }
+  LoginProcess& login_process() { return login_process_; }
+  Text& session_cookies() { return session_cookies_; }
+  const std::string& settings_path() const { return settings_path_; }
+  TaskWorkflow& workflow() { return workflow_; }
+
+ private:
+  // To the phone, through the URLs the settings file holds at that moment.
+  void push_notice(const NoticeText& notice);
+
+  Text session_cookies_;
+  std::string settings_path_;
+  QtRequestLoop requests_;
+  MainWindow window_;
+  LoginProcess login_process_;
+  ApprisePush push_;
+  LoginSession login_;
+  WidgetTaskWindow task_window_;
+  TaskWorkflow workflow_;
+  // Last, so gone first: work still waiting is destroyed while what it refers to is there.
+  TaskScope tasks_;
+};
+
+}  // namespace qtf

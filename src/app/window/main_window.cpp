@@ -1,0 +1,142 @@
+#include "app/window/main_window.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QShortcut>
+#include <limits>
+
+#include "widgets/program_icon.h"
+#include "widgets/show_message.h"
+#include "widgets/shown_text.h"
+#include "widgets/system_texts.h"
+#include "widgets/window_frame.h"
+#include "tasks/task_window.h"
+#include "tasks/hosting_health.h"
+
+namespace qtf {
+namespace {
+
+template <typename Control>
+Control* place(Control* control, const char* name, int left, int top, int width, int height) {
+  control->setObjectName(QString::fromUtf8(name));
+  control->setGeometry(left, top, width, height);
+  return control;
+}
+
+QPushButton* make_button(QWidget* parent, const char* name, std::string_view caption, int left, int top,
+                         int width, int height) {
+  auto* button = place(new QPushButton(shown_text(caption), parent), name, left, top, width, height);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QLabel* make_label(QWidget* parent, const char* name, std::string_view caption, int left, int top, int width,
+                   int height) {
+  auto* label = place(new QLabel(shown_text(caption), parent), name, left, top, width, height);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+ElidedLabel* make_status_label(QStatusBar* parent, const char* name) {
+  auto* label = new ElidedLabel(parent);
+  label->setObjectName(QString::fromUtf8(name));
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return label;
+}
+
+TypedDigitsEdit* make_edit(QWidget* parent, const char* name, int left, int top) {
+  auto* edit = place(new TypedDigitsEdit(parent), name, left, top, 56, 24);
+  edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit
+  return edit;
+}
+
+QTableWidget* make_task_list(QWidget* parent) {
+  auto* list = place(new QTableWidget(0, 5, parent), "超级列表框1", 8, 144, 712, 504);
+  const std::string_view titles[] = {kRowNumberTitle, kTaskIdTitle, kPriceTitle, kRewardTitle, kStatusTitle};
+  const int widths[] = {50, 100, 100, 100, 350};
+  for (int column = 0; column < 5; ++column) {
+    auto* title = new QTableWidgetItem(shown_text(titles[column]));
+    title->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->setHorizontalHeaderItem(column, title);
+    list->setColumnWidth(column, widths[column]);
+  }
+  list->setShowGrid(true);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSortingEnabled(false);
+  list->setWordWrap(false);
+  QHeaderView* header = list->horizontalHeader();
+  header->setSectionsClickable(true);
+  header->setSectionsMovable(false);
+  header->setHighlightSections(false);
+  header->setStretchLastSection(false);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // A report view has no row headers; fixed row heights keep appending rows cheap.
+  list->verticalHeader()->hide();
+  list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
+  return list;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
+  setObjectName(QStringLiteral("MainWindow"));
+  setWindowTitle(shown_text(kMainWindowTitle));
+  setWindowIcon(program_icon());
+  setFixedSize(kMainWindowWidth, kMainWindowHeight);
+  use_gui_font(*this);
+
+  login_button = make_button(this, "按钮1", kLoginPrompt, 9, 12, 176, 40);
+  refresh_button = make_button(this, "按钮3", kRefreshCaption, 192, 12, 176, 40);
+  push_settings_button = make_button(this, "push_settings_button", kPushSettingsCaption, 376, 12, 120, 40);
+  // Right above 开始托管.
+  stop_hosting_button = make_button(this, "stop_hosting_button", kStopHostingCaption, 600, 12, 112, 40);
+  stop_hosting_button->setEnabled(false);
+  hosting_group = place(new QGroupBox(shown_text(kHostingGroupCaption), this), "分组框1", 8, 64, 712, 72);
+  price_range_label = make_label(hosting_group, "透明标签1", kPriceRangeLabel, 16, 24, 56, 32);
+  price_low_box = make_edit(hosting_group, "编辑框2", 72, 28);
+  range_dash_label = make_label(hosting_group, "透明标签2", kRangeDashLabel, 128, 24, 24, 32);
+  price_high_box = make_edit(hosting_group, "编辑框3", 141, 28);
+  min_reward_label = make_label(hosting_group, "透明标签4", kMinimumRewardLabel, 213, 25, 56, 32);
+  min_reward_box = make_edit(hosting_group, "编辑框4", 269, 29);
+  period_label = make_label(hosting_group, "透明标签3", kRefreshPeriodLabel, 339, 25, 93, 32);
+  period_box = make_edit(hosting_group, "编辑框6", 435, 30);
+  early_buyer_page_box =
+      place(new QCheckBox(shown_text(kEarlyBuyerPageCaption), hosting_group), "early_buyer_page_box", 500, 28, 88, 24);
+  hosting_button = make_button(hosting_group, "按钮4", kStartHostingCaption, 592, 24, 112, 32);
+  task_list = make_task_list(this);
+  test_grab_button = make_button(this, "按钮2", kTestGrabCaption, 24, 216, 176, 40);
+  test_grab_button->hide();
+  hosting_timer = new HostingTimer(this);
+  status_bar = place(new QStatusBar(this), "status_bar", 0, 652, kMainWindowWidth, kMainWindowHeight - 652);
+  status_bar->setSizeGripEnabled(false);
+  hosting_status_label = make_status_label(status_bar, "hosting_status_label");
+  hosting_status_label->show_text(shown_text(hosting_status_text({})));
+  push_status_label = make_status_label(status_bar, "push_status_label");
+  push_status_label->setMaximumWidth(kMainWindowWidth / 3);  // the hosting status comes first
+  status_bar->addWidget(hosting_status_label, 1);
+  status_bar->addPermanentWidget(push_status_label);
+
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void MainWindow::show_centred() {
+  centre_on_screen(*this, kMainWindowWidth, kMainWindowHeight);
+  show();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (hosting_timer->isActive() && !ask_question(kQuitWhileHosting)) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+}  // namespace qtf

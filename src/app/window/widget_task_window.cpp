@@ -1,0 +1,181 @@
+#include "app/window/widget_task_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <ctime>
+
+#include "app/notices/desktop_notice.h"
+#include "settings/filter_settings.h"
+#include "widgets/show_message.h"
+#include "widgets/shown_text.h"
+#include "widgets/system_texts.h"
+#include "tasks/grab_task.h"
+#include "tasks/notice_text.h"
+#include "tasks/taken_record.h"
+
+namespace qtf {
+
+WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path,
+                                   std::string taken_record_path, PushSender push)
+    : window_(window),
+      login_(login),
+      settings_path_(std::move(settings_path)),
+      taken_record_path_(std::move(taken_record_path)),
+      push_(std::move(push)) {}
+
+void WidgetTaskWindow::delete_all_rows() {
+  window_.task_list->setRowCount(0);
+  unshown_rows_.emplace();
+}
+
+int WidgetTaskWindow::row_count() const {
+  return unshown_rows_ ? static_cast<int>(unshown_rows_->size()) : window_.task_list->rowCount();
+}
+
+void WidgetTaskWindow::append_row(const Text& caption) {
+  if (unshown_rows_) {
+    unshown_rows_->emplace_back()[kRowNumberColumn] = caption;
+    return;
+  }
+  QTableWidget& list = *window_.task_list;
+  const int row = list.rowCount();
+  list.setRowCount(row + 1);
+  list.setItem(row, kRowNumberColumn, new QTableWidgetItem(shown_text(caption)));
+}
+
+void WidgetTaskWindow::set_cell(int row, int column, const Text& text) {
+  if (!has_cell(row, column)) return;
+  if (unshown_rows_) {
+    (*unshown_rows_)[row][column] = text;
+    return;
+  }
+  QTableWidget& list = *window_.task_list;
+  if (QTableWidgetItem* item = list.item(row, column)) {
+    item->setText(shown_text(text));
+  } else {
+    list.setItem(row, column, new QTableWidgetItem(shown_text(text)));
+  }
+}
+
+Text WidgetTaskWindow::cell(int row, int column) const {
+  if (!has_cell(row, column)) return Text();
+  if (unshown_rows_) return (*unshown_rows_)[row][column];
+  const QTableWidgetItem* item = window_.task_list->item(row, column);
+  return item ? text_of(item->text()) : Text();
+}
+
+bool WidgetTaskWindow::has_cell(int row, int column) const {
+  return row >= 0 && row < row_count() && column >= 0 && column < kTaskColumnCount;
+}
+
+void WidgetTaskWindow::show_rows() {
+  if (unshown_clipboard_text_) QApplication::clipboard()->setText(shown_text(*unshown_clipboard_text_));
+  unshown_clipboard_text_.reset();
+  if (!unshown_rows_) return;
+  QTableWidget& list = *window_.task_list;
+  list.setUpdatesEnabled(false);
+  list.setRowCount(static_cast<int>(unshown_rows_->size()));
+  for (int row = 0; row < list.rowCount(); ++row) {
+    for (int column = 0; column < kTaskColumnCount; ++column) {
+      const Text& text = (*unshown_rows_)[row][column];
+      if (!text.empty()) list.setItem(row, column, new QTableWidgetItem(shown_text(text)));
+    }
+  }
+  unshown_rows_.reset();
+  if (unshown_taken_row_) highlight_row(*unshown_taken_row_);
+  unshown_taken_row_.reset();
+  list.setUpdatesEnabled(true);
+}
+
+void WidgetTaskWindow::highlight_row(int row) {
+  if (unshown_rows_) {
+    unshown_taken_row_ = row;
+    return;
+  }
+  QTableWidget& list = *window_.task_list;
+  for (int column = 0; column < kTaskColumnCount; ++column) {
+    QTableWidgetItem* item = list.item(row, column);
+    if (!item) list.setItem(row, column, item = new QTableWidgetItem);
+    item->setBackground(QColor(kTakenRowBackground));
+  }
+  list.scrollToItem(list.item(row, kStatusColumn));
+}
+
+Text WidgetTaskWindow::box_text(FilterBox box) const { return text_of(filter_edit(window_, box).text()); }
+
+void WidgetTaskWindow::set_timer_period(long long milliseconds) { window_.hosting_timer->set_period(milliseconds); }
+
+void WidgetTaskWindow::set_clipboard_text(const Text& text) {
+  if (unshown_rows_) {
+    unshown_clipboard_text_ = text;
+  } else {
+    QApplication::clipboard()->setText(shown_text(text));
+  }
+}
+
+bool WidgetTaskWindow::require_login() { return qtf::require_login(login_); }
+
+void WidgetTaskWindow::show_message(const Text& text) { qtf::show_message(text); }
+
+void WidgetTaskWindow::save_filter_setting(std::string_view key, const Text& value) {
+  qtf::save_filter_setting(settings_path_, key, value);
+}
+
+void WidgetTaskWindow::report_task_taken(const TakenTask& task) {
+  for (int row = 0; row < row_count(); ++row) {
+    if (cell(row, kStatusColumn).find(kTaskTakenText) != Text::npos) highlight_row(row);
+  }
+  record_taken_task(taken_record_path_, task, std::time(nullptr));
+  tell_worker(notice_text(task), NoticeUrgency::kNormal);
+}
+
+void WidgetTaskWindow::report_hosting_notice(const HostingNotice& notice) {
+  // Hosting cannot go on by itself until the worker acts; its return is only news.
+  const bool needs_worker = notice.kind != HostingNoticeKind::kServiceBack;
+  tell_worker(notice_text(notice), needs_worker ? NoticeUrgency::kCritical : NoticeUrgency::kNormal);
+}
+
+void WidgetTaskWindow::tell_worker(const NoticeText& notice, NoticeUrgency urgency) {
+  send_desktop_notice(notice, urgency);
+  if (push_) push_(notice);
+  QApplication::alert(&window_);
+}
+
+void WidgetTaskWindow::set_session_lost(bool lost) {
+  QPushButton& button = *window_.login_button;
+  const QString prompt = shown_text(kLoginPrompt);
+  if (lost) {
+    if (button.text() != prompt) account_caption_ = button.text();
+    button.setText(prompt);
+  } else if (button.text() == prompt && !account_caption_.isEmpty()) {
+    button.setText(account_caption_);
+  }
+}
+
+void WidgetTaskWindow::show_update(const HostingStatus& status) {
+  show_rows();
+  show_status(status);
+}
+
+void WidgetTaskWindow::show_status(const HostingStatus& status) {
+  window_.hosting_status_label->show_text(shown_text(hosting_status_text(status)));
+  window_.stop_hosting_button->setEnabled(status.state == HostingState::kRunning ||
+                                          status.state == HostingState::kSessionLost);
+}
+
+QLineEdit& filter_edit(MainWindow& window, FilterBox box) {
+  switch (box) {
+    case FilterBox::kPriceLow: return *window.price_low_box;
+    case FilterBox::kPriceHigh: return *window.price_high_box;
+    case FilterBox::kMinReward: return *window.min_reward_box;
+    case FilterBox::kPeriod: break;
+  }
+  return *window.period_box;
+}
+
+void load_filter_settings(MainWindow& window, const std::string& settings_path) {
+  for (const FilterSettingKey& setting : kFilterSettingKeys)
+    filter_edit(window, setting.box).setText(shown_text(read_filter_setting(settings_path, setting.key)));
+}
+
+}  // namespace qtf

@@ -1,0 +1,89 @@
+// The task workflow's view of the main window, over the real widgets.
+//
+//   WidgetTaskWindow tasks(window, login, settings_path, taken_record_path, push);
+//   TaskWorkflow flow{tasks, site, session_cookies, request_loop};
+//   tasks.start(auto_grab_tick(flow));   // the list rebuilt, then shown once at its end
+#pragma once
+
+#include <QColor>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/notices/desktop_notice.h"
+#include "app/login/login_flow.h"
+#include "app/window/main_window.h"
+#include "tasks/notice_text.h"
+#include "tasks/task_window.h"
+
+namespace qtf {
+
+// The background of the row of a task taken.
+inline constexpr QRgb kTakenRowBackground = qRgb(0xFF, 0xE0, 0x82);
+
+class WidgetTaskWindow : public TaskWindow {
+ public:
+  // Sends a notice to the worker's phone; it must not wait for the sending.
+  using PushSender = std::function<void(const NoticeText&)>;
+
+  // An empty taken_record_path keeps no record of the tasks taken; no push, no pushes.
+  WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path,
+                   std::string taken_record_path = {}, PushSender push = {});
+
+  // Empties the shown list at once; the rows written after it are shown by show_rows.
+  void delete_all_rows() override;
+  int row_count() const override;
+  void append_row(const Text& caption) override;
+  void set_cell(int row, int column, const Text& text) override;
+  Text cell(int row, int column) const override;
+  Text box_text(FilterBox box) const override;
+  void set_timer_period(long long milliseconds) override;
+  // While rows wait to be shown, the text waits with them: converting a whole page for the
+  // clipboard costs more than a request on loopback.
+  void set_clipboard_text(const Text& text) override;
+  bool require_login() override;
+  void show_message(const Text& text) override;
+  void save_filter_setting(std::string_view key, const Text& value) override;
+  // Also highlights the task's row, when shown.
+  void report_task_taken(const TakenTask& task) override;
+  void report_hosting_notice(const HostingNotice& notice) override;
+  // Lost, the login button asks for a login again; alive again, it shows the account
+  // name it showed before, unless the worker has logged in anew meanwhile.
+  void set_session_lost(bool lost) override;
+  // Puts the rows written since delete_all_rows into the list widget, in one repaint, the
+  // last text given since then on the clipboard, and the status into the status bar.
+  void show_update(const HostingStatus& status) override;
+  // The status bar, and 停止托管 enabled while hosting runs.
+  void show_status(const HostingStatus& status) override;
+
+ private:
+  using Row = std::array<Text, kTaskColumnCount>;
+
+  bool has_cell(int row, int column) const;
+  void show_rows();
+  void highlight_row(int row);
+  // On the desktop, on the phone, and in the taskbar.
+  void tell_worker(const NoticeText& notice, NoticeUrgency urgency);
+
+  MainWindow& window_;
+  LoginSession& login_;
+  std::string settings_path_;
+  std::string taken_record_path_;
+  PushSender push_;
+  QString account_caption_;  // the login button's caption when the session was lost
+  // A rebuilt list is kept here until show_rows, so that filling it and writing its statuses
+  // cost no widget work between one request of a tick and the next; unset, the widget holds
+  // the rows.
+  std::optional<std::vector<Row>> unshown_rows_;
+  std::optional<Text> unshown_clipboard_text_;
+  std::optional<int> unshown_taken_row_;
+};
+
+// The edit box behind a filter box.
+QLineEdit& filter_edit(MainWindow& window, FilterBox box);
+// Fills the four filter boxes from the settings file.
+void load_filter_settings(MainWindow& window, const std::string& settings_path);
+
+}  // namespace qtf

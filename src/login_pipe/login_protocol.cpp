@@ -1,0 +1,154 @@
+#include "login_pipe/login_protocol.h"
+
+#include <algorithm>
+#include <array>
+
+#include "login_pipe/browser_cookies.h"
+
+namespace qtf {
+namespace {
+
+// before "word" after, appended piece by piece: GCC 12 at -O3 warns of an overlap in a
+// literal plus a temporary string.
+std::string quoted_in(std::string_view before, std::string_view word, std::string_view after) {
+  std::string text(before);
+  text += '"';
+  text += word;
+  text += '"';
+  text += after;
+  return text;
+}
+
+struct KindName {
+  LoginMessageKind kind;
+  std::string_view word;
+  std::size_t fields;
+};
+
+constexpr std::array<KindName, 4> kKinds = {{
+    {LoginMessageKind::kOpen, "open", 2},
+    {LoginMessageKind::kSucceeded, "succeeded", 1},
+    {LoginMessageKind::kFailed, "failed", 0},
+    {LoginMessageKind::kCaptured, "captured", 2},
+}};
+
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+bool escaped(unsigned char b) { return b < 0x21 || b == 0x7F || b == '%'; }
+
+int hex_value(char c) {
+  const std::size_t at = kHexDigits.find(c);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+std::optional<Text> unescape(std::string_view field) {
+  Text text;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '%') {
+      text += field[i];
+      continue;
+    }
+    if (i + 2 >= field.size()) return std::nullopt;
+    const int high = hex_value(field[i + 1]);
+    const int low = hex_value(field[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    text += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return text;
+}
+
+// Cookies go into a request's header: short, and no byte that would end or split it.
+std::string cookie_error(const Text& cookies) {
+  if (cookies.size() >= kCookieQueryLimit) return "cookie text of " + std::to_string(cookies.size()) + " bytes";
+  if (holds_control_byte(cookies)) return "control byte in the cookie text";
+  return {};
+}
+
+DecodedMessage decode(std::string_view line, std::initializer_list<LoginMessageKind> accepted) {
+  const std::size_t space = line.find(' ');
+  const std::string_view word = line.substr(0, space);
+  const auto kind = std::find_if(kKinds.begin(), kKinds.end(), [&](const KindName& k) { return k.word == word; });
+  if (kind == kKinds.end() || std::find(accepted.begin(), accepted.end(), kind->kind) == accepted.end())
+    return {std::nullopt, quoted_in("unexpected message ", word.substr(0, 40), "")};
+  LoginMessage message{kind->kind, {}};
+  if (space != std::string_view::npos) {
+    std::string_view rest = line.substr(space + 1);
+    for (;;) {
+      const std::size_t next = rest.find(' ');
+      std::optional<Text> field = unescape(rest.substr(0, next));
+      if (!field) return {std::nullopt, quoted_in("bad escape in ", word, "")};
+      message.fields.push_back(std::move(*field));
+      if (next == std::string_view::npos) break;
+      rest = rest.substr(next + 1);
+    }
+  }
+  if (message.fields.size() != kind->fields)
+    return {std::nullopt, quoted_in("", word,
+                                    " with " + std::to_string(message.fields.size()) + " fields, not " +
+                                        std::to_string(kind->fields))};
+  if (message.kind == LoginMessageKind::kOpen) {
+    if (holds_control_byte(message.fields[0])) return {std::nullopt, "control byte in the site address"};
+    if (std::string error = cookie_error(message.fields[1]); !error.empty()) return {std::nullopt, error};
+  }
+  if (message.kind == LoginMessageKind::kCaptured) {
+    for (const Text& cookies_or_names : message.fields)
+      if (std::string error = cookie_error(cookies_or_names); !error.empty()) return {std::nullopt, error};
+  }
+  return {std::move(message), {}};
+}
+
+}  // namespace
+
+std::string encode_login_message(const LoginMessage& message) {
+  const auto kind =
+      std::find_if(kKinds.begin(), kKinds.end(), [&](const KindName& k) { return k.kind == message.kind; });
+  std::string line(kind->word);
+  for (const Text& field : message.fields) {
+    line += ' ';
+    for (const char c : field) {
+      const auto b = static_cast<unsigned char>(c);
+      if (!escaped(b)) {
+        line += c;
+        continue;
+      }
+      line += '%';
+      line += kHexDigits[b >> 4];
+      line += kHexDigits[b & 0x0F];
+    }
+  }
+  line += '\n';
+  return line;
+}
+
+DecodedMessage decode_program_message(std::string_view line) {
+  return decode(line, {LoginMessageKind::kOpen, LoginMessageKind::kSucceeded, LoginMessageKind::kFailed});
+}
+
+DecodedMessage decode_login_window_message(std::string_view line) {
+  return decode(line, {LoginMessageKind::kCaptured});
+}
+
+std::vector<std::string> LineReader::take(std::string_view bytes, std::vector<std::string>& errors) {
+  std::vector<std::string> lines;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view piece = bytes.substr(0, end);
+    if (!dropping_) {
+      partial_.append(piece);
+      if (partial_.size() > limit_) {
+        errors.push_back("line over " + std::to_string(limit_) + " bytes dropped");
+        partial_.clear();
+        dropping_ = true;
+      }
+    }
+    if (end == std::string_view::npos) break;
+    if (!dropping_) lines.push_back(std::move(partial_));
+    partial_.clear();
+    dropping_ = false;
+    bytes.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+}  // namespace qtf

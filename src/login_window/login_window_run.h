@@ -1,0 +1,47 @@
+// The login window's process: it waits for the program's first message, then shows the
+// login window; "登陆成功点我" sends the site's cookies to the program, whose answer it
+// tells the worker. It ends when the window closes or the program's side of the pipe does.
+//
+//   LoginWindowRun run(browser_store_directory(user_environment()), show_message);
+//   return app.exec();
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "login_pipe/login_protocol.h"
+
+namespace qtf {
+
+class LoginBrowser;
+class LoginWindow;
+
+class LoginWindowRun : public QObject {
+  Q_OBJECT
+ public:
+  // tell shows the worker a code page 936 text and returns when it is dismissed.
+  LoginWindowRun(std::string store_directory, std::function<void(std::string_view)> tell);
+  ~LoginWindowRun() override;
+
+ private:
+  void read_input();
+  void take(const LoginMessage& message);
+  void open(const Text& site_address, const Text& session_cookies);
+  void confirm();
+  void answered(const LoginMessage& answer);
+
+  std::string store_directory_;
+  std::function<void(std::string_view)> tell_;
+  QSocketNotifier input_;
+  LineReader reader_;
+  Text site_address_;
+  std::unique_ptr<LoginBrowser> browser_;
+  std::unique_ptr<LoginWindow> window_;  // after the browser: its page uses the profile
+  bool checking_ = false;                // the cookies were sent, the answer is not in
+};
+
+}  // namespace qtf

@@ -1,0 +1,109 @@
+#include "settings/push_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "settings/profile_file.h"
+#include "text/code_page.h"
+
+namespace qtf {
+namespace {
+
+constexpr std::string_view kFullWidthSpace = "\xA1\xA1";
+
+// The width of the blank at i, or 0 when the character there is none.
+std::size_t blank_width(std::string_view text, std::size_t i) {
+  if (text.substr(i, 2) == kFullWidthSpace) return 2;
+  const char c = text[i];
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' ? 1 : 0;
+}
+
+// Creates the file if needed and leaves it readable by its owner only.
+bool make_private(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool changed = ::fchmod(fd, 0600) == 0;
+  return ::close(fd) == 0 && changed;
+}
+
+// The length of the UTF-8 sequence that lead begins; 1 for a stray byte.
+std::size_t utf8_length(unsigned char lead) {
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+void append_percent_encoded(Text& out, std::string_view bytes) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += '%';
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  }
+}
+
+}  // namespace
+
+Text push_urls_from_utf8(std::string_view utf8) {
+  Text out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::string_view character = utf8.substr(i, utf8_length(static_cast<unsigned char>(utf8[i])));
+    i += character.size();
+    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
+      out += character;
+      continue;
+    }
+    const Text gbk = utf8_to_gbk(character);
+    if (gbk == "?") {
+      append_percent_encoded(out, character);
+    } else {
+      out += gbk;
+    }
+  }
+  return out;
+}
+
+Text push_setting_text(const TextArray& urls) {
+  if (urls.empty()) return "\xCE\xB4\xC9\xE8\xD6\xC3\xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7";  // 未设置推送地址
+  return "\xD2\xD1\xC9\xE8\xD6\xC3 " + std::to_string(urls.size()) +  // 已设置
+         " \xB8\xF6\xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7";                        // 个推送地址
+}
+
+TextArray split_push_urls(std::string_view text) {
+  TextArray urls;
+  std::size_t start = 0;
+  // By characters, so that the second byte of one and the first of the next never
+  // pass for a full-width space.
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t blank = blank_width(text, i);
+    if (blank == 0) {
+      i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
+      continue;
+    }
+    if (i > start) urls.emplace_back(text.substr(start, i - start));
+    i += blank;
+    start = i;
+  }
+  if (start < text.size()) urls.emplace_back(text.substr(start));
+  return urls;
+}
+
+TextArray read_push_urls(const std::string& path) {
+  return split_push_urls(read_profile_string(path, kPushSection, kPushUrlKey));
+}
+
+bool save_push_urls(const std::string& path, const TextArray& urls) {
+  Text joined;
+  for (const Text& url : urls) {
+    if (!joined.empty()) joined += ' ';
+    joined += url;
+  }
+  // Profile writes keep the file's mode, so the secrets never land in a readable file.
+  if (!joined.empty() && !make_private(path)) return false;
+  return write_profile_string(path, kPushSection, kPushUrlKey, joined);
+}
+
+}  // namespace qtf

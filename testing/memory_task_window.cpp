@@ -1,0 +1,73 @@
+#include "testing/memory_task_window.h"
+
+#include <algorithm>
+
+namespace qtf {
+namespace {
+
+bool in_range(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
+
+}  // namespace
+
+void MemoryTaskWindow::delete_all_rows() { rows.clear(); }
+
+int MemoryTaskWindow::row_count() const { return static_cast<int>(rows.size()); }
+
+void MemoryTaskWindow::append_row(const Text& caption) { rows.push_back({caption}); }
+
+void MemoryTaskWindow::set_cell(int row, int column, const Text& text) {
+  if (in_range(row, rows.size()) && in_range(column, kTaskColumnCount)) rows[row][column] = text;
+}
+
+Text MemoryTaskWindow::cell(int row, int column) const {
+  return in_range(row, rows.size()) && in_range(column, kTaskColumnCount) ? rows[row][column] : Text();
+}
+
+Text MemoryTaskWindow::box_text(FilterBox box) const {
+  const auto it = boxes.find(box);
+  return it == boxes.end() ? Text() : it->second;
+}
+
+void MemoryTaskWindow::set_timer_period(long long milliseconds) {
+  milliseconds = std::clamp<long long>(milliseconds, 0, kLongestTimerPeriod);
+  if (milliseconds == period) return;
+  period = milliseconds;
+  if (period > 0) ++timer_starts;
+}
+
+void MemoryTaskWindow::set_clipboard_text(const Text& text) {
+  clipboard = text;
+  ++clipboard_writes;
+}
+
+bool MemoryTaskWindow::require_login() {
+  if (!logged_in) ++login_refusals;
+  return logged_in;
+}
+
+void MemoryTaskWindow::show_message(const Text& text) { messages.push_back(text); }
+
+void MemoryTaskWindow::save_filter_setting(std::string_view key, const Text& value) {
+  saved_settings.emplace_back(key, value);
+}
+
+void MemoryTaskWindow::report_task_taken(const TakenTask& task) { taken_reports.push_back(task); }
+
+void MemoryTaskWindow::report_hosting_notice(const HostingNotice& notice) { notices.push_back(notice); }
+
+void MemoryTaskWindow::set_session_lost(bool lost) { logged_in = !lost; }
+
+void MemoryTaskWindow::show_update(const HostingStatus& status) {
+  shown_rows = rows;
+  shown_statuses.push_back(status);
+}
+
+void MemoryTaskWindow::show_status(const HostingStatus& status) { shown_statuses.push_back(status); }
+
+std::vector<Text> MemoryTaskWindow::column(int column) const {
+  std::vector<Text> texts;
+  for (const Row& row : rows) texts.push_back(row.at(column));
+  return texts;
+}
+
+}  // namespace qtf
