@@ -22,10 +22,16 @@ using namespace std::string_view_literals;
 constexpr std::string_view kGarbage = "\x15\x03\x01\x00\x02\x02\x0a\xff\xfe not a web server \x00\x01\r\n\r\n"sv;
 constexpr std::chrono::milliseconds kUntilHangup{-1};
 
-// The scenario's own fault for request, spending one of its fault_count.
+// The scenario's own fault for request, spending one of its fault_count; past its
+// fault_until it is spent.
 FaultChoice spend_scenario_fault(Scenario& live, const RecordedRequest& request) {
   if (!request.target().starts_with(live.fault_path)) return {};
-  const FaultChoice choice{live.fault, live.delay};
+  if (live.fault_from && request.received_at < *live.fault_from) return {};
+  if (live.fault_until && request.received_at >= *live.fault_until) {
+    live.fault = Fault::kNone;
+    return {};
+  }
+  const FaultChoice choice{live.fault, live.delay, live.stand_in};
   if (choice.fault != Fault::kNone && live.fault_count > 0 && --live.fault_count == 0) live.fault = Fault::kNone;
   return choice;
 }
@@ -33,6 +39,22 @@ FaultChoice spend_scenario_fault(Scenario& live, const RecordedRequest& request)
 // A fault's own page, in the service's usual charset.
 ServiceAnswer gbk_page(int status, std::string body) {
   return {.status = status, .content_type = "text/html; charset=gb2312", .body = std::move(body)};
+}
+
+// A status with its Retry-After, or a page in place of the one asked for.
+ServiceAnswer stand_in_answer(const StandIn& stand_in) {
+  std::string body;
+  switch (stand_in.page) {
+    case StandInPage::kVerification: body = verification_page(); break;
+    case StandInPage::kMaintenance: body = maintenance_page(); break;
+    case StandInPage::kStatusNote:
+      body = "<html><body><h1>" + std::to_string(stand_in.status) + " " +
+             std::string(reason_phrase(stand_in.status)) + "</h1></body></html>";
+      break;
+  }
+  ServiceAnswer answer = gbk_page(stand_in.status, std::move(body));
+  if (!stand_in.retry_after.empty()) answer.headers.emplace_back("Retry-After", stand_in.retry_after);
+  return answer;
 }
 
 void send_gzipped(ServiceAnswer& answer, std::string gzip_body) {
@@ -92,6 +114,9 @@ bool play_answer(SimState& state, int fd, const RecordedRequest& request, bool c
       break;
     case Fault::kHugePage:
       answer = gbk_page(200, huge_page(scenario.huge_page_bytes));
+      break;
+    case Fault::kStandIn:
+      answer = stand_in_answer(choice.stand_in);
       break;
     case Fault::kDelay:
       if (wait_for_hangup(fd, choice.delay)) return false;

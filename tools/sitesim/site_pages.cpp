@@ -194,4 +194,20 @@ std::string huge_page(std::size_t huge_bytes) {
   return page;
 }
 
+std::string verification_page() {
+  PageWriter page = gbk_page("安全验证");
+  page.text("<div class=\"verify-box\">\r\n<h2>安全验证</h2>\r\n"
+            "<p>您的访问过于频繁，请完成下方验证后继续访问。</p>\r\n"
+            "<div id=\"captcha\" class=\"slider\">请按住滑块，拖动到最右边</div>\r\n"
+            "</div>\r\n</body>\r\n</html>\r\n");
+  return page.take();
+}
+
+std::string maintenance_page() {
+  PageWriter page = gbk_page("系统维护");
+  page.text("<div class=\"notice\">\r\n<h2>系统维护中</h2>\r\n"
+            "<p>栖桐坊正在进行系统维护，请稍后再来。</p>\r\n</div>\r\n</body>\r\n</html>\r\n");
+  return page.take();
+}
+
 }  // namespace qtf::sim

@@ -41,4 +41,11 @@ std::string post_back_answer(bool grabbed, std::string_view reason_utf8);
 // Code page 936 page of huge_bytes bytes exactly, well-formed when long enough.
 std::string huge_page(std::size_t huge_bytes);
 
+// Code page 936 verification page titled 安全验证, as a service that challenges a client
+// sends in place of the page asked for.
+std::string verification_page();
+
+// Code page 936 maintenance notice titled 系统维护.
+std::string maintenance_page();
+
 }  // namespace qtf::sim

@@ -189,6 +189,8 @@ ServiceAnswer buyer_choice(SimState& state, const RecordedRequest& req) {
   return page(s.taken_tasks.count(task_id) ? task_taken_page() : buyer_choice_page(s, task_id), kGbkHtml);
 }
 
+}  // namespace
+
 std::string_view reason_phrase(int status) {
   switch (status) {
     case 200: return "OK";
@@ -197,13 +199,15 @@ std::string_view reason_phrase(int status) {
     case 303: return "See Other";
     case 307: return "Temporary Redirect";
     case 400: return "Bad Request";
+    case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 429: return "Too Many Requests";
     case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
     default: return "Unknown";
   }
 }
-
-}  // namespace
 
 ServiceAnswer answer_request(SimState& state, const RecordedRequest& req) {
   std::string method = req.method();

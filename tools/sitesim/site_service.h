@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,10 @@ enum class Framing {
   kLengthThenClose, // Content-Length and "Connection: close"
   kUntilClose,      // no Content-Length: the body ends when the connection does
 };
+
+// The reason phrase of a status line, "Too Many Requests" for 429; "Unknown" for codes the
+// service does not send of itself.
+std::string_view reason_phrase(int status);
 
 // The answer's head: status line, Content-Length unless kUntilClose, Content-Type, its
 // own header lines, the extra lines, "Connection: close" unless kLengthKeepOpen, and

@@ -20,13 +20,16 @@
 // any method with that redirect. POST /push (and any path below it) stands for a
 // notification service: it answers 200 with the JSON body {}. Every answer carries the
 // extra header lines. Answers with a body are gzipped when the request's Accept-Encoding
-// asks for it, unless the scenario turns compression off.
+// asks for it, unless the scenario turns compression off. Any path can answer, for a count
+// of requests or a while, with a chosen status and Retry-After or with a page that is not
+// the one asked for (Fault::kStandIn).
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,12 +92,32 @@ enum class Fault {
   kCorruptGzip,      // the usual answer, its gzip body broken halfway through the deflate data
   kStall,         // nothing is answered; the connection stays open until the client goes away
   kReset,         // the connection is reset (the client sees ECONNRESET) without an answer
+  kStandIn,       // the stand-in answer: a status with its Retry-After, or a page that is not
+                  // the one asked for (a service slowing a client down, or challenging it)
 };
 
-// The fault one request meets, with the wait for kDelay, kTrickle and kTrickleHead.
+// What a service sends in place of the page asked for.
+enum class StandInPage {
+  kStatusNote,    // a short page naming the status, "<h1>429 Too Many Requests</h1>"
+  kVerification,  // a verification page titled 安全验证, asking the visitor to prove a human
+  kMaintenance,   // a maintenance notice titled 系统维护
+};
+
+// The answer of Fault::kStandIn, in the service's charset:
+//   {.status = 429, .retry_after = "6"}           a slow-down
+//   {.page = StandInPage::kVerification}         a verification page sent with 200
+struct StandIn {
+  int status = 200;
+  std::string retry_after;  // sent as "Retry-After: VALUE" when not empty
+  StandInPage page = StandInPage::kStatusNote;
+};
+
+// The fault one request meets, with the wait for kDelay, kTrickle and kTrickleHead and the
+// answer of kStandIn.
 struct FaultChoice {
   Fault fault = Fault::kNone;
   std::chrono::milliseconds delay{0};
+  StandIn stand_in;
 };
 
 struct Scenario {
@@ -146,6 +169,11 @@ struct Scenario {
   std::size_t huge_page_bytes = 8 * 1024 * 1024;
   // How many requests the fault hits before it is spent (fault becomes kNone); 0: all.
   int fault_count = 0;
+  // The fault hits requests received from fault_from and before fault_until (unset: no
+  // bound); the first request past fault_until finds it spent. kRefuse sees neither.
+  std::optional<std::chrono::steady_clock::time_point> fault_from;
+  std::optional<std::chrono::steady_clock::time_point> fault_until;
+  StandIn stand_in;                       // kStandIn
   // When set, picks every request's fault instead of fault, fault_path, fault_count and
   // delay (fault = kRefuse still refuses connections). It is called after the request is
   // recorded, on the connection's thread, under no lock of the simulator, so it may call
