@@ -12,8 +12,9 @@
 #include <iterator>
 #include <memory>
 
-#include "widgets/shown_text.h"
 #include "push_fakes.h"
+#include "testing/reserved_port.h"
+#include "widgets/shown_text.h"
 
 namespace qtf {
 
@@ -106,7 +107,8 @@ TEST(ApprisePush, EachUrlsFailureIsNamedByItsCause) {
   PushRecorder silent(PushRecorder::Reply::kNever);
   ASSERT_TRUE(silent.start());
   const Text sent_url = text_of(service.json_url());
-  const Text closed_url = "json://127.0.0.1:" + std::to_string(closed_port()) + "/push";
+  const ReservedPort nothing_listens;
+  const Text closed_url = "json://127.0.0.1:" + std::to_string(nothing_listens.port()) + "/push";
   struct Case {
     const char* name;
     TextArray urls;

@@ -51,14 +51,4 @@ void PushRecorder::serve(QTcpSocket* socket) {
   });
 }
 
-quint16 closed_port() {
-  QTcpServer server;
-  server.listen(QHostAddress::LocalHost);
-  return server.serverPort();  // closed again when server goes
-}
-
-PathWithoutApprise::PathWithoutApprise() : saved_(qgetenv("PATH")) { qputenv("PATH", empty_.path().c_str()); }
-
-PathWithoutApprise::~PathWithoutApprise() { qputenv("PATH", saved_); }
-
 }  // namespace qtf

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTcpServer>
 
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 
 namespace qtf {
@@ -40,20 +41,11 @@ class PushRecorder : public QObject {
   QTcpServer server_;  // first to go, while the counts its sockets touch still exist
 };
 
-// A port on 127.0.0.1 where nothing listens.
-quint16 closed_port();
-
 // While alive, PATH holds only an empty directory.
 class PathWithoutApprise {
- public:
-  PathWithoutApprise();
-  ~PathWithoutApprise();
-  PathWithoutApprise(const PathWithoutApprise&) = delete;
-  PathWithoutApprise& operator=(const PathWithoutApprise&) = delete;
-
  private:
   TempDir empty_;
-  QByteArray saved_;
+  ScopedEnvironment path_{"PATH", empty_.path()};
 };
 
 }  // namespace qtf
