@@ -1,6 +1,9 @@
 #include "push_fakes.h"
 
+#include <sys/stat.h>
+
 #include <QTcpSocket>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -49,6 +52,12 @@ void PushRecorder::serve(QTcpSocket* socket) {
     --open_connections_;
     socket->deleteLater();
   });
+}
+
+FakeApprise::FakeApprise(const std::string& commands)
+    : path_("PATH", dir_.path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")) {
+  dir_.write("apprise", "#!/bin/sh\n" + commands + "\n");
+  ::chmod(dir_.file("apprise").c_str(), 0755);
 }
 
 }  // namespace qtf
