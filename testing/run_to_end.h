@@ -1,9 +1,11 @@
 // Runs a coroutine of the workflow to its end on a loop of its own, for callers without a
-// window: tests, benchmarks and tools.
+// window: tests, benchmarks and tools. A work that has not ended after 30 s of the loop's
+// time has failed: it is given up, and the caller learns it, long before a test runner's
+// own limit would end the whole program.
 //
 //   PollRequestLoop loop;
 //   TaskWorkflow flow{window, site, cookies, loop.requests()};
-//   run_to_end(loop, auto_grab_tick(flow));
+//   ASSERT_TRUE(run_to_end(loop, auto_grab_tick(flow)));
 //   std::optional<Text> status = run_to_end(loop, grab_task(flow, "17"));
 #pragma once
 
@@ -17,7 +19,7 @@
 
 namespace qtf {
 
-inline constexpr std::chrono::milliseconds kRunToEndLimit = std::chrono::minutes(5);
+inline constexpr std::chrono::milliseconds kRunToEndLimit = std::chrono::seconds(30);
 
 namespace run_detail {
 
@@ -30,7 +32,7 @@ Async<> keep_result(Async<T> work, std::shared_ptr<std::optional<T>> result) {
 
 // True when work ended within limit. A work left unfinished is destroyed where it waits
 // before this returns: nothing of it runs on a later turn of the loop.
-inline bool run_to_end(PollRequestLoop& loop, Async<> work, std::chrono::milliseconds limit = kRunToEndLimit) {
+[[nodiscard]] inline bool run_to_end(PollRequestLoop& loop, Async<> work, std::chrono::milliseconds limit = kRunToEndLimit) {
   TaskScope scope;
   bool ended = false;
   scope.start(std::move(work), [&ended] { ended = true; });
@@ -40,10 +42,10 @@ inline bool run_to_end(PollRequestLoop& loop, Async<> work, std::chrono::millise
 // The result of work; empty when it did not end within limit.
 template <typename T>
   requires(!std::is_void_v<T>)
-std::optional<T> run_to_end(PollRequestLoop& loop, Async<T> work, std::chrono::milliseconds limit = kRunToEndLimit) {
+[[nodiscard]] std::optional<T> run_to_end(PollRequestLoop& loop, Async<T> work, std::chrono::milliseconds limit = kRunToEndLimit) {
   // Owned by the work too, so that it never writes into a frame that has returned.
   const auto result = std::make_shared<std::optional<T>>();
-  run_to_end(loop, run_detail::keep_result(std::move(work), result), limit);
+  if (!run_to_end(loop, run_detail::keep_result(std::move(work), result), limit)) return std::nullopt;
   return std::move(*result);
 }
 

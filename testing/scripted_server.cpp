@@ -146,12 +146,6 @@ bool ScriptedServer::play(int connection, const ScriptedReply& reply, bool close
   return true;
 }
 
-int unused_port() {
-  int port = 0;
-  close(listen_on_loopback(port));
-  return port;
-}
-
 FullListener::FullListener() {
   listener_ = listen_on_loopback(port_, 0);
   sockaddr_in address{};

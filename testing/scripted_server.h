@@ -74,9 +74,6 @@ class ScriptedServer {
   std::thread thread_;
 };
 
-// A loopback port that nothing listens on.
-int unused_port();
-
 // A loopback port whose queue of connections is full: connecting to it hangs.
 class FullListener {
  public:

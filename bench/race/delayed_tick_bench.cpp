@@ -82,7 +82,7 @@ void BM_ProgramTick(benchmark::State& state) {
     flow.hosting_stopped = false;
     const ProxyCounts before = site.counts();
     const Clock::time_point start = Clock::now();
-    run_to_end(loop, auto_grab_tick(flow));
+    if (!run_to_end(loop, auto_grab_tick(flow))) return state.SkipWithError("the tick did not end");
     figures.add(seconds_since(start), site.counts_since(before));
     state.SetIterationTime(figures.last_seconds());
     if (window.period != 0 || !simulator().wait_for_requests(kRequestsPerTick, std::chrono::seconds(5))) {

@@ -48,10 +48,10 @@ std::unique_ptr<sim::SiteSimulator>& link_site() {
 }
 
 // The program's own calls, here alone: runs the refresh button's hall fetch, or a whole
-// hosting tick, and returns once it has ended.
-void run_program(PollRequestLoop& loop, TaskWorkflow& flow, bool whole_tick) {
+// hosting tick, and returns once it has ended; false when it did not end.
+bool run_program(PollRequestLoop& loop, TaskWorkflow& flow, bool whole_tick) {
   flow.hosting_stopped = false;  // hosting on again after the last tick took the task
-  run_to_end(loop, whole_tick ? auto_grab_tick(flow) : on_refresh_clicked(flow));
+  return run_to_end(loop, whole_tick ? auto_grab_tick(flow) : on_refresh_clicked(flow));
 }
 
 // The program: argument 0 its hall fetch, 1 its whole tick; argument 1 the simulator's
@@ -74,7 +74,7 @@ void BM_Program(benchmark::State& state) {
     site.clear_requests();
     window.period = 1000;
     const Clock::time_point start = Clock::now();
-    run_program(loop, flow, whole_tick);
+    if (!run_program(loop, flow, whole_tick)) return state.SkipWithError("the program's requests did not end");
     figures.add(seconds_since(start));
     state.SetIterationTime(figures.last_seconds());
     const bool done = whole_tick ? window.period == 0 && site.wait_for_requests(kRequestsPerTick, std::chrono::seconds(5))

@@ -42,12 +42,13 @@ struct Hosting {
     window.boxes = {
         {qtf::FilterBox::kPriceLow, "10"}, {qtf::FilterBox::kPriceHigh, "20"}, {qtf::FilterBox::kMinReward, "3"}};
   }
-  // The requests of one tick, which takes the task when all goes well.
+  // The requests of one tick, which takes the task when all goes well; none when it did
+  // not end.
   std::vector<RecordedRequest> tick() {
     sim.clear_requests();
     window.period = 1000;  // hosting on again after the last tick took the task
     flow.hosting_stopped = false;
-    qtf::run_to_end(loop, qtf::auto_grab_tick(flow));
+    if (!qtf::run_to_end(loop, qtf::auto_grab_tick(flow))) return {};
     return sim.requests();
   }
 };

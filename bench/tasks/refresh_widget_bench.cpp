@@ -32,7 +32,7 @@ void BM_RefreshIntoWidgetList(benchmark::State& state) {
   WidgetTaskWindow tasks(window, login, "");
   TaskWorkflow flow{tasks, sim.site_address(), cookies, loop.requests()};
   for (auto _ : state) {
-    run_to_end(loop, refresh_task_list(flow));
+    if (!run_to_end(loop, refresh_task_list(flow))) return state.SkipWithError("the refresh did not end");
     tasks.show_update(flow.status);  // as a refresh does when it ends
     QApplication::processEvents();  // the view catches up, as after a real refresh
     if (tasks.row_count() != task_count) {

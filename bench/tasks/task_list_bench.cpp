@@ -21,8 +21,7 @@ void refresh_hall_of(benchmark::State& state, qtf::TaskWindow& window) {
   qtf::PollRequestLoop loop;
   qtf::TaskWorkflow flow{window, sim.site_address(), cookies, loop.requests()};
   for (auto _ : state) {
-    qtf::run_to_end(loop, qtf::refresh_task_list(flow));
-    if (window.row_count() != task_count) {
+    if (!qtf::run_to_end(loop, qtf::refresh_task_list(flow)) || window.row_count() != task_count) {
       state.SkipWithError("the list does not hold every task of the hall");
       return;
     }

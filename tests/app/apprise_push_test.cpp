@@ -1,5 +1,7 @@
 // Pushes through the real apprise command to a recording service on 127.0.0.1: what
-// arrives, and how a missing command, a failing target and a hanging one end.
+// arrives, and how a missing command, a failing target and a hanging one end. Then the
+// rules that name an outcome, against a fake apprise per case: its exit code, its end by
+// a signal, its time limit, and the phrases of its log.
 #include "app/notices/apprise_push.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +14,9 @@
 #include <iterator>
 #include <memory>
 
-#include "widgets/shown_text.h"
 #include "push_fakes.h"
+#include "testing/reserved_port.h"
+#include "widgets/shown_text.h"
 
 namespace qtf {
 
@@ -106,7 +109,8 @@ TEST(ApprisePush, EachUrlsFailureIsNamedByItsCause) {
   PushRecorder silent(PushRecorder::Reply::kNever);
   ASSERT_TRUE(silent.start());
   const Text sent_url = text_of(service.json_url());
-  const Text closed_url = "json://127.0.0.1:" + std::to_string(closed_port()) + "/push";
+  const ReservedPort nothing_listens;
+  const Text closed_url = "json://127.0.0.1:" + std::to_string(nothing_listens.port()) + "/push";
   struct Case {
     const char* name;
     TextArray urls;
@@ -185,6 +189,80 @@ TEST_F(HangingTarget, DestroyingThePushKillsItWithoutAnOutcome) {
   push.reset();
   EXPECT_TRUE(connection_closed());
   EXPECT_TRUE(outcomes.seen.empty());
+}
+
+// What apprise 1.2.0 logs (with -vvv, on its error output) when a push fails, as the
+// real one printed it.
+const std::string kRefusedLog =
+    "echo \"2024-05-01 10:00:00,112 - WARNING - A Connection error occurred sending JSON notification to "
+    "127.0.0.1.\" >&2\n"
+    "echo \"2024-05-01 10:00:00,112 - DEBUG - Socket Exception: HTTPConnectionPool(host='127.0.0.1', port=1): "
+    "Max retries exceeded with url: /push (Caused by NewConnectionError('<urllib3.connection.HTTPConnection "
+    "object at 0x7ff18043a890>: Failed to establish a new connection: [Errno 111] Connection refused'))\" >&2\n";
+const std::string kReadTimeoutLog =
+    "echo \"2024-05-01 10:00:00,617 - DEBUG - Socket Exception: HTTPConnectionPool(host='127.0.0.1', "
+    "port=46893): Read timed out. (read timeout=1.0)\" >&2\n";
+const std::string kConnectTimeoutLog =
+    "echo \"2024-05-01 10:00:00,617 - DEBUG - Socket Exception: HTTPSConnectionPool(host='10.255.255.1', "
+    "port=443): Max retries exceeded with url: /push (Caused by ConnectTimeoutError(<urllib3.connection."
+    "HTTPSConnection object at 0x7f0e1c2b3d90>, 'Connection to 10.255.255.1 timed out. (connect "
+    "timeout=4.0)'))\" >&2\n";
+const std::string kNoServerLog =
+    "echo '2024-05-01 10:00:00,098 - ERROR - You must specify at least one server URL or populated "
+    "configuration file.' >&2\n";
+const std::string kUnsupportedLog = "echo '2024-05-01 10:00:00,097 - ERROR - Unsupported URL: nosuchscheme://x' >&2\n";
+const std::string kUnparseableLog = "echo '2024-05-01 10:00:00,637 - ERROR - Unparseable JSON URL json://' >&2\n";
+const std::string kTracebackLog =
+    "echo 'Traceback (most recent call last):' >&2\necho 'ValueError: Invalid IPv6 URL' >&2\n";
+
+TEST(PushOutcomeRules, NameTheCauseFromTheExitAndTheLog) {
+  struct Case {
+    const char* name;
+    std::string commands;  // the fake apprise's
+    PushOutcome expected;
+    std::chrono::milliseconds time_limit = 20s;
+  } cases[] = {
+      {"sent", "exit 0", {Kind::kSent}},
+      {"sent, whatever the log says", kRefusedLog + "exit 0", {Kind::kSent}},
+      {"refused connection", kRefusedLog + "exit 1", {Kind::kRefused, 1}},
+      {"read time-out", kReadTimeoutLog + "exit 1", {Kind::kServiceTimedOut, 1}},
+      {"connect time-out", kConnectTimeoutLog + "exit 1", {Kind::kServiceTimedOut, 1}},
+      {"unsupported URL", kUnsupportedLog + kNoServerLog + "exit 1", {Kind::kUnknownUrl, 1}},
+      {"unparseable URL", kUnparseableLog + kNoServerLog + "exit 1", {Kind::kUnknownUrl, 1}},
+      {"no URL taken at all", kNoServerLog + "exit 2", {Kind::kUnknownUrl, 2}},
+      {"a Python error", kTracebackLog + "exit 1", {Kind::kFailed, 1}},
+      {"another exit code, nothing logged", "exit 3", {Kind::kFailed, 3}},
+      {"the log on its standard output", "echo 'Errno 111] Connection refused'\nexit 1", {Kind::kRefused, 1}},
+      {"crashed", "kill -SEGV $$", {Kind::kFailed, -1}},
+      {"killed", kRefusedLog + "kill -KILL $$", {Kind::kFailed, -1}},
+      {"past the time limit", "exec sleep 60", {Kind::kTimedOut}, 300ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeApprise apprise(c.commands);
+    ApprisePush push(QString::fromLatin1(kAppriseCommand), c.time_limit);
+    Outcomes outcomes(push);
+    push.send(kTaken, {"json://127.0.0.1/push"});
+    ASSERT_TRUE(outcomes.wait_for(1));
+    EXPECT_EQ(outcomes.seen[0], PushOutcomes{c.expected});
+  }
+}
+
+// What apprise is handed: the notice as options, the URL in its environment only, and
+// nothing on its standard input, where it would look for a body.
+TEST(PushOutcomeRules, AppriseGetsTheNoticeAsOptionsAndTheUrlInItsEnvironment) {
+  FakeApprise apprise("for argument in \"$@\"; do printf '%s|' \"$argument\"; done > \"$(dirname \"$0\")/arguments\"\n"
+                      "printf '%s' \"$APPRISE_URLS\" > \"$(dirname \"$0\")/urls\"\n"
+                      "cat > \"$(dirname \"$0\")/input\"");
+  ApprisePush push;
+  Outcomes outcomes(push);
+  push.send(kTaken, {"json://127.0.0.1/push?token=secret"});
+  ASSERT_TRUE(outcomes.wait_for(1));
+  EXPECT_EQ(outcomes.seen[0], PushOutcomes{{Kind::kSent}});
+  EXPECT_EQ(apprise.read("arguments"),
+            "-vvv|-t|成功抢到任务|-b|任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b|");
+  EXPECT_EQ(apprise.read("urls"), "json://127.0.0.1/push?token=secret");
+  EXPECT_EQ(apprise.read("input"), "");
 }
 
 TEST(PushOutcomeText, SaysWhetherThePushWasSent) {

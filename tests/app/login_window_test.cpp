@@ -17,8 +17,10 @@
 #include "app/shell/program.h"
 #include "hosting_setup.h"
 #include "site_simulator.h"
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 #include "window_test_guard.h"
+#include "xdotool.h"
 
 namespace qtf {
 namespace {
@@ -36,15 +38,16 @@ const QString kMessagePrefix = QStringLiteral("message: ");
 // The login button's middle, in the login window's client area.
 const QStringList kConfirmButtonMiddle = {QStringLiteral("643"), QStringLiteral("559")};
 
-QString xdotool(const QStringList& arguments) {
-  QProcess tool;
-  tool.start(QStringLiteral("xdotool"), arguments);
-  if (!tool.waitForFinished(10000)) tool.kill();
-  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
 bool wait_until(const std::function<bool()>& condition) {
   return QTest::qWaitFor(condition, static_cast<int>(kStepLimit.count()));
+}
+
+// A step of a test, checked by its caller with ASSERT_TRUE: a step that failed ends the
+// test, rather than the next steps each waiting their limit for what cannot come.
+using Step = ::testing::AssertionResult;
+
+Step step_done(bool done, const std::string& failure) {
+  return done ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << failure;
 }
 
 bool from_browser(const sim::RecordedRequest& r) {
@@ -55,9 +58,7 @@ class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(site_.start());
-    // Each test's browser keeps its store in a folder of its own.
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir_.file("data")));
-    start_program();
+    ASSERT_TRUE(start_program());
   }
   // The fail-safe: no login window, no program and no modal window outlives a test.
   void TearDown() override {
@@ -68,7 +69,7 @@ class LoginTest : public ::testing::Test {
     program_.reset();
   }
 
-  void start_program() {
+  [[nodiscard]] Step start_program() {
     program_ = std::make_unique<Program>(dir_.path(), site_.site_address());
     program_->login_process().set_arguments({QStringLiteral("--messages-to-stderr")});
     QObject::connect(&program_->login_process(), &LoginProcess::error_line, &program_->window(),
@@ -80,29 +81,33 @@ class LoginTest : public ::testing::Test {
     QObject::connect(&program_->login_process(), &LoginProcess::ended, &program_->window(),
                      [this](bool unexpectedly) { ended_unexpectedly_ = unexpectedly; });
     program_->start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&program_->window()));
+    return step_done(QTest::qWaitForWindowExposed(&program_->window()), "the main window was not shown");
   }
 
   QPushButton& login_button() { return *program_->window().login_button; }
   bool login_window_running() { return program_->login_process().running(); }
 
   // Clicks the login button and waits for the login window on the screen.
-  void open_login_window() {
+  [[nodiscard]] Step open_login_window() {
     messages_.clear();
     captions_when_told_.clear();
     login_button().click();
-    ASSERT_TRUE(wait_until([this] {
-      window_ = xdotool({"search", "--onlyvisible", "--name", QString::fromUtf8("^栖桐坊登陆窗口$")});
-      return !window_.isEmpty();
-    })) << "no login window";
+    return step_done(wait_until([this] {
+                       window_ = xdotool({"search", "--onlyvisible", "--name", QString::fromUtf8("^栖桐坊登陆窗口$")});
+                       return !window_.isEmpty();
+                     }),
+                     "no login window");
   }
   // Waits until the login window's browser asked for path (and, when given, sent cookie).
-  void wait_for_browser_request(const std::string& path, const std::string& cookie = "") {
-    ASSERT_TRUE(wait_until([&] {
-      for (const sim::RecordedRequest& r : site_.requests())
-        if (from_browser(r) && r.target() == path && r.header("Cookie").find(cookie) != std::string::npos) return true;
-      return false;
-    })) << "the browser never asked for " << path;
+  [[nodiscard]] Step wait_for_browser_request(const std::string& path, const std::string& cookie = "") {
+    return step_done(wait_until([&] {
+                       for (const sim::RecordedRequest& r : site_.requests())
+                         if (from_browser(r) && r.target() == path &&
+                             r.header("Cookie").find(cookie) != std::string::npos)
+                           return true;
+                       return false;
+                     }),
+                     "the browser never asked for " + path);
   }
   // The browser's request for path, the last one.
   sim::RecordedRequest browser_request(const std::string& path) const {
@@ -121,24 +126,26 @@ class LoginTest : public ::testing::Test {
     xdotool(QStringList{"mousemove", "--window", window_} + kConfirmButtonMiddle + QStringList{"click", "1"});
   }
   void press_escape() { xdotool({"windowfocus", "--sync", window_, "key", "Escape"}); }
-  void wait_for_message(const QString& text) {
-    ASSERT_TRUE(wait_until([&] { return messages_.contains(text); })) << "no message " << text.toStdString();
+  [[nodiscard]] Step wait_for_message(const QString& text) {
+    return step_done(wait_until([&] { return messages_.contains(text); }), "no message " + text.toStdString());
   }
-  void wait_for_end() {
-    ASSERT_TRUE(wait_until([this] { return !login_window_running(); })) << "the login window is still there";
+  [[nodiscard]] Step wait_for_end() {
+    return step_done(wait_until([this] { return !login_window_running(); }), "the login window is still there");
   }
   // Logs user in on the login page and confirms: "登陆成功", and the window closes.
-  void log_in(const std::string& user) {
+  [[nodiscard]] Step log_in(const std::string& user) {
     site_.change_scenario([&](sim::Scenario& s) { s.login_page_user = user; });
-    open_login_window();
-    wait_for_browser_request("/member/", "qtf_user=" + user);
+    if (Step opened = open_login_window(); !opened) return opened;
+    if (Step asked = wait_for_browser_request("/member/", "qtf_user=" + user); !asked) return asked;
     click_confirm();
-    wait_for_end();
-    ASSERT_EQ(messages_, QStringList{kSucceeded});
+    if (Step ended = wait_for_end(); !ended) return ended;
+    return step_done(messages_ == QStringList{kSucceeded}, "told " + messages_.join(", ").toStdString());
   }
 
   WindowTestGuard guard_;  // first: it closes what is left open, after everything else
   TempDir dir_;
+  // Each test's browser keeps its store in a folder of its own.
+  ScopedEnvironment data_home_{"XDG_DATA_HOME", dir_.file("data")};
   sim::SiteSimulator site_;
   std::unique_ptr<Program> program_;
   QString window_;  // the login window's X id
@@ -149,7 +156,7 @@ class LoginTest : public ::testing::Test {
 
 TEST_F(LoginTest, SuccessTellsFirstThenShowsTheAccountAndClosesTheWindow) {
   site_.change_scenario([](sim::Scenario& s) { s.login_page_user = "bob"; });
-  open_login_window();
+  ASSERT_TRUE(open_login_window());
   EXPECT_EQ(xdotool({"getwindowname", window_}), QString::fromUtf8("栖桐坊登陆窗口"));
   EXPECT_NE(xdotool({"getwindowgeometry", window_}).indexOf("1295x626"), -1);
   EXPECT_FALSE(program_->window().isEnabled()) << "the main window takes no input while the login window runs";
@@ -158,9 +165,9 @@ TEST_F(LoginTest, SuccessTellsFirstThenShowsTheAccountAndClosesTheWindow) {
   login_button().click();
   EXPECT_EQ(program_->login_process().run(), run);
 
-  wait_for_browser_request("/member/", "qtf_user=bob");
+  ASSERT_TRUE(wait_for_browser_request("/member/", "qtf_user=bob"));
   click_confirm();
-  wait_for_end();
+  ASSERT_TRUE(wait_for_end());
   EXPECT_EQ(messages_, QStringList{kSucceeded});
   EXPECT_EQ(captions_when_told_, QStringList{kNotLoggedIn}) << "the name shows only after the message";
   EXPECT_EQ(login_button().text(), "bob");
@@ -195,10 +202,10 @@ TEST_F(LoginTest, FailedLoginKeepsTheWindowTheSessionAndHosting) {
   const Text session = program_->session_cookies();
   program_->window().hosting_button->click();
   ASSERT_TRUE(program_->window().hosting_timer->isActive());
-  open_login_window();
-  wait_for_browser_request("/member/", "qtf_user=worker01");
+  ASSERT_TRUE(open_login_window());
+  ASSERT_TRUE(wait_for_browser_request("/member/", "qtf_user=worker01"));
   click_confirm();
-  wait_for_message(kFailed);
+  ASSERT_TRUE(wait_for_message(kFailed));
   EXPECT_TRUE(login_window_running()) << "the window stays for another try";
   ASSERT_EQ(program_requests("/member/").size(), 1u);
   EXPECT_NE(program_requests("/member/")[0].header("Cookie").find("qtf_user=worker01"), std::string::npos)
@@ -212,7 +219,7 @@ TEST_F(LoginTest, FailedLoginKeepsTheWindowTheSessionAndHosting) {
   EXPECT_FALSE(program_->window().isEnabled());
 
   press_escape();
-  wait_for_end();
+  ASSERT_TRUE(wait_for_end());
   EXPECT_EQ(messages_, QStringList{kFailed});
   EXPECT_EQ(program_->session_cookies(), session);
   EXPECT_TRUE(program_->window().hosting_timer->isActive());
@@ -222,10 +229,10 @@ TEST_F(LoginTest, FailedLoginKeepsTheWindowTheSessionAndHosting) {
 TEST_F(LoginTest, EscapeClosesWithoutChangingAnything) {
   program_->session_cookies() = "old=1";
   site_.change_scenario([](sim::Scenario& s) { s.login_page_user = "bob"; });
-  open_login_window();
-  wait_for_browser_request("/member/", "qtf_user=bob");
+  ASSERT_TRUE(open_login_window());
+  ASSERT_TRUE(wait_for_browser_request("/member/", "qtf_user=bob"));
   press_escape();
-  wait_for_end();
+  ASSERT_TRUE(wait_for_end());
   EXPECT_TRUE(messages_.isEmpty());
   EXPECT_FALSE(ended_unexpectedly_);
   EXPECT_EQ(login_button().text(), kNotLoggedIn);
@@ -238,8 +245,8 @@ TEST_F(LoginTest, EscapeClosesWithoutChangingAnything) {
 TEST_F(LoginTest, KilledLoginWindowChangesNothing) {
   program_->session_cookies() = "old=1";
   site_.change_scenario([](sim::Scenario& s) { s.login_page_user = "bob"; });
-  open_login_window();
-  wait_for_browser_request("/member/", "qtf_user=bob");
+  ASSERT_TRUE(open_login_window());
+  ASSERT_TRUE(wait_for_browser_request("/member/", "qtf_user=bob"));
   site_.change_scenario([](sim::Scenario& s) {
     s.fault = sim::Fault::kDelay;
     s.fault_path = "/member/";
@@ -248,7 +255,7 @@ TEST_F(LoginTest, KilledLoginWindowChangesNothing) {
   click_confirm();
   ASSERT_TRUE(wait_until([this] { return !program_requests("/member/").empty(); }));
   ::kill(static_cast<pid_t>(program_->login_process().process_id()), SIGKILL);
-  wait_for_end();
+  ASSERT_TRUE(wait_for_end());
   EXPECT_TRUE(ended_unexpectedly_);
   EXPECT_TRUE(program_->window().isEnabled());
   EXPECT_EQ(program_->window().status_bar->currentMessage(), kEndedUnexpectedly);
@@ -263,8 +270,8 @@ TEST_F(LoginTest, KilledLoginWindowChangesNothing) {
 }
 
 TEST_F(LoginTest, ProgramEndEndsTheLoginWindow) {
-  open_login_window();
-  wait_for_browser_request("/login");
+  ASSERT_TRUE(open_login_window());
+  ASSERT_TRUE(wait_for_browser_request("/login"));
   const auto pid = static_cast<pid_t>(program_->login_process().process_id());
   ASSERT_GT(pid, 0);
   program_.reset();  // the pipe closes: the login window ends on its own
@@ -278,7 +285,7 @@ TEST_F(LoginTest, CookiesWithAnExpiryOutliveTheProgram) {
   site_.change_scenario([](sim::Scenario& s) {
     s.header_lines_by_path["/login"] = {"Set-Cookie: remember_me=carol; path=/; Max-Age=86400"};
   });
-  log_in("carol");
+  ASSERT_TRUE(log_in("carol"));
   const std::string store = dir_.file("data") + "/qitongfang/browser";
   struct stat status {};
   ASSERT_EQ(::stat(store.c_str(), &status), 0);
@@ -291,26 +298,26 @@ TEST_F(LoginTest, CookiesWithAnExpiryOutliveTheProgram) {
     s.header_lines_by_path.clear();
   });
   site_.clear_requests();
-  open_login_window();
-  wait_for_browser_request("/login");
+  ASSERT_TRUE(open_login_window());
+  ASSERT_TRUE(wait_for_browser_request("/login"));
   const std::string again = browser_request("/login").header("Cookie");
   EXPECT_NE(again.find("qtf_user=carol"), std::string::npos) << again;
   EXPECT_NE(again.find("remember_me=carol"), std::string::npos) << again;
   press_escape();
-  wait_for_end();
+  ASSERT_TRUE(wait_for_end());
 
   // The next run.
   program_.reset();
   site_.clear_requests();
-  start_program();
-  open_login_window();
-  wait_for_browser_request("/login");
+  ASSERT_TRUE(start_program());
+  ASSERT_TRUE(open_login_window());
+  ASSERT_TRUE(wait_for_browser_request("/login"));
   const std::string next = browser_request("/login").header("Cookie");
   EXPECT_NE(next.find("remember_me=carol"), std::string::npos) << next;
   EXPECT_EQ(next.find("qtf_user="), std::string::npos) << next;
   EXPECT_EQ(next.find("ASP.NET_SessionId="), std::string::npos) << next;
   press_escape();
-  wait_for_end();
+  ASSERT_TRUE(wait_for_end());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "push_fakes.h"
 
+#include <sys/stat.h>
+
 #include <QTcpSocket>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -51,14 +54,10 @@ void PushRecorder::serve(QTcpSocket* socket) {
   });
 }
 
-quint16 closed_port() {
-  QTcpServer server;
-  server.listen(QHostAddress::LocalHost);
-  return server.serverPort();  // closed again when server goes
+FakeApprise::FakeApprise(const std::string& commands)
+    : path_("PATH", dir_.path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")) {
+  dir_.write("apprise", "#!/bin/sh\n" + commands + "\n");
+  ::chmod(dir_.file("apprise").c_str(), 0755);
 }
-
-PathWithoutApprise::PathWithoutApprise() : saved_(qgetenv("PATH")) { qputenv("PATH", empty_.path().c_str()); }
-
-PathWithoutApprise::~PathWithoutApprise() { qputenv("PATH", saved_); }
 
 }  // namespace qtf

@@ -1,10 +1,13 @@
 // Stand-ins for push tests: a push service on 127.0.0.1 that records what apprise posts,
-// and a PATH on which no apprise can be found.
+// a PATH on which no apprise can be found, and an apprise of the test's making.
 //
 //   PushRecorder service;
 //   ASSERT_TRUE(service.start());
 //   push.send(notice, {text_of(service.json_url())});
 //   ... QJsonDocument::fromJson(service.bodies[0])
+//
+//   FakeApprise apprise("echo 'Connection refused' >&2; exit 1");
+//   ApprisePush push;   // runs the fake
 #pragma once
 
 #include <QByteArray>
@@ -12,7 +15,9 @@
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <string>
 
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 
 namespace qtf {
@@ -40,20 +45,25 @@ class PushRecorder : public QObject {
   QTcpServer server_;  // first to go, while the counts its sockets touch still exist
 };
 
-// A port on 127.0.0.1 where nothing listens.
-quint16 closed_port();
-
 // While alive, PATH holds only an empty directory.
 class PathWithoutApprise {
- public:
-  PathWithoutApprise();
-  ~PathWithoutApprise();
-  PathWithoutApprise(const PathWithoutApprise&) = delete;
-  PathWithoutApprise& operator=(const PathWithoutApprise&) = delete;
-
  private:
   TempDir empty_;
-  QByteArray saved_;
+  ScopedEnvironment path_{"PATH", empty_.path()};
+};
+
+// While alive, the apprise first on PATH is a shell script that runs commands, where
+// $APPRISE_URLS holds the URL as it does for the real one.
+class FakeApprise {
+ public:
+  explicit FakeApprise(const std::string& commands);
+  // A file beside the script, for commands that leave a trace.
+  std::string file(const std::string& name) const { return dir_.file(name); }
+  std::string read(const std::string& name) const { return dir_.read(name); }
+
+ private:
+  TempDir dir_;
+  ScopedEnvironment path_;
 };
 
 }  // namespace qtf

@@ -11,6 +11,7 @@
 
 #include "settings/settings_file.h"
 #include "testing/file_mode.h"
+#include "testing/reserved_port.h"
 #include "push_fakes.h"
 #include "window_test_guard.h"
 
@@ -83,6 +84,7 @@ TEST_F(PushSettingsDialogTest, CancelWritesNothing) {
 TEST_F(PushSettingsDialogTest, TestPushGoesToTheEditedUrlsAndShowsItsOutcome) {
   PushRecorder service;
   ASSERT_TRUE(service.start());
+  const ReservedPort nothing_listens;
   struct Case {
     const char* name;
     QString urls;
@@ -90,7 +92,7 @@ TEST_F(PushSettingsDialogTest, TestPushGoesToTheEditedUrlsAndShowsItsOutcome) {
     int pushes;  // the service's count after it
   } cases[] = {
       {"service answers", service.json_url(), "推送已发送", 1},
-      {"nothing listens", QStringLiteral("json://127.0.0.1:%1/push").arg(closed_port()), "推送未发送：推送服务拒绝连接",
+      {"nothing listens", QStringLiteral("json://127.0.0.1:%1/push").arg(nothing_listens.port()), "推送未发送：推送服务拒绝连接",
        1},
       {"unknown scheme", QStringLiteral("nosuchscheme://127.0.0.1/push"), "推送未发送：apprise 不认识的推送地址", 1},
       {"too long", QStringLiteral("json://127.0.0.1:9/") + QString(200'000, QLatin1Char('a')),

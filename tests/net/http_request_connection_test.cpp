@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testing/blocking_request.h"
+#include "testing/reserved_port.h"
 #include "testing/scripted_server.h"
 #include "text/code_page.h"
 
@@ -75,7 +76,8 @@ TEST(HttpRequestConnection, ServerClosingOrRefusingDoesNotSpoilTheNext) {
   }
   {
     SCOPED_TRACE("a refused connection, then a server");
-    const std::string refused = "http://127.0.0.1:" + std::to_string(testing::unused_port()) + "/";
+    const ReservedPort nothing_listens;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(nothing_listens.port()) + "/";
     EXPECT_EQ(send(refused).status, utf8_to_gbk("711 发送请求失败!"));
     ScriptedServer server({kOk});
     EXPECT_EQ(send(server.url("/a")).page, "ok");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "testing/blocking_request.h"
+#include "testing/reserved_port.h"
 #include "testing/scripted_server.h"
 #include "text/code_page.h"
 
@@ -157,10 +158,11 @@ TEST(HttpRequestRedirect, HopLimitAndFailingHops) {
     std::string target;      // of the last redirect; empty: the server itself
     std::string status_utf8;
   };
+  const ReservedPort nothing_listens;
   const std::vector<Row> rows = {
       {"ten hops are followed", 10, "", "200 OK"},
       {"the eleventh is not", 11, "", "712 服务器未响应!"},
-      {"a hop to a closed port", 1, "http://127.0.0.1:" + std::to_string(testing::unused_port()) + "/", "712 服务器未响应!"},
+      {"a hop to a closed port", 1, "http://127.0.0.1:" + std::to_string(nothing_listens.port()) + "/", "712 服务器未响应!"},
       {"a hop to another scheme", 1, "ftp://127.0.0.1/x", "712 服务器未响应!"},
   };
   for (const Row& row : rows) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compressed_body.h"
+#include "testing/reserved_port.h"
 #include "testing/scripted_server.h"
 #include "text/code_page.h"
 
@@ -273,6 +274,7 @@ TEST(HttpRequestFailure, ErrorTextByPhase) {
       {"body cut short", Target::kScripted, {{{cut_body}}}, "", 0, "200 OK", "abc", true},
       {"body stalls", Target::kScripted, {{{cut_body, 6s}}}, "", 1, "200 OK", "abc", true},
   };
+  const ReservedPort nothing_listens;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ScriptedServer server(row.replies);
@@ -281,7 +283,7 @@ TEST(HttpRequestFailure, ErrorTextByPhase) {
     switch (row.target) {
       case Target::kScripted: params.url = server.url("/"); break;
       case Target::kScriptedOverTls: params.url = "https://127.0.0.1:" + std::to_string(server.port()) + "/"; break;
-      case Target::kNothingListening: params.url = "http://127.0.0.1:" + std::to_string(testing::unused_port()) + "/"; break;
+      case Target::kNothingListening: params.url = "http://127.0.0.1:" + std::to_string(nothing_listens.port()) + "/"; break;
       case Target::kFullQueue:
         full.emplace();
         params.url = "http://127.0.0.1:" + std::to_string(full->port()) + "/";

@@ -7,6 +7,7 @@
 
 #include "settings/filter_settings.h"
 #include "settings/settings_file.h"
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 
 namespace qtf {
@@ -95,10 +96,10 @@ TEST(BrowserStoreDirectory, DataFolderOrItsDefault) {
 }
 
 TEST(UserEnvironment, ReadsTheProcessEnvironment) {
-  ::setenv("HOME", "/home/worker", 1);
-  ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
-  ::unsetenv("XDG_STATE_HOME");
-  ::setenv("XDG_DATA_HOME", "/data", 1);
+  const ScopedEnvironment home("HOME", "/home/worker");
+  const ScopedEnvironment config_home("XDG_CONFIG_HOME", "/cfg");
+  const ScopedEnvironment no_state_home("XDG_STATE_HOME", std::nullopt);
+  const ScopedEnvironment data_home("XDG_DATA_HOME", "/data");
   const UserEnvironment user = user_environment();
   EXPECT_EQ(user.home, "/home/worker");
   EXPECT_EQ(user.config_home, "/cfg");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "page_fixtures.h"
+#include "testing/scoped_environment.h"
 
 namespace qtf {
 namespace {
@@ -139,8 +140,7 @@ TEST(OutageWatch, TellsOnceAfterTheThresholdAndOnceWhenBack) {
 }
 
 TEST(HostingStatusText, SaysTheStateTheLastTickAndWhatFailed) {
-  setenv("TZ", "UTC", 1);
-  tzset();
+  const ScopedEnvironment utc("TZ", "UTC");
   struct Case {
     const char* name;
     HostingStatus status;

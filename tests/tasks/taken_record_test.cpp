@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "page_fixtures.h"
+#include "testing/scoped_environment.h"
 
 namespace qtf {
 namespace {
@@ -53,8 +54,7 @@ TEST(TakenRecordLine, LocalTimeAndUtf8FieldsSeparatedByTabs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ::setenv("TZ", c.time_zone, 1);
-    ::tzset();
+    const ScopedEnvironment zone("TZ", c.time_zone);
     EXPECT_EQ(taken_record_line(c.task, 86400), c.expected);
   }
 }

@@ -178,4 +178,6 @@ void ApprisePush::report_later(PushOutcomes outcomes) {
       this, [this, outcomes = std::move(outcomes)] { emit finished(outcomes); }, Qt::QueuedConnection);
 }
 
+void ApprisePushSender::send(const NoticeText& notice, NoticeUrgency) { push_.send(notice, read_push_urls(settings_path_)); }
+
 }  // namespace qtf

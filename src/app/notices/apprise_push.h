@@ -13,9 +13,11 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/notices/notice_sender.h"
 #include "tasks/notice_text.h"
 #include "text/text_types.h"
 
@@ -78,6 +80,19 @@ class ApprisePush : public QObject {
 
   QString command_;
   std::chrono::milliseconds time_limit_;
+};
+
+// The worker's phone as a channel: each notice pushed to the URLs the settings file holds
+// at that moment. Pushes have no urgency.
+class ApprisePushSender final : public NoticeSender {
+ public:
+  ApprisePushSender(ApprisePush& push, std::string settings_path)
+      : push_(push), settings_path_(std::move(settings_path)) {}
+  void send(const NoticeText& notice, NoticeUrgency urgency) override;
+
+ private:
+  ApprisePush& push_;
+  std::string settings_path_;
 };
 
 }  // namespace qtf

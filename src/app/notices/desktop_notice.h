@@ -9,12 +9,10 @@
 
 #include <QDBusMessage>
 
+#include "app/notices/notice_sender.h"
 #include "tasks/notice_text.h"
 
 namespace qtf {
-
-// The freedesktop urgency levels.
-enum class NoticeUrgency : uchar { kLow = 0, kNormal = 1, kCritical = 2 };
 
 // The Notify call: the notice's title as summary, its lines as the body, the program's
 // icon, and the standard sound of a new message ("dialog-warning" when critical).
@@ -22,5 +20,11 @@ QDBusMessage desktop_notice(const NoticeText& notice, NoticeUrgency urgency);
 
 // Sends it asynchronously on the session bus; false when there is no bus.
 bool send_desktop_notice(const NoticeText& notice, NoticeUrgency urgency = NoticeUrgency::kNormal);
+
+// The desktop as a channel to the worker.
+class DesktopNoticeSender final : public NoticeSender {
+ public:
+  void send(const NoticeText& notice, NoticeUrgency urgency) override { send_desktop_notice(notice, urgency); }
+};
 
 }  // namespace qtf

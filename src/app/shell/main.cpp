@@ -9,8 +9,13 @@
 #include "settings/site_address.h"
 #include "settings/user_directories.h"
 #include "app/shell/single_instance.h"
+#include "widgets/show_message.h"
+#include "widgets/shown_text.h"
 
 namespace {
+
+// How long the status bar says that this program cannot keep a second one out or reach it.
+constexpr int kStartFailureShownMs = 60000;
 
 constexpr const char* kHelp =
     "Usage: qitongfang [OPTION]...\n"
@@ -67,11 +72,21 @@ int main(int argc, char* argv[]) {
   const qtf::UserEnvironment user = qtf::user_environment();
   if (!arguments_left_are_known(argc, argv)) return 2;
   qtf::SingleInstance instance(qtf::runtime_directory());
-  if (!instance.take()) return 0;  // the program already running comes to the front instead
+  const qtf::InstanceStart start = instance.take();
+  if (start.kind == qtf::InstanceStart::Kind::kKnocked) return 0;  // the program already running comes to the front
+  if (!start.detail.isEmpty()) std::fprintf(stderr, "qitongfang: %s\n", qPrintable(start.detail));
+  if (start.kind == qtf::InstanceStart::Kind::kUnreachable) {
+    // Else the worker would see nothing at all.
+    qtf::show_message(qtf::instance_start_text(start));
+    return 1;
+  }
   qtf::Program program(qtf::settings_directory(qtf::program_directory(), user), qtf::site_address_from_environment(),
                        qtf::taken_record_path(user));
   QObject::connect(&instance, &qtf::SingleInstance::knocked, &program.window(),
                    [&program] { qtf::bring_to_front(program.window()); });
   program.start();
+  if (start.failure != qtf::InstanceStart::Failure::kNone) {
+    program.window().status_bar->showMessage(qtf::shown_text(qtf::instance_start_text(start)), kStartFailureShownMs);
+  }
   return app.exec();
 }

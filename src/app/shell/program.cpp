@@ -5,6 +5,7 @@
 #include "settings/push_settings.h"
 #include "settings/settings_file.h"
 #include "app/notices/push_settings_dialog.h"
+#include "app/notices/worker_notices.h"
 #include "widgets/shown_text.h"
 
 namespace qtf {
@@ -15,7 +16,7 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
       login_{site_address, session_cookies_, window_, *window_.login_button, *window_.status_bar,
              requests_.requests(), login_process_},
       task_window_(window_, login_, settings_path_, std::move(taken_record_path),
-                   [this](const NoticeText& notice) { push_notice(notice); }),
+                   worker_notice_senders(push_, settings_path_)),
       workflow_{task_window_, std::move(site_address), session_cookies_, requests_.requests()} {
   login_.logged_in = [this] { on_logged_in(workflow_); };
   bind_login_window(login_);
@@ -49,7 +50,5 @@ void Program::start() {
   load_filter_settings(window_, settings_path_);
   window_.show_centred();
 }
-
-void Program::push_notice(const NoticeText& notice) { push_.send(notice, read_push_urls(settings_path_)); }
 
 }  // namespace qtf

@@ -35,9 +35,6 @@ class Program {
   TaskWorkflow& workflow() { return workflow_; }
 
  private:
-  // To the phone, through the URLs the settings file holds at that moment.
-  void push_notice(const NoticeText& notice);
-
   Text session_cookies_;
   std::string settings_path_;
   QtRequestLoop requests_;

@@ -1,10 +1,13 @@
 // One program per user: a lock file and a local socket in the user's runtime directory
-// ($XDG_RUNTIME_DIR). The first program holds the lock and listens; a second one finds
-// the lock held, knocks on the socket, which brings the first one's window to the front,
-// and ends. A lock left by a program that crashed is taken over.
+// ($XDG_RUNTIME_DIR): qitongfang.lock and qitongfang.socket. The first program holds the lock and listens; a second one finds
+// the lock held and knocks on the socket. The first takes the knock by closing the
+// connection and brings its window to the front; the second then ends. A lock left by a
+// program that crashed is taken over.
 //
 //   SingleInstance instance(runtime_directory());
-//   if (!instance.take()) return 0;   // the running program was asked to the front
+//   const InstanceStart start = instance.take();
+//   if (start.kind == InstanceStart::Kind::kKnocked) return 0;   // the running one came to the front
+//   if (start.kind == InstanceStart::Kind::kUnreachable) show_message(instance_start_text(start));
 //   connect(&instance, &SingleInstance::knocked, [&] { bring_to_front(window); });
 #pragma once
 
@@ -13,8 +16,37 @@
 #include <QObject>
 #include <QString>
 #include <QWidget>
+#include <chrono>
+
+#include "text/text_types.h"
 
 namespace qtf {
+
+// How long a second program waits for the first to take its knock.
+inline constexpr std::chrono::milliseconds kKnockTimeLimit = std::chrono::seconds(5);
+
+// How a start went.
+struct InstanceStart {
+  enum class Kind {
+    kFirst,        // this is the one program
+    kKnocked,      // another program holds the lock and has taken the knock
+    kUnreachable,  // another program holds the lock and did not take the knock
+  };
+  enum class Failure {
+    kNone,
+    kNoLock,        // kFirst: no lock file could be made, so nothing keeps a second start out
+    kNotListening,  // kFirst: the socket does not listen, so a second start cannot reach this one
+    kRefused,       // kUnreachable: nothing takes connections on the running program's socket
+    kNoAnswer,      // kUnreachable: it took the connection but not the knock, within the time limit
+  };
+  Kind kind;
+  Failure failure = Failure::kNone;
+  QString detail;    // the system's words for the failure, for the error output
+  qint64 holder = 0;  // kUnreachable: the running program's process id; 0 when unknown
+};
+
+// The worker's words for a failure (code page 936); empty when nothing failed.
+Text instance_start_text(const InstanceStart& start);
 
 // The user's runtime directory: $XDG_RUNTIME_DIR, or Qt's stand-in when it is unset.
 QString runtime_directory();
@@ -22,18 +54,23 @@ QString runtime_directory();
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
-  explicit SingleInstance(const QString& directory, QObject* parent = nullptr);
+  explicit SingleInstance(const QString& directory, std::chrono::milliseconds knock_limit = kKnockTimeLimit,
+                          QObject* parent = nullptr);
 
-  // True when this is the one program: the lock is held and the socket listens. False
-  // when another program holds the lock; it has been knocked on.
-  bool take();
+  // Takes the lock and listens, or knocks on the program that holds it. Blocks for the
+  // knock, up to the time limit: it runs before the event loop does.
+  InstanceStart take();
 
  signals:
   // A second program started.
   void knocked();
 
  private:
+  InstanceStart listen();
+  InstanceStart knock();
+
   QString socket_path_;
+  std::chrono::milliseconds knock_limit_;
   QLockFile lock_;
   QLocalServer server_;
 };

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <ctime>
 
-#include "app/notices/desktop_notice.h"
 #include "settings/filter_settings.h"
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
@@ -16,12 +15,12 @@
 namespace qtf {
 
 WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path,
-                                   std::string taken_record_path, PushSender push)
+                                   std::string taken_record_path, NoticeSenders notices)
     : window_(window),
       login_(login),
       settings_path_(std::move(settings_path)),
       taken_record_path_(std::move(taken_record_path)),
-      push_(std::move(push)) {}
+      notices_(std::move(notices)) {}
 
 void WidgetTaskWindow::delete_all_rows() {
   window_.task_list->setRowCount(0);
@@ -136,8 +135,7 @@ void WidgetTaskWindow::report_hosting_notice(const HostingNotice& notice) {
 }
 
 void WidgetTaskWindow::tell_worker(const NoticeText& notice, NoticeUrgency urgency) {
-  send_desktop_notice(notice, urgency);
-  if (push_) push_(notice);
+  notices_.send(notice, urgency);
   QApplication::alert(&window_);
 }
 

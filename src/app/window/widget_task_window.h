@@ -1,18 +1,17 @@
 // The task workflow's view of the main window, over the real widgets.
 //
-//   WidgetTaskWindow tasks(window, login, settings_path, taken_record_path, push);
+//   WidgetTaskWindow tasks(window, login, settings_path, taken_record_path, notices);
 //   TaskWorkflow flow{tasks, site, session_cookies, request_loop};
 //   tasks.start(auto_grab_tick(flow));   // the list rebuilt, then shown once at its end
 #pragma once
 
 #include <QColor>
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/notices/desktop_notice.h"
+#include "app/notices/notice_sender.h"
 #include "app/login/login_flow.h"
 #include "app/window/main_window.h"
 #include "tasks/notice_text.h"
@@ -25,12 +24,10 @@ inline constexpr QRgb kTakenRowBackground = qRgb(0xFF, 0xE0, 0x82);
 
 class WidgetTaskWindow : public TaskWindow {
  public:
-  // Sends a notice to the worker's phone; it must not wait for the sending.
-  using PushSender = std::function<void(const NoticeText&)>;
-
-  // An empty taken_record_path keeps no record of the tasks taken; no push, no pushes.
+  // An empty taken_record_path keeps no record of the tasks taken; notices go to every
+  // channel of the list, none when it is empty.
   WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path,
-                   std::string taken_record_path = {}, PushSender push = {});
+                   std::string taken_record_path = {}, NoticeSenders notices = {});
 
   // Empties the shown list at once; the rows written after it are shown by show_rows.
   void delete_all_rows() override;
@@ -64,14 +61,14 @@ class WidgetTaskWindow : public TaskWindow {
   bool has_cell(int row, int column) const;
   void show_rows();
   void highlight_row(int row);
-  // On the desktop, on the phone, and in the taskbar.
+  // On every channel of the list, and in the taskbar.
   void tell_worker(const NoticeText& notice, NoticeUrgency urgency);
 
   MainWindow& window_;
   LoginSession& login_;
   std::string settings_path_;
   std::string taken_record_path_;
-  PushSender push_;
+  NoticeSenders notices_;
   QString account_caption_;  // the login button's caption when the session was lost
   // A rebuilt list is kept here until show_rows, so that filling it and writing its statuses
   // cost no widget work between one request of a tick and the next; unset, the widget holds
