@@ -24,6 +24,12 @@ std::string xdg_base(const std::string& value, const std::string& home, const ch
   return home + default_below_home;
 }
 
+// A file of the program's state folder; empty without a home.
+std::string state_file_path(const UserEnvironment& user, const char* slash_name) {
+  const std::string base = xdg_base(user.state_home, user.home, "/.local/state");
+  return base.empty() ? std::string() : base + kProgramFolder + slash_name;
+}
+
 }  // namespace
 
 UserEnvironment user_environment() {
@@ -48,10 +54,9 @@ std::string settings_directory(const std::string& program_directory, const UserE
   return directory;
 }
 
-std::string taken_record_path(const UserEnvironment& user) {
-  const std::string base = xdg_base(user.state_home, user.home, "/.local/state");
-  return base.empty() ? std::string() : base + kProgramFolder + "/taken.log";
-}
+std::string taken_record_path(const UserEnvironment& user) { return state_file_path(user, "/taken.log"); }
+
+std::string hall_title_path(const UserEnvironment& user) { return state_file_path(user, "/hall_title"); }
 
 std::string browser_store_directory(const UserEnvironment& user) {
   const std::string base = xdg_base(user.data_home, user.home, "/.local/share");

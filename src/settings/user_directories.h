@@ -5,6 +5,7 @@
 //   const UserEnvironment user = user_environment();
 //   std::string dir = settings_directory(program_directory(), user);  // e.g. ~/.config/qitongfang
 //   std::string log = taken_record_path(user);   // e.g. ~/.local/state/qitongfang/taken.log
+//   std::string title = hall_title_path(user);   // e.g. ~/.local/state/qitongfang/hall_title
 //   std::string store = browser_store_directory(user);   // e.g. ~/.local/share/qitongfang/browser
 #pragma once
 
@@ -33,6 +34,10 @@ std::string settings_directory(const std::string& program_directory, const UserE
 
 // $XDG_STATE_HOME/qitongfang/taken.log (default ~/.local/state); empty without a home.
 std::string taken_record_path(const UserEnvironment& user);
+
+// $XDG_STATE_HOME/qitongfang/hall_title (default ~/.local/state), where hosting keeps the
+// hall's title; empty without a home.
+std::string hall_title_path(const UserEnvironment& user);
 
 // $XDG_DATA_HOME/qitongfang/browser (default ~/.local/share), where the login browser
 // keeps what outlives it; empty without a home.

@@ -71,15 +71,18 @@ Async<Text> grab_task(TaskWorkflow& flow, Text task_id) {
   if (flow.early_buyer_page) early.emplace(session.prefetch(buyer_path));
 
   const Answer check = co_await session.post("/Ajax/Task.ashx", "action=checkRobTask&itemId=" + item_id);
+  const bool paced = flow.polite.answered(check, flow.now(), flow.wall_now());
   const Text check_answer = url_decode(check.page, /*utf8=*/true);
   const Text msg = text_between(check_answer, "msg\":\"", "\",\"");
   if (find(msg, kVideoCheck) != -1) co_return kNeedsVideoCheck;
-  // Hosting stopped meanwhile: no further request goes out, the check's answer stands.
-  if (msg != kMayGrab || flow.hosting_stopped) co_return msg;
+  // Hosting stopped meanwhile, or the service asked to slow down: no further request goes
+  // out, the check's answer stands.
+  if (msg != kMayGrab || flow.hosting_stopped || !paced) co_return msg;
 
   Text buyer_page;
   if (early) {
     const Answer early_answer = co_await early->answer();
+    if (!flow.polite.answered(early_answer, flow.now(), flow.wall_now())) co_return kMayGrab;
     buyer_page = url_decode(early_answer.page, /*utf8=*/false);
     early->merge_cookies();  // after the check's, as the service set them
     // Without the form the service may have wanted the check first: ask again.
@@ -87,6 +90,7 @@ Async<Text> grab_task(TaskWorkflow& flow, Text task_id) {
   }
   if (buyer_page.empty()) {
     const Answer buyer_answer = co_await session.get(buyer_path);
+    if (!flow.polite.answered(buyer_answer, flow.now(), flow.wall_now())) co_return kMayGrab;
     buyer_page = url_decode(buyer_answer.page, /*utf8=*/false);
   }
   const BuyerChoice buyer = choose_buyer(buyer_page);
@@ -95,6 +99,7 @@ Async<Text> grab_task(TaskWorkflow& flow, Text task_id) {
   if (flow.hosting_stopped) co_return kMayGrab;
 
   const Answer form = co_await session.post(buyer_path, post_back_body(buyer_page, buyer.id));
+  flow.polite.answered(form, flow.now(), flow.wall_now());  // the tick ends on a slow-down
   const Text form_answer = url_decode(form.page, /*utf8=*/true);
   if (find(form_answer, kGrabbedAnswer) != -1) co_return Text(kTaskTakenStatusPrefix) + buyer.label;
   co_return kMayGrab;

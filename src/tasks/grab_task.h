@@ -36,7 +36,8 @@ Text post_back_body(std::string_view buyer_page, std::string_view buyer_id);
 // Tries to take the task; returns the status text for its row (empty when the
 // check request failed). The task id goes into the requests as form_value gives it.
 // Once flow.hosting_stopped is set, it sends no further request and returns the check's
-// answer.
+// answer; so it does after an answer that asks to slow down (flow.polite), which ends the
+// tick.
 Async<Text> grab_task(TaskWorkflow& flow, Text task_id);
 
 }  // namespace qtf

@@ -25,6 +25,13 @@ constexpr std::string_view kTasksSuffix = " \xB8\xF6\xC8\xCE\xCE\xF1";  // 个�
 constexpr std::string_view kHallPrefix = "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xA3\xBA";  // 任务大厅：
 constexpr std::string_view kTakenPrefix = "\xD2\xD1\xC7\xC0\xB5\xBD ";  // 已抢到
 constexpr std::string_view kSeparator = " \xA1\xA4 ";  // ·
+constexpr std::string_view kSlowDownPrefix = "\xB7\xFE\xCE\xF1\xD2\xAA\xC7\xF3\xB7\xC5\xC2\xFD\xA3\xA8";  // 服务要求放慢（
+constexpr std::string_view kSlowDownSuffix = "\xA3\xA9\xA3\xAC";  // ），
+constexpr std::string_view kOtherPagePrefix = "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xB1\xE4\xB3\xC9\xC1\xCB\xA1\xB0";  // 任务大厅变成了“
+constexpr std::string_view kOtherPageSuffix = "\xA1\xB1\xD2\xB3\xC3\xE6\xA3\xAC";  // ”页面，
+constexpr std::string_view kUntitledOtherPage =  // 任务大厅变成了别的页面，
+    "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xB1\xE4\xB3\xC9\xC1\xCB\xB1\xF0\xB5\xC4\xD2\xB3\xC3\xE6\xA3\xAC";
+constexpr std::string_view kTryAgain = " \xD4\xD9\xCA\xD4";  // 再试
 
 Text count_text(long long n) { return number_to_text(static_cast<double>(n)); }
 
@@ -41,13 +48,6 @@ Text state_text(const HostingStatus& status) {
   return Text(kOffState);
 }
 
-Text clock_text(std::time_t at) {
-  std::tm local{};
-  localtime_r(&at, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
-}
 
 }  // namespace
 
@@ -91,12 +91,23 @@ Text hosting_status_text(const HostingStatus& status) {
     text += kSeparator;
     for (std::string_view piece : pieces) text += piece;
   };
+  if (status.slowed_down) {
+    const Text status_code = count_text(status.slow_down_status);
+    const Text next_try = wall_clock_text(status.next_try_at);
+    if (status.slow_down_status != 0) {
+      add({kSlowDownPrefix, status_code, kSlowDownSuffix, next_try, kTryAgain});
+    } else if (status.other_page_title.empty()) {
+      add({kUntitledOtherPage, next_try, kTryAgain});
+    } else {
+      add({kOtherPagePrefix, status.other_page_title, kOtherPageSuffix, next_try, kTryAgain});
+    }
+  }
   if (!status.filter_text.empty()) add({status.filter_text});
   if (status.ticks > 0) {
     add({kTicksPrefix, count_text(status.ticks), kTicksSuffix});
     if (status.last_tick_at != 0) {
       text += ' ';
-      text += clock_text(status.last_tick_at);
+      text += wall_clock_text(status.last_tick_at);
     }
     add({count_text(status.last_tick_ms), kMilliseconds});
     add({kRowsPrefix, count_text(status.rows_read), kRowsSuffix});
@@ -104,6 +115,14 @@ Text hosting_status_text(const HostingStatus& status) {
   }
   if (!status.hall_error.empty()) add({kHallPrefix, status.hall_error});
   add({kTakenPrefix, count_text(status.tasks_taken), kTasksSuffix});
+  return text;
+}
+
+Text wall_clock_text(std::time_t at) {
+  std::tm local{};
+  localtime_r(&at, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%H:%M:%S", &local);
   return text;
 }
 

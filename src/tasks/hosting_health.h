@@ -25,13 +25,23 @@ inline constexpr HostingClock::duration kMemberCheckInterval = std::chrono::minu
 // Hall requests failing this long in a row make the service count as unreachable.
 inline constexpr HostingClock::duration kDefaultOutageThreshold = std::chrono::minutes(5);
 
-enum class HostingNoticeKind { kSessionLost, kServiceUnreachable, kServiceBack };
+enum class HostingNoticeKind {
+  kSessionLost,
+  kServiceUnreachable,
+  kServiceBack,
+  kSlowDown,      // the service has asked hosting to slow down for a minute at least
+  kSlowDownOver,  // and no longer does
+  kOtherPage,     // the hall request brought another page, a verification page say
+  kHallBack,      // and brings the hall again
+};
 
 // Something the worker away from the desk must learn of (besides a task taken).
 struct HostingNotice {
   HostingNoticeKind kind;
   Text error_text;  // kServiceUnreachable: the last hall request's error text
   HostingClock::duration outage{};  // kServiceUnreachable: how long it has failed
+  int status = 0;                   // kSlowDown: the status that asked for it, 429 or 503
+  Text page_title;                  // kOtherPage: the title of the page in the hall's place
 
   bool operator==(const HostingNotice&) const = default;
 };
@@ -87,12 +97,22 @@ struct HostingStatus {
   int tasks_tried = 0;           // rows that passed the filter and went to grab_task
   Text hall_error;               // the last hall request's error, while they keep failing
   int tasks_taken = 0;           // since the program started
+  // While hosting runs slowed down: by the status (429, 503), or by a page in the hall's
+  // place (status 0) titled other_page_title; next_try_at is when the next tick comes.
+  bool slowed_down = false;
+  int slow_down_status = 0;
+  Text other_page_title;
+  std::time_t next_try_at = 0;
 };
 
 // The status bar's text (code page 936), e.g.
 // "托管中（每 1 秒） · 10 < 价格 < 20，佣金 > 3 · 第 3 次 12:00:01 · 35 毫秒 · 读到 20 行 · 尝试 2 个任务 ·
 // 已抢到 0 个任务".
-// last_tick_at is shown in local time.
+// last_tick_at is shown in local time. Slowed down, "服务要求放慢（429），12:03:41 再试"
+// follows the state.
 Text hosting_status_text(const HostingStatus& status);
+
+// A wall-clock time as the status bar shows it, in local time: "12:03:41".
+Text wall_clock_text(std::time_t at);
 
 }  // namespace qtf

@@ -25,6 +25,28 @@ constexpr std::string_view kBackTitle = "\xC6\xDC\xCD\xA9\xB7\xBB\xBB\xD6\xB8\xB
 constexpr std::string_view kBackBody =  // 任务大厅恢复响应，托管继续。
     "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xBB\xD6\xB8\xB4\xCF\xEC\xD3\xA6\xA3\xAC\xCD\xD0\xB9\xDC\xBC\xCC\xD0\xF8\xA1\xA3";
 
+constexpr std::string_view kSlowDownTitle = "\xC6\xDC\xCD\xA9\xB7\xBB\xD2\xAA\xC7\xF3\xB7\xC5\xC2\xFD";  // 栖桐坊要求放慢
+constexpr std::string_view kSlowDownPrefix = "\xC6\xDC\xCD\xA9\xB7\xBB\xB4\xF0\xB8\xB4 ";  // 栖桐坊答复
+constexpr std::string_view kSlowDownBody =  // ，要求放慢请求：托管已放慢，按它要求的时间再试。
+    "\xA3\xAC\xD2\xAA\xC7\xF3\xB7\xC5\xC2\xFD\xC7\xEB\xC7\xF3\xA3\xBA\xCD\xD0\xB9\xDC\xD2\xD1\xB7\xC5\xC2\xFD"
+    "\xA3\xAC\xB0\xB4\xCB\xFC\xD2\xAA\xC7\xF3\xB5\xC4\xCA\xB1\xBC\xE4\xD4\xD9\xCA\xD4\xA1\xA3";
+constexpr std::string_view kSlowDownOverTitle =  // 栖桐坊不再要求放慢
+    "\xC6\xDC\xCD\xA9\xB7\xBB\xB2\xBB\xD4\xD9\xD2\xAA\xC7\xF3\xB7\xC5\xC2\xFD";
+constexpr std::string_view kSlowDownOverBody =  // 栖桐坊不再要求放慢，托管恢复原来的间隔。
+    "\xC6\xDC\xCD\xA9\xB7\xBB\xB2\xBB\xD4\xD9\xD2\xAA\xC7\xF3\xB7\xC5\xC2\xFD\xA3\xAC"
+    "\xCD\xD0\xB9\xDC\xBB\xD6\xB8\xB4\xD4\xAD\xC0\xB4\xB5\xC4\xBC\xE4\xB8\xF4\xA1\xA3";
+constexpr std::string_view kOtherPageTitle =  // 任务大厅变成了别的页面
+    "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xB1\xE4\xB3\xC9\xC1\xCB\xB1\xF0\xB5\xC4\xD2\xB3\xC3\xE6";
+constexpr std::string_view kOtherPagePrefix =  // 任务大厅变成了“
+    "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xB1\xE4\xB3\xC9\xC1\xCB\xA1\xB0";
+constexpr std::string_view kOtherPageBody =  // ”页面，托管已放慢；可能需要在浏览器中处理。
+    "\xA1\xB1\xD2\xB3\xC3\xE6\xA3\xAC\xCD\xD0\xB9\xDC\xD2\xD1\xB7\xC5\xC2\xFD\xA3\xBB"
+    "\xBF\xC9\xC4\xDC\xD0\xE8\xD2\xAA\xD4\xDA\xE4\xAF\xC0\xC0\xC6\xF7\xD6\xD0\xB4\xA6\xC0\xED\xA1\xA3";
+constexpr std::string_view kHallBackTitle = "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xD2\xD1\xBB\xD6\xB8\xB4";  // 任务大厅已恢复
+constexpr std::string_view kHallBackBody =  // 任务大厅重新出现，托管恢复原来的间隔。
+    "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xD6\xD8\xD0\xC2\xB3\xF6\xCF\xD6\xA3\xAC"
+    "\xCD\xD0\xB9\xDC\xBB\xD6\xB8\xB4\xD4\xAD\xC0\xB4\xB5\xC4\xBC\xE4\xB8\xF4\xA1\xA3";
+
 // "5 分钟" from a minute on, "30 秒" below.
 Text duration_text(HostingClock::duration duration) {
   const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
@@ -49,6 +71,15 @@ NoticeText notice_text(const HostingNotice& notice) {
       return {.title = Text(kUnreachableTitle),
               .lines = {Text(kUnreachablePrefix) + duration_text(notice.outage) + Text(kRequestsFailed) +
                         notice.error_text}};
+    case HostingNoticeKind::kSlowDown:
+      return {.title = Text(kSlowDownTitle),
+              .lines = {Text(kSlowDownPrefix) + number_to_text(static_cast<double>(notice.status)) + Text(kSlowDownBody)}};
+    case HostingNoticeKind::kSlowDownOver:
+      return {.title = Text(kSlowDownOverTitle), .lines = {Text(kSlowDownOverBody)}};
+    case HostingNoticeKind::kOtherPage:
+      return {.title = Text(kOtherPageTitle),
+              .lines = {Text(kOtherPagePrefix) + notice.page_title + Text(kOtherPageBody)}};
+    case HostingNoticeKind::kHallBack: return {.title = Text(kHallBackTitle), .lines = {Text(kHallBackBody)}};
     case HostingNoticeKind::kServiceBack: break;
   }
   return {.title = Text(kBackTitle), .lines = {Text(kBackBody)}};

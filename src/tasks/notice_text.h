@@ -1,5 +1,6 @@
 // What the worker is told, on the desktop and on the phone alike: a task taken, the
-// session lost, the service unreachable and back. Code page 936 texts.
+// session lost, the service unreachable and back, asking to slow down and no longer, a page
+// in the hall's place and the hall's return. Code page 936 texts.
 //
 //   NoticeText n = notice_text(taken);   // n.title == "成功抢到任务", n.lines[0] == "任务id：17"
 #pragma once

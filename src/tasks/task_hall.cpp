@@ -20,7 +20,7 @@ std::vector<TaskRow> task_rows_from_page(std::string_view page) {
   return rows;
 }
 
-Async<Text> refresh_task_list(TaskWorkflow& flow) {
+Async<Answer> read_task_hall(TaskWorkflow& flow) {
   TaskWindow& window = flow.window;
   // Emptied before the fetch, so a failed fetch leaves no stale rows behind.
   window.delete_all_rows();
@@ -33,7 +33,11 @@ Async<Text> refresh_task_list(TaskWorkflow& flow) {
     window.set_cell(n, kPriceColumn, row.price);
     window.set_cell(n, kRewardColumn, row.reward);
   }
-  co_return hall.service_failed() ? hall.status_with_cause() : Text();
+  co_return hall;
 }
+
+Async<Text> refresh_task_list(TaskWorkflow& flow) { co_return hall_failure(co_await read_task_hall(flow)); }
+
+Text hall_failure(const Answer& hall) { return hall.service_failed() ? hall.status_with_cause() : Text(); }
 
 }  // namespace qtf

@@ -3,6 +3,7 @@
 //
 //   std::vector<TaskRow> rows = task_rows_from_page(page);   // rows[0].row_number == "1"
 //   Text failure = co_await refresh_task_list(flow);         // the list rebuilt from the service
+//   Answer hall = co_await read_task_hall(flow);             // the same, with the whole answer
 #pragma once
 
 #include <string_view>
@@ -29,8 +30,12 @@ std::vector<TaskRow> task_rows_from_page(std::string_view page);
 
 // Empties the list, fetches the task hall with the session, puts the page on the
 // clipboard and appends its rows. Unguarded: callers keep it from nesting. Returns the
-// hall request's status text, with its cause when libcurl gave one, when the service did
-// not answer (Answer::service_failed), else empty.
+// hall's answer.
+Async<Answer> read_task_hall(TaskWorkflow& flow);
+// read_task_hall, giving the hall request's status text, with its cause when libcurl gave
+// one, when the service did not answer (Answer::service_failed), else empty.
 Async<Text> refresh_task_list(TaskWorkflow& flow);
+// That text of a hall answer.
+Text hall_failure(const Answer& hall);
 
 }  // namespace qtf

@@ -1,8 +1,11 @@
 #include "tasks/task_workflow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tasks/grab_task.h"
@@ -49,6 +52,20 @@ long long timer_period_from_seconds(const Text& seconds_text) {
   if (!(milliseconds >= 1)) return 0;
   if (milliseconds >= kLongestTimerPeriod) return kLongestTimerPeriod;
   return static_cast<long long>(milliseconds);
+}
+
+// A wait in whole milliseconds for the timer, rounded up: it never fires before the time
+// the service asked for.
+long long timer_wait(HostingClock::duration wait) {
+  return std::clamp<long long>(std::chrono::ceil<std::chrono::milliseconds>(wait).count(), 1, kLongestTimerPeriod);
+}
+
+// The next tick comes after the pace's wait from now. While that is the period, as it is
+// without 随机间隔 and without a slow-down, the timer keeps its rhythm. A timer that 开始托管
+// did not set is left to whoever set it.
+void arm_next_tick(TaskWorkflow& flow) {
+  if (flow.hosting_stopped || flow.polite.period() <= HostingClock::duration::zero()) return;
+  flow.window.set_timer_period(timer_wait(flow.polite.pace.next_wait(flow.now())));
 }
 
 TakenTask taken_task(const TaskWindow& window, int row, const Text& status) {
@@ -99,9 +116,20 @@ void follow_session(TaskWorkflow& flow) {
   }
 }
 
+// While hosting runs, the status bar tells of a slow-down; stopped, of none.
+void follow_pace(TaskWorkflow& flow) {
+  HostingStatus& status = flow.status;
+  if (status.state == HostingState::kRunning || status.state == HostingState::kSessionLost) {
+    flow.polite.show(status, flow.now(), flow.wall_now());
+  } else {
+    status.slowed_down = false;
+  }
+}
+
 // A refresh or tick ended: the list, the status and the notices reach the worker at once.
 void end_update(TaskWorkflow& flow, const std::vector<HostingNotice>& notices) {
   follow_session(flow);
+  follow_pace(flow);
   flow.window.show_update(flow.status);
   for (const HostingNotice& notice : notices) flow.window.report_hosting_notice(notice);
 }
@@ -111,6 +139,7 @@ void end_update(TaskWorkflow& flow, const std::vector<HostingNotice>& notices) {
 void show_hosting_change(TaskWorkflow& flow) {
   if (flow.busy) {
     follow_session(flow);
+    follow_pace(flow);
     flow.window.show_status(flow.status);
   } else {
     end_update(flow, {});
@@ -137,7 +166,9 @@ void on_hosting_clicked(TaskWorkflow& flow) {
     return;
   }
   const long long period = timer_period_from_seconds(window.box_text(FilterBox::kPeriod));
-  window.set_timer_period(period);
+  flow.polite.start(std::chrono::milliseconds(period));
+  // A wait the service asked for outlasts the click.
+  window.set_timer_period(period > 0 ? timer_wait(flow.polite.pace.next_wait(flow.now())) : period);
   for (const auto& [key, box] : kFilterSettingKeys) window.save_filter_setting(key, trim(window.box_text(box)));
   flow.hosting_stopped = period <= 0;
   flow.status.period_ms = period;
@@ -158,12 +189,15 @@ void on_stop_hosting_clicked(TaskWorkflow& flow) {
 Async<> auto_grab_tick(TaskWorkflow& flow) {
   if (flow.busy) co_return;
   BusyScope busy(flow);
+  flow.polite.begin_tick();
   const HostingClock::time_point started = flow.now();
   std::vector<HostingNotice> notices;
-  const Text hall_failure = co_await refresh_task_list(flow);
-  note_hall_result(flow, hall_failure, notices);
+  const Answer hall = co_await read_task_hall(flow);
+  const Text hall_error = hall_failure(hall);
+  note_hall_result(flow, hall_error, notices);
 
   TaskWindow& window = flow.window;
+  flow.polite.hall_answered(hall, static_cast<std::size_t>(window.row_count()), flow.now(), flow.wall_now());
   const FilterReading reading = read_hosting_filter(window);
   // A bound that does not fit tries nothing: wrapped around, it would pass other tasks.
   const int count = reading.out_of_range ? 0 : window.row_count();
@@ -172,12 +206,18 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
         reading.out_of_range ? out_of_range_at_tick(*reading.out_of_range) : filter_text(reading.filter);
   }
   int tried = 0;
-  for (int row = 0; row < count && !flow.hosting_stopped; ++row) {
+  for (int row = 0; row < count && !flow.hosting_stopped && !flow.polite.tick_slowed(); ++row) {
     // Not a conditional expression: GCC 12 mishandles a co_await inside one.
     Text status = kNotMatching;
     if (row_passes_filter(window, row, reading.filter)) {
-      ++tried;
-      status = co_await grab_task(flow, trim(window.cell(row, kTaskIdColumn)));
+      const Text task_id = trim(window.cell(row, kTaskIdColumn));
+      if (std::optional<Text> resting = flow.polite.resting_status(task_id, flow.now(), flow.wall_now())) {
+        status = std::move(*resting);
+      } else {
+        ++tried;
+        status = co_await grab_task(flow, task_id);
+        status = flow.polite.grab_ended(task_id, std::move(status), flow.now(), flow.wall_now());
+      }
     }
     window.set_cell(row, kStatusColumn, status);
     if (find(status, kTaskTakenText) != -1) {
@@ -191,11 +231,15 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
       break;
     }
   }
-  if (!flow.hosting_stopped) co_await watch_session(flow, hall_failure.empty(), notices);
+  if (!flow.hosting_stopped && !flow.polite.tick_slowed()) {
+    co_await watch_session(flow, hall_error.empty(), notices);
+  }
+  for (HostingNotice& notice : flow.polite.take_notices()) notices.push_back(std::move(notice));
+  arm_next_tick(flow);
 
   HostingStatus& status = flow.status;
   ++status.ticks;
-  status.last_tick_at = std::time(nullptr);
+  status.last_tick_at = flow.wall_now();
   status.last_tick_ms = std::chrono::duration_cast<std::chrono::milliseconds>(flow.now() - started).count();
   status.rows_read = count;
   status.tasks_tried = tried;

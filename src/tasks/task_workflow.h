@@ -6,10 +6,12 @@
 //   tasks.start(auto_grab_tick(flow));
 #pragma once
 
+#include <ctime>
 #include <functional>
 
 #include "tasks/async.h"
 #include "tasks/hosting_health.h"
+#include "tasks/polite_host.h"
 #include "tasks/service_session.h"
 #include "tasks/task_window.h"
 #include "text/text_types.h"
@@ -27,24 +29,29 @@ struct TaskWorkflow {
   // check lets the grab go on, at the cost of a buyer-page request for every task tried.
   bool early_buyer_page = false;
 
-  // Hosting left alone: the rules, their clock and what the status bar shows.
+  // Hosting left alone: the rules, their clocks and what the status bar shows.
   SessionWatch session_watch;
   OutageWatch outage;
+  // The service's pace, a page in the hall's place, 随机间隔 and 冷却.
+  PoliteHost polite;
   HostingStatus status;
   std::function<HostingClock::time_point()> now = [] { return HostingClock::now(); };
+  std::function<std::time_t()> wall_now = [] { return std::time(nullptr); };
 };
 
 // The worker asks for the task list: login gate, then refresh_task_list.
 Async<> on_refresh_clicked(TaskWorkflow& flow);
 // The worker starts hosting: login gate, the bounds checked (one that does not fit 32 bits
 // is refused with a message naming its box: nothing saved, the timer left as it was),
-// timer period from the period box, the four filter values saved.
+// timer period from the period box, the four filter values saved, every rest ended. The
+// first tick waits the pace's wait: a period, unless the service asked for longer.
 void on_hosting_clicked(TaskWorkflow& flow);
 // The worker stops hosting (停止托管): the timer stops, and a tick in flight tries no
 // further task; a request already sent ends as it would. No login gate.
 void on_stop_hosting_clicked(TaskWorkflow& flow);
-// One beat of hosting: the list refreshed and every passing task tried, until one is taken;
-// an empty hall makes it ask, at most once a minute, whether the session still holds.
+// One beat of hosting: the list refreshed and every passing task tried, until one is taken
+// or the service asks to slow down; an empty hall makes it ask, at most once a minute,
+// whether the session still holds. The next tick comes after the pace's wait.
 Async<> auto_grab_tick(TaskWorkflow& flow);
 // The worker logged in again through the login window: the session holds.
 void on_logged_in(TaskWorkflow& flow);

@@ -59,21 +59,22 @@ TEST(SettingsDirectory, RealCheckRefusesFoldersNoOneCanWriteInto) {
   EXPECT_EQ(dir.read("cfg/qitongfang/pz.ini"), "[shaixuan]\r\nje1=10\r\n");
 }
 
-TEST(TakenRecordPath, StateFolderOrItsDefault) {
+TEST(StateFilePaths, StateFolderOrItsDefault) {
   struct Case {
     const char* name;
     UserEnvironment user;
-    std::string expected;
+    std::string folder;  // empty: no paths at all
   };
   const Case cases[] = {
-      {"XDG_STATE_HOME", {"/home/w", "", "/var/st"}, "/var/st/qitongfang/taken.log"},
-      {"default below the home", {"/home/w", "/cfg", ""}, "/home/w/.local/state/qitongfang/taken.log"},
-      {"relative XDG_STATE_HOME is ignored", {"/home/w", "", "st"}, "/home/w/.local/state/qitongfang/taken.log"},
+      {"XDG_STATE_HOME", {"/home/w", "", "/var/st"}, "/var/st/qitongfang"},
+      {"default below the home", {"/home/w", "/cfg", ""}, "/home/w/.local/state/qitongfang"},
+      {"relative XDG_STATE_HOME is ignored", {"/home/w", "", "st"}, "/home/w/.local/state/qitongfang"},
       {"no home anywhere", {"", "", ""}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(taken_record_path(c.user), c.expected);
+    EXPECT_EQ(taken_record_path(c.user), c.folder.empty() ? "" : c.folder + "/taken.log");
+    EXPECT_EQ(hall_title_path(c.user), c.folder.empty() ? "" : c.folder + "/hall_title");
   }
 }
 
