@@ -23,6 +23,9 @@ inline constexpr std::string_view kQuitWhileHosting =
     "\xCD\xD0\xB9\xDC\xBD\xF8\xD0\xD0\xD6\xD0\xA3\xAC\xC8\xB7\xB6\xA8\xCD\xCB\xB3\xF6\xA3\xBF";  // 托管进行中，确定退出？
 inline constexpr std::string_view kPushSettingsCaption = "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3";  // 推送设置
 inline constexpr std::string_view kEarlyBuyerPageCaption = "\xC7\xC0\xCF\xC8\xC7\xEB\xC7\xF3";  // 抢先请求
+inline constexpr std::string_view kRandomIntervalsCaption = "\xCB\xE6\xBB\xFA\xBC\xE4\xB8\xF4";  // 随机间隔
+inline constexpr std::string_view kRestMinutesLabel =
+    "\xC0\xE4\xC8\xB4\xA3\xA8\xB7\xD6\xD6\xD3\xA3\xA9";  // 冷却（分钟）
 inline constexpr std::string_view kTestGrabCaption = "\xB2\xE2\xCA\xD4\xC7\xC0\xB5\xA5";  // 测试抢单
 inline constexpr std::string_view kRowNumberTitle = "\xB1\xE0\xBA\xC5";  // 编号
 inline constexpr std::string_view kStatusTitle = "\xB7\xB5\xBB\xD8\xD7\xB4\xCC\xAC";  // 返回状态

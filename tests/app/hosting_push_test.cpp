@@ -113,6 +113,32 @@ TEST_F(HostingPushTest, AServiceThatStaysDownIsPushedAndSoIsItsReturn) {
   EXPECT_EQ(phone_.requests().size(), 2u);
 }
 
+TEST_F(HostingPushTest, AVerificationPageInTheHallsPlaceIsNamedInTheStatusBarAndPushedOnce) {
+  start_hosting();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("托管中（每 0.05 秒）")); }, 5000));
+  site_.change_scenario([](sim::Scenario& s) {
+    s.fault = sim::Fault::kStandIn;
+    s.fault_path = "/member/taskHall/";
+    s.stand_in = {.page = sim::StandInPage::kVerification};
+  });
+
+  ASSERT_TRUE(wait_for_pushes(1));
+  EXPECT_EQ(pushes().at(0).value("title").toString(), utf8("任务大厅变成了别的页面"));
+  EXPECT_TRUE(pushes().at(0).value("message").toString().contains(utf8("“安全验证”")))
+      << pushes().at(0).value("message").toString().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status_text().contains(utf8("任务大厅变成了“安全验证”页面，")); }, 5000))
+      << status_text().toStdString();
+  const int ticks = program_->workflow().status.ticks;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program_->workflow().status.ticks >= ticks + 3; }, 10000))
+      << "hosting goes on, slowed";
+  EXPECT_EQ(phone_.requests().size(), 1u) << "one push per page";
+
+  site_.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; });
+  ASSERT_TRUE(wait_for_pushes(2));
+  EXPECT_EQ(pushes().at(1).value("title").toString(), utf8("任务大厅已恢复"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !status_text().contains(utf8("任务大厅变成了")); }, 5000));
+}
+
 TEST_F(HostingPushTest, WithoutAppriseHostingStillTakesTheTaskAndSaysThePushWasNotSent) {
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", "/nonexistent");

@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <climits>
@@ -81,6 +82,9 @@ TEST_F(MainWindowTest, ControlsHaveTheirFormNamesPlacesSizesAndCaptions) {
       {"透明标签3", "分组框1", {339, 25, 93, 32}, "刷新频率（秒）："},
       {"编辑框6", "分组框1", {435, 30, 56, 24}, ""},
       {"early_buyer_page_box", "分组框1", {500, 28, 88, 24}, "抢先请求"},
+      {"random_intervals_box", "分组框1", {440, 0, 84, 20}, "随机间隔"},
+      {"rest_minutes_label", "分组框1", {532, 0, 84, 20}, "冷却（分钟）"},
+      {"rest_minutes_box", "分组框1", {616, 0, 88, 20}, nullptr},
       {"按钮4", "分组框1", {592, 24, 112, 32}, "开始托管"},
       {"超级列表框1", "MainWindow", {8, 144, 712, 504}, nullptr},
       {"按钮2", "MainWindow", {24, 216, 176, 40}, "测试抢单"},
@@ -395,6 +399,38 @@ TEST_F(MainWindowTest, EarlyBuyerPageSwitchIsSavedWhenItChanges) {
   start();
   EXPECT_TRUE(control<QCheckBox>("early_buyer_page_box")->isChecked());
   EXPECT_TRUE(program_->workflow().early_buyer_page);
+}
+
+// 随机间隔 and 冷却 are off unless the settings file says otherwise, reach hosting and are
+// saved each time they change, beside 抢先请求.
+TEST_F(MainWindowTest, PaceSettingsLoadFromTheFileAndAreSavedWhenTheyChange) {
+  const std::string filters = "[shaixuan]\r\nje1=10\r\nje2=20\r\nyj=3\r\npl=1\r\n";
+  dir_.write("pz.ini", filters);
+  start();
+  QCheckBox& random = *control<QCheckBox>("random_intervals_box");
+  QSpinBox& rest = *control<QSpinBox>("rest_minutes_box");
+  EXPECT_FALSE(random.isChecked());
+  EXPECT_EQ(rest.value(), 0);
+  EXPECT_FALSE(program_->workflow().polite.random_intervals());
+  EXPECT_EQ(dir_.read("pz.ini"), filters) << "nothing is written at start";
+
+  random.click();
+  rest.setFocus();
+  QTest::keyClick(&rest, Qt::Key_Up);
+  EXPECT_TRUE(program_->workflow().polite.random_intervals());
+  EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nsuiji=1\r\nlengque=1\r\n");
+  random.click();
+  rest.setValue(0);
+  EXPECT_FALSE(program_->workflow().polite.random_intervals());
+  EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nsuiji=0\r\nlengque=0\r\n");
+
+  program_.reset();
+  dir_.write("pz.ini", filters + "[jiasu]\r\nsuiji=1\r\nlengque=30\r\n");
+  start();
+  EXPECT_TRUE(control<QCheckBox>("random_intervals_box")->isChecked());
+  EXPECT_EQ(control<QSpinBox>("rest_minutes_box")->value(), 30);
+  EXPECT_TRUE(program_->workflow().polite.random_intervals());
+  EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nsuiji=1\r\nlengque=30\r\n") << "loading saves nothing";
 }
 
 TEST_F(MainWindowTest, FilterBoxesFilledFromSettingsAtStart) {

@@ -1,6 +1,10 @@
 #include "app/shell/program.h"
 
+#include <chrono>
+
 #include "settings/early_request_setting.h"
+#include "settings/hall_title_file.h"
+#include "settings/pace_settings.h"
 #include "login_pipe/login_window_program.h"
 #include "settings/push_settings.h"
 #include "settings/settings_file.h"
@@ -10,7 +14,8 @@
 
 namespace qtf {
 
-Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path)
+Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path,
+                 std::string hall_title_path)
     : settings_path_(settings_file_path(settings_directory)),
       session_(requests_.requests(), std::move(site_address)),
       login_process_(QString::fromStdString(login_window_program(program_directory(), QTF_LOGIN_WINDOW_DIRECTORY))),
@@ -35,6 +40,23 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
     workflow_.early_buyer_page = on;
     save_early_buyer_page(settings_path_, on);
   });
+  workflow_.polite.set_random_intervals(read_random_intervals(settings_path_));
+  window_.random_intervals_box->setChecked(workflow_.polite.random_intervals());
+  QObject::connect(window_.random_intervals_box, &QCheckBox::toggled, &window_, [this](bool on) {
+    workflow_.polite.set_random_intervals(on);
+    save_random_intervals(settings_path_, on);
+  });
+  const int rest_minutes = read_rest_minutes(settings_path_);
+  workflow_.polite.rest.set_length(std::chrono::minutes(rest_minutes));
+  window_.rest_minutes_box->setValue(rest_minutes);
+  QObject::connect(window_.rest_minutes_box, &QSpinBox::valueChanged, &window_, [this](int minutes) {
+    workflow_.polite.rest.set_length(std::chrono::minutes(minutes));
+    save_rest_minutes(settings_path_, minutes);
+  });
+  workflow_.polite.hall_title = read_hall_title(hall_title_path);
+  workflow_.polite.hall_title_learnt = [path = std::move(hall_title_path)](const Text& title) {
+    save_hall_title(path, title);
+  };
   QObject::connect(&push_, &ApprisePush::finished, &window_, [this](const PushOutcomes& outcomes) {
     window_.push_status_label->show_text(shown_text(push_outcomes_text(outcomes, "\xA3\xBB")));  // ；
   });

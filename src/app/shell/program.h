@@ -22,8 +22,10 @@ namespace qtf {
 class Program {
  public:
   // settings_directory holds pz.ini; site_address as site_address_from gives it;
-  // taken_record_path, when given, gets a line for every task hosting takes.
-  Program(const std::string& settings_directory, Text site_address, std::string taken_record_path = {});
+  // taken_record_path, when given, gets a line for every task hosting takes;
+  // hall_title_path, when given, keeps the hall's title across runs.
+  Program(const std::string& settings_directory, Text site_address, std::string taken_record_path = {},
+          std::string hall_title_path = {});
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 

@@ -6,7 +6,11 @@
 
 namespace qtf {
 
-HostingTimer::HostingTimer(QObject* parent) : QTimer(parent) { setObjectName(QStringLiteral("时钟1")); }
+HostingTimer::HostingTimer(QObject* parent) : QTimer(parent) {
+  setObjectName(QStringLiteral("时钟1"));
+  // A coarse timer may fire a twentieth early: before the time a service asked to wait.
+  setTimerType(Qt::PreciseTimer);
+}
 
 void HostingTimer::set_period(long long milliseconds) {
   milliseconds = std::clamp<long long>(milliseconds, 0, kLongestTimerPeriod);

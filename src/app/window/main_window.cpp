@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QShortcut>
+#include <initializer_list>
 #include <limits>
 
 #include "widgets/program_icon.h"
@@ -12,6 +13,7 @@
 #include "widgets/window_frame.h"
 #include "tasks/task_window.h"
 #include "tasks/hosting_health.h"
+#include "settings/pace_settings.h"
 
 namespace qtf {
 namespace {
@@ -108,6 +110,16 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
   early_buyer_page_box =
       place(new QCheckBox(shown_text(kEarlyBuyerPageCaption), hosting_group), "early_buyer_page_box", 500, 28, 88, 24);
   hosting_button = make_button(hosting_group, "按钮4", kStartHostingCaption, 592, 24, 112, 32);
+  // On the group's top line, right of its title, where the first line of boxes leaves no
+  // room; filled so that the frame does not run through them.
+  random_intervals_box = place(new QCheckBox(shown_text(kRandomIntervalsCaption), hosting_group),
+                               "random_intervals_box", 440, 0, 84, 20);
+  rest_minutes_label = make_label(hosting_group, "rest_minutes_label", kRestMinutesLabel, 532, 0, 84, 20);
+  rest_minutes_box = place(new QSpinBox(hosting_group), "rest_minutes_box", 616, 0, 88, 20);
+  rest_minutes_box->setRange(0, kLongestRestMinutes);
+  for (QWidget* on_frame : std::initializer_list<QWidget*>{random_intervals_box, rest_minutes_label}) {
+    on_frame->setAutoFillBackground(true);
+  }
   task_list = make_task_list(this);
   test_grab_button = make_button(this, "按钮2", kTestGrabCaption, 24, 216, 176, 40);
   test_grab_button->hide();

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QWidget>
@@ -45,6 +46,9 @@ class MainWindow : public QWidget {
   QLabel* period_label;             // 透明标签3
   TypedDigitsEdit* period_box;      // 编辑框6: refresh period in seconds
   QCheckBox* early_buyer_page_box;  // 抢先请求: the buyer page asked beside the check
+  QCheckBox* random_intervals_box;  // 随机间隔: waits drawn from half to one and a half periods
+  QLabel* rest_minutes_label;       // 冷却（分钟）
+  QSpinBox* rest_minutes_box;       // minutes a task refused for a lasting reason rests; 0: off
   QPushButton* hosting_button;      // 按钮4: starts hosting
   QTableWidget* task_list;          // 超级列表框1
   QPushButton* test_grab_button;    // 按钮2: hidden, bound to nothing

@@ -129,8 +129,11 @@ void WidgetTaskWindow::report_task_taken(const TakenTask& task) {
 }
 
 void WidgetTaskWindow::report_hosting_notice(const HostingNotice& notice) {
-  // Hosting cannot go on by itself until the worker acts; its return is only news.
-  const bool needs_worker = notice.kind != HostingNoticeKind::kServiceBack;
+  // Hosting cannot go on by itself until the worker acts (a page in the hall's place is
+  // mostly a verification only the worker can pass); a slow-down and every return are news.
+  const bool needs_worker = notice.kind == HostingNoticeKind::kSessionLost ||
+                            notice.kind == HostingNoticeKind::kServiceUnreachable ||
+                            notice.kind == HostingNoticeKind::kOtherPage;
   tell_worker(notice_text(notice), needs_worker ? NoticeUrgency::kCritical : NoticeUrgency::kNormal);
 }
 
