@@ -3,13 +3,14 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <memory>
 #include <new>
 #include <optional>
 
 #include "net/content_decoding.h"
+#include "net/http_exchange_options.h"
+#include "net/http_failure_text.h"
 #include "net/http_header_block.h"
 #include "net/transfer_pace.h"
 
@@ -18,19 +19,6 @@ namespace qtf {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Headers curl would add by itself; an empty value keeps them off the wire.
-constexpr std::string_view kSuppressedCurlHeaders[] = {"Accept", "Expect", "Content-Type"};
-constexpr const char* kSuppressedProxyHeader = "Proxy-Connection:";
-
-// Below the shortest keep-alive time-out that servers commonly use (5 s), so a kept
-// connection is not taken just as its server closes it; a refresh every few seconds
-// still finds it open.
-constexpr long kMaxIdleSecondsOfReusedConnection = 4;
-
-// curl reads the socket once per readiness event; a buffer larger than a task hall page
-// takes a whole answer in one read instead of one event loop turn per 16 KB.
-constexpr long kReadBufferBytes = 256 * 1024;
 
 struct EasyCleanup {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -141,87 +129,18 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploa
   return 0;
 }
 
-// The header list as sent: the lines, then empty values for what curl would add itself.
-curl_slist* build_header_list(const std::vector<Text>& lines) {
-  curl_slist* list = nullptr;
-  auto add = [&list](const char* line) {
-    curl_slist* longer = curl_slist_append(list, line);
-    if (longer == nullptr) {
-      curl_slist_free_all(list);
-      list = nullptr;
-      return false;
-    }
-    list = longer;
-    return true;
-  };
-  for (const Text& line : lines) {
-    if (!add(line.c_str())) return nullptr;
-  }
-  for (std::string_view name : kSuppressedCurlHeaders) {
-    bool present = false;
-    for (const Text& line : lines) present = present || header_is(line, name);
-    if (!present && !add((std::string(name) + ":").c_str())) return nullptr;
-  }
-  return list;
-}
-
 template <typename T>
 bool set(CURL* easy, CURLoption option, T value) {
   return curl_easy_setopt(easy, option, value) == CURLE_OK;
 }
 
-// Options of the transfer; the stage whose option curl refused, if any.
-std::optional<SetupStage> configure(CURL* easy, const HttpExchange& exchange, curl_slist* headers,
-                                    curl_slist* proxy_headers, TransferState& state) {
-  // Keeping connections and the CA bundle only saves time: a curl that refuses it still sends.
-  set(easy, CURLOPT_MAXAGE_CONN, kMaxIdleSecondsOfReusedConnection);
-  set(easy, CURLOPT_BUFFERSIZE, kReadBufferBytes);
-  set(easy, CURLOPT_CA_CACHE_TIMEOUT, -1L);
-  if (!set(easy, CURLOPT_URL, exchange.url.c_str()) || !set(easy, CURLOPT_PROTOCOLS_STR, "http,https") ||
-      !set(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) ||
-      !set(easy, CURLOPT_FOLLOWLOCATION, 0L) || !set(easy, CURLOPT_NOSIGNAL, 1L) ||
-      !set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) ||
-      !set(easy, CURLOPT_PROXY, exchange.proxy.c_str()) ||
-      !set(easy, CURLOPT_SSL_VERIFYPEER, 1L) || !set(easy, CURLOPT_SSL_VERIFYHOST, 2L)) {
-    return SetupStage::kSession;
-  }
-  const bool head = exchange.method == HttpMethod::kHead;
-  if (!set(easy, CURLOPT_NOBODY, head ? 1L : 0L)) return SetupStage::kRequest;
-  if (exchange.send_body) {
-    if (!set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.body.size())) ||
-        !set(easy, CURLOPT_POSTFIELDS, exchange.body.empty() ? "" : exchange.body.data())) {
-      return SetupStage::kRequest;
-    }
-  }
-  if (exchange.method != (exchange.send_body ? HttpMethod::kPost : HttpMethod::kGet) && !head) {
-    if (!set(easy, CURLOPT_CUSTOMREQUEST, method_name(exchange.method).data())) return SetupStage::kRequest;
-  }
-  if (!set(easy, CURLOPT_CONNECTTIMEOUT_MS, exchange.timeout_ms)) return SetupStage::kTimeouts;
-  if (!exchange.user.empty() && !exchange.password.empty()) {
-    if (!set(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) ||
-        !set(easy, CURLOPT_USERNAME, exchange.user.c_str()) ||
-        !set(easy, CURLOPT_PASSWORD, exchange.password.c_str())) {
-      return SetupStage::kCredentials;
-    }
-  }
-  if (!exchange.proxy_user.empty() && !exchange.proxy_password.empty()) {
-    if (!set(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)) ||
-        !set(easy, CURLOPT_PROXYUSERNAME, exchange.proxy_user.c_str()) ||
-        !set(easy, CURLOPT_PROXYPASSWORD, exchange.proxy_password.c_str())) {
-      return SetupStage::kCredentials;
-    }
-  }
-  if (!set(easy, CURLOPT_HTTPHEADER, headers) || !set(easy, CURLOPT_PROXYHEADER, proxy_headers)) {
-    return SetupStage::kHeaders;
-  }
-  if (!set(easy, CURLOPT_PREREQFUNCTION, on_request_start) || !set(easy, CURLOPT_PREREQDATA, &state) ||
-      !set(easy, CURLOPT_HEADERFUNCTION, on_header_line) || !set(easy, CURLOPT_HEADERDATA, &state) ||
-      !set(easy, CURLOPT_WRITEFUNCTION, on_body_bytes) || !set(easy, CURLOPT_WRITEDATA, &state) ||
-      !set(easy, CURLOPT_XFERINFOFUNCTION, on_progress) || !set(easy, CURLOPT_XFERINFODATA, &state) ||
-      !set(easy, CURLOPT_NOPROGRESS, 0L)) {
-    return SetupStage::kRequest;
-  }
-  return std::nullopt;
+// The callbacks that fill in the transfer's state; false when curl refused one.
+bool set_callbacks(CURL* easy, TransferState& state) {
+  return set(easy, CURLOPT_PREREQFUNCTION, on_request_start) && set(easy, CURLOPT_PREREQDATA, &state) &&
+         set(easy, CURLOPT_HEADERFUNCTION, on_header_line) && set(easy, CURLOPT_HEADERDATA, &state) &&
+         set(easy, CURLOPT_WRITEFUNCTION, on_body_bytes) && set(easy, CURLOPT_WRITEDATA, &state) &&
+         set(easy, CURLOPT_XFERINFOFUNCTION, on_progress) && set(easy, CURLOPT_XFERINFODATA, &state) &&
+         set(easy, CURLOPT_NOPROGRESS, 0L);
 }
 
 ExchangeOutcome outcome_of(CURLcode code, bool stalled, const TransferState& state) {
@@ -237,44 +156,6 @@ ExchangeOutcome outcome_of(CURLcode code, bool stalled, const TransferState& sta
   if (state.body_corrupt || (whole && !state.decoder->finished())) return ExchangeOutcome::kBodyCorrupt;
   if (stalled || code != CURLE_OK) return ExchangeOutcome::kBodyBroken;
   return ExchangeOutcome::kComplete;
-}
-
-// libcurl's reason for an exchange that failed, in the worker's words (code page 936);
-// curl's own English text where there are none. given_up: the loop ended a stalled or
-// overdue transfer. os_errno: the system's error behind a failed connection.
-Text failure_cause_of(CURLcode code, bool given_up, long os_errno) {
-  if (given_up) return "\xB3\xAC\xCA\xB1";  // 超时
-  switch (code) {
-    case CURLE_OK: return Text();
-    case CURLE_COULDNT_CONNECT:
-      if (os_errno == ECONNREFUSED) return "\xC1\xAC\xBD\xD3\xB1\xBB\xBE\xDC\xBE\xF8";  // 连接被拒绝
-      if (os_errno == ENETUNREACH || os_errno == EHOSTUNREACH) {
-        return "\xCD\xF8\xC2\xE7\xB2\xBB\xBF\xC9\xB4\xEF";  // 网络不可达
-      }
-      return "\xCE\xDE\xB7\xA8\xC1\xAC\xBD\xD3";  // 无法连接
-    case CURLE_OPERATION_TIMEDOUT: return "\xB3\xAC\xCA\xB1";  // 超时
-    case CURLE_COULDNT_RESOLVE_HOST:
-      return "\xCE\xDE\xB7\xA8\xBD\xE2\xCE\xF6\xD6\xF7\xBB\xFA\xC3\xFB";  // 无法解析主机名
-    case CURLE_COULDNT_RESOLVE_PROXY: return "\xCE\xDE\xB7\xA8\xBD\xE2\xCE\xF6\xB4\xFA\xC0\xED";  // 无法解析代理
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE: return "\xD6\xA4\xCA\xE9\xCE\xDE\xD0\xA7";  // 证书无效
-    case CURLE_SSL_CONNECT_ERROR: return "\xB0\xB2\xC8\xAB\xC1\xAC\xBD\xD3\xCA\xA7\xB0\xDC";  // 安全连接失败
-    case CURLE_GOT_NOTHING:
-      return "\xB7\xFE\xCE\xF1\xC6\xF7\xCE\xB4\xB7\xB5\xBB\xD8\xCA\xFD\xBE\xDD";  // 服务器未返回数据
-    case CURLE_WEIRD_SERVER_REPLY:
-      return "\xB7\xFE\xCE\xF1\xC6\xF7\xD3\xA6\xB4\xF0\xCE\xDE\xB7\xA8\xCA\xB6\xB1\xF0";  // 服务器应答无法识别
-    case CURLE_RECV_ERROR:
-      if (os_errno == ECONNRESET) return "\xC1\xAC\xBD\xD3\xB1\xBB\xD6\xD8\xD6\xC3";  // 连接被重置
-      return "\xBD\xD3\xCA\xD5\xCA\xA7\xB0\xDC";  // 接收失败
-    case CURLE_SEND_ERROR: return "\xB7\xA2\xCB\xCD\xCA\xA7\xB0\xDC";  // 发送失败
-    case CURLE_PARTIAL_FILE: return "\xCA\xFD\xBE\xDD\xB2\xBB\xCD\xEA\xD5\xFB";  // 数据不完整
-    case CURLE_URL_MALFORMAT: return "\xB5\xD8\xD6\xB7\xCE\xDE\xD0\xA7";  // 地址无效
-    case CURLE_UNSUPPORTED_PROTOCOL: return "\xB2\xBB\xD6\xA7\xB3\xD6\xB5\xC4\xD0\xAD\xD2\xE9";  // 不支持的协议
-    case CURLE_OUT_OF_MEMORY: return "\xC4\xDA\xB4\xE6\xB2\xBB\xD7\xE3";  // 内存不足
-    case CURLE_BAD_CONTENT_ENCODING: return "\xCA\xFD\xBE\xDD\xBD\xE2\xD1\xB9\xCA\xA7\xB0\xDC";  // 数据解压失败
-    default: break;
-  }
-  return curl_easy_strerror(code);
 }
 
 // The exchange as the loop drives it: its handle, what the callbacks fill in, and the
@@ -293,10 +174,14 @@ class ExchangeTransfer final : public LoopTransfer {
   // Nothing when the exchange may start, else the stage curl refused.
   std::optional<SetupStage> set_up(const HttpExchange& exchange) {
     if (!easy_) return SetupStage::kRequest;
-    headers_.reset(build_header_list(exchange.header_lines));
-    proxy_headers_.reset(curl_slist_append(nullptr, kSuppressedProxyHeader));
+    headers_.reset(exchange_header_list(exchange.header_lines));
+    proxy_headers_.reset(exchange_proxy_header_list());
     if (!headers_ || !proxy_headers_) return SetupStage::kHeaders;
-    return configure(easy_.get(), exchange, headers_.get(), proxy_headers_.get(), state_);
+    if (auto refused = set_exchange_options(easy_.get(), exchange, headers_.get(), proxy_headers_.get())) {
+      return refused;
+    }
+    if (!set_callbacks(easy_.get(), state_)) return SetupStage::kRequest;
+    return std::nullopt;
   }
 
   // Ends the exchange before it started.
