@@ -3,7 +3,7 @@
 //
 //   PollRequestLoop loop;
 //   std::optional<Text> page;
-//   start_http_request(loop.requests(), params, [&page](Text p) { page = std::move(p); });
+//   start_http_request(loop.requests(), params, [&page](HttpResponse r) { page = std::move(r.page); });
 //   loop.run_until([&page] { return page.has_value(); }, 30s);
 #pragma once
 

@@ -60,7 +60,7 @@ void BM_KeyPressDuringASlowRequest(benchmark::State& state) {
     HttpRequestParams params;
     params.url = site.site_address() + "/member/taskHall/";
     bool answered = false;
-    start_http_request(requests.requests(), params, [&](Text) {
+    start_http_request(requests.requests(), params, [&](HttpResponse) {
       answered = true;
       wait.quit();
     });

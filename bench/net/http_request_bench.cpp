@@ -40,8 +40,9 @@ void BM_HttpRequest(benchmark::State& state) {
   const std::string url = page_url(state.range(0) == 1);
   qtf::Text status;
   for (auto _ : state) {
-    qtf::Text page = qtf::http_request({.url = url, .status_text = &status});
-    benchmark::DoNotOptimize(page);
+    qtf::HttpResponse response = qtf::http_request({.url = url});
+    benchmark::DoNotOptimize(response);
+    status = std::move(response.status_text);
   }
   if (status != "200 OK") state.SkipWithError("no page");
   simulator().clear_requests();
@@ -55,7 +56,7 @@ void BM_HttpRequestNewConnection(benchmark::State& state) {
   const std::string url = page_url(false);
   qtf::Text status;
   for (auto _ : state) {
-    std::thread([&] { benchmark::DoNotOptimize(qtf::http_request({.url = url, .status_text = &status})); }).join();
+    std::thread([&] { status = qtf::http_request({.url = url}).status_text; }).join();
   }
   if (status != "200 OK") state.SkipWithError("no page");
   simulator().clear_requests();
@@ -66,7 +67,7 @@ BENCHMARK(BM_HttpRequestNewConnection)->Unit(benchmark::kMicrosecond)->UseRealTi
 void BM_HttpRequestKeptConnection(benchmark::State& state) {
   const std::string url = page_url(false);
   qtf::Text status;
-  for (auto _ : state) benchmark::DoNotOptimize(qtf::http_request({.url = url, .status_text = &status}));
+  for (auto _ : state) status = qtf::http_request({.url = url}).status_text;
   if (status != "200 OK") state.SkipWithError("no page");
   simulator().clear_requests();
 }

@@ -9,6 +9,7 @@
 
 #include "net/cookie_text.h"
 #include "net/http_exchange.h"
+#include "net/http_failure_text.h"
 #include "net/http_header_block.h"
 #include "net/http_response_scan.h"
 #include "net/http_url.h"
@@ -26,32 +27,6 @@ constexpr int kMaxRedirects = 10;
 constexpr long kDefaultTimeoutMs = 30000;
 // However the answer flows, a request ends after this many time-outs.
 constexpr int kTimeoutsPerRequest = 10;
-
-// The numbered error texts, code page 936.
-constexpr std::string_view kUrlFailed = "701 \xBD\xE2\xCE\xF6URL\xB5\xD8\xD6\xB7\xCA\xA7\xB0\xDC!";
-constexpr std::string_view kSessionFailed = "702 \xB4\xB4\xBD\xA8WinHttp\xBB\xE1\xBB\xB0\xCA\xA7\xB0\xDC!";
-constexpr std::string_view kRequestFailed = "704 \xB4\xB4\xBD\xA8WinHttp\xC7\xEB\xC7\xF3\xCA\xA7\xB0\xDC!";
-constexpr std::string_view kTimeoutsFailed = "705 \xC9\xE8\xD6\xC3\xB3\xAC\xCA\xB1\xCA\xB1\xBC\xE4\xCA\xA7\xB0\xDC!";
-constexpr std::string_view kCredentialsFailed = "707 \xC9\xE8\xD6\xC3\xB4\xFA\xC0\xED\xC6\xBE\xD6\xA4\xCA\xA7\xB0\xDC!";
-constexpr std::string_view kHeadersFailed = "710 \xC9\xE8\xD6\xC3\xD0\xAD\xD2\xE9\xCD\xB7\xCA\xA7\xB0\xDC!";
-constexpr std::string_view kSendFailed = "711 \xB7\xA2\xCB\xCD\xC7\xEB\xC7\xF3\xCA\xA7\xB0\xDC!";
-constexpr std::string_view kNoResponse = "712 \xB7\xFE\xCE\xF1\xC6\xF7\xCE\xB4\xCF\xEC\xD3\xA6!";
-constexpr std::string_view kReadFailed = "713 \xB6\xC1\xC8\xA1\xCA\xFD\xBE\xDD\xCA\xA7\xB0\xDC!";
-
-void set_out(Text* out, std::string_view value) {
-  if (out != nullptr) *out = Text(value);
-}
-
-std::string_view setup_error_text(SetupStage stage) {
-  switch (stage) {
-    case SetupStage::kSession: return kSessionFailed;
-    case SetupStage::kTimeouts: return kTimeoutsFailed;
-    case SetupStage::kCredentials: return kCredentialsFailed;
-    case SetupStage::kHeaders: return kHeadersFailed;
-    case SetupStage::kRequest: break;
-  }
-  return kRequestFailed;
-}
 
 long timeout_ms_of(int seconds) {
   return seconds > 0 ? static_cast<long>(seconds * 1000.0) : kDefaultTimeoutMs;
@@ -107,7 +82,7 @@ Text mergeable_cookies(const ByteSet& header_block) {
 struct RequestRun {
   RequestLoop& loop;
   HttpRequestParams params;
-  std::function<void(Text)> done;
+  std::function<void(HttpResponse)> done;
   HttpUrl original;
   HttpUrl url;
   std::vector<Text> lines;
@@ -118,65 +93,58 @@ struct RequestRun {
 
 void send_hop(const std::shared_ptr<RequestRun>& run);
 
-void end_with(RequestRun& run, Text page) {
+void end_with(RequestRun& run, HttpResponse response) {
   // Moved out: done runs once, and lets go of what it holds as soon as it has run.
-  const std::function<void(Text)> done = std::move(run.done);
-  done(std::move(page));
+  const std::function<void(HttpResponse)> done = std::move(run.done);
+  done(std::move(response));
 }
 
+// No answer to hand out: the error text, its cause, and the cookie text as it was given.
 void end_with_error(RequestRun& run, std::string_view error_text, std::string_view cause = {}) {
-  set_out(run.params.status_text, error_text);
-  set_out(run.params.failure_cause, cause);
-  end_with(run, {});
+  HttpResponse response;
+  response.status_text = Text(error_text);
+  response.failure_cause = Text(cause);
+  if (run.params.cookie_text) response.cookie_text = std::move(*run.params.cookie_text);
+  end_with(run, std::move(response));
 }
 
 // The final answer handed out: headers, cookies merged, body decoded.
 void deliver(RequestRun& run, ExchangeResult& answer) {
-  const HttpRequestParams& params = run.params;
+  HttpRequestParams& params = run.params;
   // A body cut short comes with complete headers: their status line stands in for the read
   // error at once, and the caller gets the bytes read so far.
-  const ResponseHeaderScan scan =
-      scan_response_headers(header_text_of(answer.header_block),
-                            params.response_cookies != nullptr ? *params.response_cookies : Text());
-  set_out(params.response_headers, scan.headers);
-  set_out(params.status_text, scan.status_text);
-  set_out(params.failure_cause, {});
-  if (scan.location) set_out(params.location, *scan.location);
-  Text response_cookies = scan.cookies;
-  // Another host may not choose this site's cookies (a session id fixed through a
-  // redirect); the scheme and port do not matter, as they do not to a browser's cookies.
-  if (params.cookie_text != nullptr && same_host(run.url, run.original)) {
-    Text mergeable = without_control_pairs(response_cookies);
-    set_out(params.merged_cookies, mergeable);
-    merge_cookies(*params.cookie_text, mergeable);
-    response_cookies = remove_spaces(response_cookies);
+  ResponseHeaderScan scan = scan_response_headers(header_text_of(answer.header_block), "");
+  HttpResponse response;
+  response.status_code = answer.status_code;
+  response.status_text = std::move(scan.status_text);
+  response.headers = std::move(scan.headers);
+  response.location = std::move(scan.location);
+  response.retry_after = std::move(scan.retry_after);
+  response.cookies = std::move(scan.cookies);
+  if (params.cookie_text) {
+    response.cookie_text = std::move(*params.cookie_text);
+    // Another host may not choose this site's cookies (a session id fixed through a
+    // redirect); the scheme and port do not matter, as they do not to a browser's cookies.
+    if (same_host(run.url, run.original)) {
+      response.merged_cookies = without_control_pairs(response.cookies);
+      Text newer = response.merged_cookies;
+      merge_cookies(response.cookie_text, newer);
+      response.cookies = remove_spaces(response.cookies);
+    }
   }
-  set_out(params.response_cookies, response_cookies);
 
   // The body as text ends before its first zero byte; a view spares copying a large page.
   const std::string_view body_text = std::string_view(answer.body).substr(0, answer.body.find('\0'));
   RegexMatcher matcher;
-  Text page = detect_page_charset(body_text, answer.body, matcher);
-  if (params.body_bytes != nullptr) *params.body_bytes = std::move(answer.body);
-  end_with(run, std::move(page));
+  response.page = detect_page_charset(body_text, answer.body, matcher);
+  response.body = std::move(answer.body);
+  end_with(run, std::move(response));
 }
 
 // One hop's answer: the request fails, goes on to the redirect's target, or ends.
 void on_answer(const std::shared_ptr<RequestRun>& run, ExchangeResult answer) {
-  const bool first_hop = run->hop == 0;
-  switch (answer.outcome) {
-    case ExchangeOutcome::kSetupFailed: return end_with_error(*run, setup_error_text(answer.setup_stage));
-    case ExchangeOutcome::kBadUrl:
-      return end_with_error(*run, first_hop ? kUrlFailed : kNoResponse, answer.failure_cause);
-    case ExchangeOutcome::kNotSent:
-      // A later hop failing is, to the caller, the first answer failing to come.
-      return end_with_error(*run, first_hop ? kSendFailed : kNoResponse, answer.failure_cause);
-    case ExchangeOutcome::kNoHeaders: return end_with_error(*run, kNoResponse, answer.failure_cause);
-    // Nothing of an answer too large to hold or to decode: a part of it would pass for a page.
-    case ExchangeOutcome::kBodyTooLarge:
-    case ExchangeOutcome::kBodyCorrupt: return end_with_error(*run, kReadFailed, answer.failure_cause);
-    case ExchangeOutcome::kBodyBroken:
-    case ExchangeOutcome::kComplete: break;
+  if (const std::string_view error_text = error_text_of(answer, run->hop == 0); !error_text.empty()) {
+    return end_with_error(*run, error_text, answer.failure_cause);
   }
   if (run->params.no_redirect || !is_followed_redirect(answer.status_code) || answer.redirect_url.empty()) {
     return deliver(*run, answer);
@@ -184,7 +152,7 @@ void on_answer(const std::shared_ptr<RequestRun>& run, ExchangeResult answer) {
 
   const std::optional<HttpUrl> next = split_http_url(answer.redirect_url);
   if (!next || run->hop == kMaxRedirects) return end_with_error(*run, kNoResponse);
-  if (run->params.cookie_text != nullptr && same_origin(run->url, run->original)) {
+  if (run->params.cookie_text && same_origin(run->url, run->original)) {
     Text set_here = mergeable_cookies(answer.header_block);
     merge_cookies(run->carried_cookies, set_here);
   }
@@ -209,7 +177,7 @@ void send_hop(const std::shared_ptr<RequestRun>& run) {
 
 }  // namespace
 
-void start_http_request(RequestLoop& loop, HttpRequestParams params, std::function<void(Text page)> done) {
+void start_http_request(RequestLoop& loop, HttpRequestParams params, std::function<void(HttpResponse)> done) {
   auto run = std::make_shared<RequestRun>(RequestRun{.loop = loop, .params = std::move(params), .done = std::move(done)});
   // Failures before anything is sent end from the loop's top too, never inside this call.
   const auto fail = [&loop, &run](std::string_view error_text) {
@@ -217,8 +185,9 @@ void start_http_request(RequestLoop& loop, HttpRequestParams params, std::functi
   };
   const std::optional<HttpUrl> original = split_http_url(run->params.url);
   if (!original) return fail(kUrlFailed);
+  const Text* cookie_text = run->params.cookie_text ? &*run->params.cookie_text : nullptr;
   std::optional<std::vector<Text>> lines =
-      request_header_lines(build_header_block(run->params.request_headers, run->params.cookie_text));
+      request_header_lines(build_header_block(run->params.request_headers, cookie_text));
   if (!lines) return fail(kHeadersFailed);
   run->original = *original;
   run->url = *original;

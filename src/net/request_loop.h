@@ -5,7 +5,7 @@
 //   class MyPort : public EventPort { ... };   // QSocketNotifier and QTimer, poll(2), ...
 //   MyPort port;
 //   RequestLoop loop(port);
-//   start_http_request(loop, params, [](Text page) { ... });   // http_request.h
+//   start_http_request(loop, params, [](HttpResponse r) { ... });   // http_request.h
 //   // the port calls loop.socket_ready(socket, events) and loop.timer_fired()
 //
 // When a transfer's end runs (the loop's contract):

@@ -11,11 +11,7 @@ namespace {
 // coroutine destroyed while it waits leaves the end nothing of its own to write into.
 struct RequestOutcome {
   std::coroutine_handle<> awaiting;  // empty once resumed or destroyed
-  Text cookies;                      // the session's as sent; the answer's merge into this copy
-  Text merged_cookies;               // what the answer merged into it
-  Text status_text;
-  Text failure_cause;
-  Text page;
+  HttpResponse response;
 };
 
 // Suspends the awaiting coroutine until the request's answer is in; the session's
@@ -37,22 +33,19 @@ class RequestAwaiter {
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> awaiting) {
     outcome_->awaiting = awaiting;
-    outcome_->cookies = session_cookies_;
-    params_.cookie_text = &outcome_->cookies;
-    params_.merged_cookies = &outcome_->merged_cookies;
-    params_.status_text = &outcome_->status_text;
-    params_.failure_cause = &outcome_->failure_cause;
+    params_.cookie_text = session_cookies_;
     // The end runs from the loop's top, never inside this call.
-    start_http_request(loop_, std::move(params_), [outcome = outcome_](Text page) {
-      outcome->page = std::move(page);
+    start_http_request(loop_, std::move(params_), [outcome = outcome_](HttpResponse response) {
+      outcome->response = std::move(response);
       if (const std::coroutine_handle<> awaiting = std::exchange(outcome->awaiting, {})) awaiting.resume();
     });
   }
   Text await_resume() {
-    if (!outcome_->merged_cookies.empty()) merge_cookies(session_cookies_, outcome_->merged_cookies);
-    if (status_text_ != nullptr) *status_text_ = outcome_->status_text;
-    if (failure_cause_ != nullptr) *failure_cause_ = outcome_->failure_cause;
-    return std::move(outcome_->page);
+    HttpResponse& response = outcome_->response;
+    if (!response.merged_cookies.empty()) merge_cookies(session_cookies_, response.merged_cookies);
+    if (status_text_ != nullptr) *status_text_ = response.status_text;
+    if (failure_cause_ != nullptr) *failure_cause_ = response.failure_cause;
+    return std::move(response.page);
   }
 
  private:
@@ -100,8 +93,7 @@ Async<Text> session_post(RequestLoop& loop, Text& session_cookies, Text url, Tex
 
 // Shared with the request's end, which may come after the EarlyGet is gone.
 struct EarlyGet::State {
-  Text cookies;         // the session's as sent; the answer's merge into this copy
-  Text merged_cookies;  // what the answer merged into it
+  Text merged_cookies;  // what the answer merged into the session's cookies as sent
   Text page;
   bool ended = false;
   std::coroutine_handle<> waiting;
@@ -109,14 +101,13 @@ struct EarlyGet::State {
 
 EarlyGet::EarlyGet(RequestLoop& loop, const Text& session_cookies, Text url, int timeout_seconds)
     : state_(std::make_shared<State>()) {
-  state_->cookies = session_cookies;
   HttpRequestParams params;
   params.url = std::move(url);
   params.timeout_seconds = timeout_seconds;
-  params.cookie_text = &state_->cookies;
-  params.merged_cookies = &state_->merged_cookies;
-  start_http_request(loop, std::move(params), [state = state_](Text page) {
-    state->page = std::move(page);
+  params.cookie_text = session_cookies;
+  start_http_request(loop, std::move(params), [state = state_](HttpResponse response) {
+    state->page = std::move(response.page);
+    state->merged_cookies = std::move(response.merged_cookies);
     state->ended = true;
     if (const std::coroutine_handle<> waiting = std::exchange(state->waiting, {})) waiting.resume();
   });

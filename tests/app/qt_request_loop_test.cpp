@@ -45,9 +45,10 @@ class QtRequestLoopTest : public ::testing::Test {
   // Starts a GET of path; the event loop quits once every started request has ended.
   void start(Answer& answer, const std::string& path) {
     ++started_;
-    start_http_request(loop_.requests(), {.url = url(path), .cookie_text = &session_, .status_text = &answer.status},
-                       [this, &answer](Text page) {
-                         answer.page = std::move(page);
+    start_http_request(loop_.requests(), {.url = url(path), .cookie_text = session_},
+                       [this, &answer](HttpResponse r) {
+                         answer.status = std::move(r.status_text);
+                         answer.page = std::move(r.page);
                          answer.at = Clock::now();
                          if (++ended_ == started_) events_.quit();
                        });

@@ -27,6 +27,12 @@ struct Answer {
   std::optional<Text> page;
   Text status;
   Clock::time_point at;
+
+  void take(HttpResponse response) {
+    page = std::move(response.page);
+    status = std::move(response.status_text);
+    at = Clock::now();
+  }
 };
 
 class HttpRequestAsync : public ::testing::Test {
@@ -36,14 +42,10 @@ class HttpRequestAsync : public ::testing::Test {
 
   std::string url(const std::string& path) const { return simulator_.site_address() + path; }
 
-  // Starts the request on loop; answer is filled in when it ends.
+  // Starts the request on loop with the session's cookies; answer is filled in when it ends.
   void start(Answer& answer, HttpRequestParams params) {
-    params.status_text = &answer.status;
-    params.cookie_text = &session_;
-    start_http_request(loop_.requests(), std::move(params), [&answer](Text page) {
-      answer.page = std::move(page);
-      answer.at = Clock::now();
-    });
+    params.cookie_text = session_;
+    start_http_request(loop_.requests(), std::move(params), [&answer](HttpResponse r) { answer.take(std::move(r)); });
   }
 
   bool run_until_answered(const std::vector<const Answer*>& answers, std::chrono::milliseconds limit = 10s) {
@@ -97,9 +99,9 @@ TEST_F(HttpRequestAsync, TwoInFlightAtOnce) {
 TEST_F(HttpRequestAsync, RequestFromDoneGoesOutAtOnce) {
   Answer first, second;
   bool second_arrived_at_once = false;
-  start_http_request(loop_.requests(), {.url = url("/member/taskHall/"), .cookie_text = &session_},
-                     [&](Text page) {
-                       first.page = std::move(page);
+  start_http_request(loop_.requests(), {.url = url("/member/taskHall/"), .cookie_text = session_},
+                     [&](HttpResponse r) {
+                       first.take(std::move(r));
                        start(second, {.url = url("/Ajax/Task.ashx"), .method = HttpMethod::kPost, .body = "action=checkRobTask&itemId=17"});
                        second_arrived_at_once = simulator_.wait_for_requests(2, 2s);
                      });
@@ -118,17 +120,13 @@ TEST_F(HttpRequestAsync, LoopDestroyedUnderItsRequests) {
     s.delay = 2s;
   });
   int ends = 0;
-  Text status = "untouched";
   auto loop = std::make_unique<PollRequestLoop>();
   for (const char* path : {"/member/", "/member/taskHall/"}) {
-    start_http_request(loop->requests(), {.url = url(path), .cookie_text = &session_, .status_text = &status},
-                       [&ends](Text) { ++ends; });
+    start_http_request(loop->requests(), {.url = url(path), .cookie_text = session_}, [&ends](HttpResponse) { ++ends; });
   }
   ASSERT_TRUE(loop->run_until([this] { return simulator_.requests().size() == 2; }, 5s));
   loop.reset();
   EXPECT_EQ(ends, 0);
-  EXPECT_EQ(status, "untouched");
-  EXPECT_EQ(session_, "ASP.NET_SessionId=test-session");
 
   // The loop's successors work as before.
   simulator_.change_scenario([](sim::Scenario& s) { s.fault = Fault::kNone; });
@@ -192,12 +190,12 @@ TEST_F(HttpRequestAsync, EndsThatStartRequestsWhileOthersAreOverdue) {
   for (int i = 0; i < 2; ++i) {
     HttpRequestParams params{.url = url("/Ajax/Task.ashx"), .method = HttpMethod::kPost,
                              .body = "action=checkRobTask&itemId=" + std::to_string(i),
-                             .cookie_text = &session_, .timeout_seconds = 1, .status_text = &held[i].status};
-    start_http_request(loop_.requests(), std::move(params), [&, i](Text page) {
+                             .cookie_text = session_, .timeout_seconds = 1};
+    start_http_request(loop_.requests(), std::move(params), [&, i](HttpResponse r) {
       nested = nested || ends_running > 0;
       ++ends_running;
       EXPECT_FALSE(held[i].page) << "ended twice";
-      held[i].page = std::move(page);
+      held[i].take(std::move(r));
       start(next[i], {.url = url("/member/taskHall/")});
       start(unsendable[i], {.url = "not a url"});
       EXPECT_FALSE(unsendable[i].page) << "an end ran inside the call that started it";

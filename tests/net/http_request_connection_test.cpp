@@ -26,10 +26,8 @@ struct Sent {
 };
 
 Sent send(const std::string& url, HttpMethod method = HttpMethod::kGet) {
-  Sent sent;
-  sent.page = http_request({.url = url, .method = method, .body = method == HttpMethod::kPost ? "id=1" : "",
-                            .status_text = &sent.status});
-  return sent;
+  HttpResponse r = http_request({.url = url, .method = method, .body = method == HttpMethod::kPost ? "id=1" : ""});
+  return {std::move(r.status_text), std::move(r.page)};
 }
 
 TEST(HttpRequestConnection, RequestsToOneSiteShareAConnection) {

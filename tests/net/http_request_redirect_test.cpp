@@ -32,14 +32,13 @@ std::string redirect(int status, const std::string& target, const std::string& e
 
 TEST(HttpRequestRedirect, NotFollowedOnRequest) {
   ScriptedServer server({{{redirect(302, "/next")}}, {{kFinal}}});
-  Text status, location, headers;
-  const Text page = http_request({.url = server.url("/a"), .response_headers = &headers, .no_redirect = true,
-                                  .location = &location, .status_text = &status});
+  const HttpResponse r = http_request({.url = server.url("/a"), .no_redirect = true});
   EXPECT_EQ(server.requests().size(), 1u);
-  EXPECT_EQ(status, "302 Moved");
-  EXPECT_EQ(location, "/next");
-  EXPECT_EQ(page, "moved");
-  EXPECT_EQ(headers.rfind("HTTP/1.1 302 Moved\r\n", 0), 0u);
+  EXPECT_EQ(r.status_text, "302 Moved");
+  EXPECT_EQ(r.status_code, 302);
+  EXPECT_EQ(r.location, "/next");
+  EXPECT_EQ(r.page, "moved");
+  EXPECT_EQ(r.headers.rfind("HTTP/1.1 302 Moved\r\n", 0), 0u);
 }
 
 // The method and body of the next hop, by the status that sends it there.
@@ -64,17 +63,17 @@ TEST(HttpRequestRedirect, MethodOfTheNextHop) {
   for (const Row& row : rows) {
     SCOPED_TRACE("method " + std::to_string(static_cast<int>(row.method)) + ", status " + std::to_string(row.status));
     ScriptedServer server({{{redirect(row.status, "/next")}}, {{kFinal}}});
-    Text status, location = "untouched", headers;
-    const Text page = http_request({.url = server.url("/a"), .method = row.method, .body = row.method == HttpMethod::kGet ? "" : "k=v",
-                                    .response_headers = &headers, .location = &location, .status_text = &status});
+    const HttpResponse r = http_request(
+        {.url = server.url("/a"), .method = row.method, .body = row.method == HttpMethod::kGet ? "" : "k=v"});
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1], with_port(row.second_request, server.port()));
     // Only the final answer counts.
-    EXPECT_EQ(status, "200 OK");
-    EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n");
-    EXPECT_EQ(location, "untouched");
-    EXPECT_EQ(page, "final");
+    EXPECT_EQ(r.status_text, "200 OK");
+    EXPECT_EQ(r.status_code, 200);
+    EXPECT_EQ(r.headers, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n");
+    EXPECT_FALSE(r.location.has_value());
+    EXPECT_EQ(r.page, "final");
   }
 }
 
@@ -84,8 +83,7 @@ TEST(HttpRequestRedirect, CookiesCarriedOnlyWithCookieText) {
     SCOPED_TRACE("cookie text given: the redirect's cookie goes along");
     ScriptedServer server({{{redirect(302, "/next", sets_t)}},
                            {{"HTTP/1.1 200 OK\r\nSet-Cookie: u=3\r\nContent-Length: 0\r\n\r\n"}}});
-    Text session = "s=1";
-    http_request({.url = server.url("/a"), .cookie_text = &session});
+    const Text session = http_request({.url = server.url("/a"), .cookie_text = "s=1"}).cookie_text;
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_NE(requests[0].find("\r\nCookie: s=1\r\n"), std::string::npos);
@@ -108,16 +106,15 @@ TEST(HttpRequestRedirect, NoCookiesOrCredentialsToAnotherHost) {
   ScriptedServer server({{{kFinal}}});
   // The first answer names the other server under another host name.
   ScriptedServer first({{{redirect(302, server.url("/b", "other.localhost"), "Set-Cookie: t=2\r\n")}}});
-  Text session = "s=1";
-  Text status;
-  http_request({.url = first.url("/a", "www.localhost"), .cookie_text = &session,
-                .request_headers = "Cookie: mine=1\r\nAuthorization: Bearer x\r\nProxy-Authorization: Basic eDp5\r\n"
-                                   "Referer: r\r\n",
-                .user = "u",
-                .password = "p", .status_text = &status});
+  const HttpResponse r = http_request(
+      {.url = first.url("/a", "www.localhost"), .cookie_text = "s=1",
+       .request_headers = "Cookie: mine=1\r\nAuthorization: Bearer x\r\nProxy-Authorization: Basic eDp5\r\n"
+                          "Referer: r\r\n",
+       .user = "u",
+       .password = "p"});
   ASSERT_EQ(first.requests().size(), 1u);
   EXPECT_NE(first.requests()[0].find("\r\nCookie: mine=1\r\n"), std::string::npos);
-  EXPECT_EQ(status, "200 OK");
+  EXPECT_EQ(r.status_text, "200 OK");
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0], with_port("GET /b HTTP/1.1\r\nHost: other.localhost:{port}\r\nReferer: r\r\n" + kDefaults + "\r\n",
@@ -141,13 +138,10 @@ TEST(HttpRequestRedirect, CookiesOfTheFinalAnswerByHost) {
     ScriptedServer final_server(
         {{{"HTTP/1.1 200 OK\r\nSet-Cookie: ASP.NET_SessionId=attacker-chosen; path=/\r\nContent-Length: 0\r\n\r\n"}}});
     ScriptedServer first({{{redirect(302, final_server.url("/b", row.final_host))}}});
-    Text session = "s=1";
-    Text status, cookies;
-    http_request({.url = first.url("/a", "www.localhost"), .cookie_text = &session, .response_cookies = &cookies,
-                  .status_text = &status});
-    EXPECT_EQ(status, "200 OK");
-    EXPECT_EQ(session, row.session_after);
-    EXPECT_EQ(cookies, "ASP.NET_SessionId=attacker-chosen");
+    const HttpResponse r = http_request({.url = first.url("/a", "www.localhost"), .cookie_text = "s=1"});
+    EXPECT_EQ(r.status_text, "200 OK");
+    EXPECT_EQ(r.cookie_text, row.session_after);
+    EXPECT_EQ(r.cookies, "ASP.NET_SessionId=attacker-chosen");
   }
 }
 
@@ -174,10 +168,9 @@ TEST(HttpRequestRedirect, HopLimitAndFailingHops) {
     }
     replies.push_back({{kFinal}});
     ScriptedServer server(replies);
-    Text status;
-    const Text page = http_request({.url = server.url("/a"), .status_text = &status});
-    EXPECT_EQ(status, utf8_to_gbk(row.status_utf8));
-    EXPECT_EQ(page, status == "200 OK" ? "final" : "");
+    const HttpResponse r = http_request({.url = server.url("/a")});
+    EXPECT_EQ(r.status_text, utf8_to_gbk(row.status_utf8));
+    EXPECT_EQ(r.page, r.status_text == "200 OK" ? "final" : "");
   }
 }
 

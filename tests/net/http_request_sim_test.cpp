@@ -43,8 +43,8 @@ TEST_F(HttpRequestSim, TaskHallInEitherCharset) {
       s.charset = charset;
     });
     simulator_.clear_requests();
-    Text session = "ASP.NET_SessionId=test-session";
-    const Text page = http_request({.url = url("/member/taskHall/"), .cookie_text = &session});
+    const Text page =
+        http_request({.url = url("/member/taskHall/"), .cookie_text = "ASP.NET_SessionId=test-session"}).page;
 
     EXPECT_NE(page.find("RobTask(17)"), std::string::npos);
     EXPECT_NE(page.find(utf8_to_gbk("任务编号")), std::string::npos);
@@ -61,9 +61,9 @@ TEST_F(HttpRequestSim, TaskHallInEitherCharset) {
 
 TEST_F(HttpRequestSim, CheckPostAndItsAnswer) {
   simulator_.change_scenario([](sim::Scenario& s) { s.check_msg = {{"17", "nolifang"}}; });
-  Text session = "ASP.NET_SessionId=test-session";
   const Text answer = http_request({.url = url("/Ajax/Task.ashx"), .method = HttpMethod::kPost,
-                                    .body = "action=checkRobTask&itemId=17", .cookie_text = &session});
+                                    .body = "action=checkRobTask&itemId=17",
+                                    .cookie_text = "ASP.NET_SessionId=test-session"}).page;
   EXPECT_NE(answer.find("nolifang"), std::string::npos);
   const auto requests = simulator_.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -74,17 +74,14 @@ TEST_F(HttpRequestSim, CheckPostAndItsAnswer) {
 
 TEST_F(HttpRequestSim, AnswerCookiesMergedIntoTheSession) {
   simulator_.change_scenario([](sim::Scenario& s) { s.extra_header_lines = {"set-cookie: a=1; path=/", "Set-Cookie: b=deleted"}; });
-  Text session = "b=2; c=3";
-  Text cookies;
-  http_request({.url = url("/login"), .cookie_text = &session, .response_cookies = &cookies});
-  EXPECT_EQ(session, "a=1; c=3");
-  EXPECT_EQ(cookies, "a=1;b=deleted");
+  const HttpResponse r = http_request({.url = url("/login"), .cookie_text = "b=2; c=3"});
+  EXPECT_EQ(r.cookie_text, "a=1; c=3");
+  EXPECT_EQ(r.cookies, "a=1;b=deleted");
 }
 
 // The login redirect sets the session on its way; the member page behind it sees it.
 TEST_F(HttpRequestSim, LoginRedirectCarriesItsCookies) {
-  Text session;
-  const Text page = http_request({.url = url("/login?auto=1&user=worker01"), .cookie_text = &session});
+  const Text page = http_request({.url = url("/login?auto=1&user=worker01"), .cookie_text = ""}).page;
   EXPECT_NE(page.find("<a href=\"/member/info/userinfo.aspx\">worker01</a></span>"), std::string::npos);
   const auto requests = simulator_.requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -94,9 +91,11 @@ TEST_F(HttpRequestSim, LoginRedirectCarriesItsCookies) {
 
 TEST_F(HttpRequestSim, NoSessionCookieToAnotherHost) {
   const std::string other = "http://other.localhost:" + std::to_string(simulator_.port()) + "/member/";
-  Text session = "ASP.NET_SessionId=test-session";
-  const Text page =
-      http_request({.url = url("/redirect?code=302&to=" + other), .cookie_text = &session, .user = "u", .password = "p"});
+  const Text page = http_request({.url = url("/redirect?code=302&to=" + other),
+                                  .cookie_text = "ASP.NET_SessionId=test-session",
+                                  .user = "u",
+                                  .password = "p"})
+                        .page;
   const auto requests = simulator_.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].header("Cookie"), "ASP.NET_SessionId=test-session");
@@ -123,10 +122,9 @@ TEST_F(HttpRequestSim, FaultsGiveTheirTexts) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.status_utf8);
     simulator_.change_scenario([&row](sim::Scenario& s) { s.fault = row.fault; });
-    Text status;
-    const Text page = http_request({.url = url("/member/taskHall/"), .timeout_seconds = 5, .status_text = &status});
-    EXPECT_EQ(status, utf8_to_gbk(row.status_utf8));
-    EXPECT_EQ(!page.empty(), row.some_body);
+    const HttpResponse r = http_request({.url = url("/member/taskHall/"), .timeout_seconds = 5});
+    EXPECT_EQ(r.status_text, utf8_to_gbk(row.status_utf8));
+    EXPECT_EQ(!r.page.empty(), row.some_body);
     simulator_.change_scenario([](sim::Scenario& s) { s.fault = Fault::kNone; });
   }
 }

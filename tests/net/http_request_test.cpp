@@ -25,28 +25,14 @@ using testing::kZlibForm;
 using testing::ScriptedReply;
 using testing::ScriptedServer;
 
-// Every out member, preset so that an untouched one shows.
-struct Outcome {
-  Text result;
-  Text status = "untouched";
-  Text headers = "untouched";
-  Text cookies;
-  Text location = "untouched";
-  ByteSet body = "untouched";
-  Text cause = "untouched";
+// The response, and how long it took to come.
+struct Outcome : HttpResponse {
   Clock::duration elapsed{};
 };
 
-Outcome run(HttpRequestParams params) {
-  Outcome out;
-  params.status_text = &out.status;
-  params.response_headers = &out.headers;
-  params.response_cookies = &out.cookies;
-  params.location = &out.location;
-  params.body_bytes = &out.body;
-  params.failure_cause = &out.cause;
+Outcome run(const HttpRequestParams& params) {
   const auto start = Clock::now();
-  out.result = http_request(params);
+  Outcome out{http_request(params)};
   out.elapsed = Clock::now() - start;
   return out;
 }
@@ -56,18 +42,19 @@ TEST(HttpRequestAnswer, HeaderLinesCookiesAndLocation) {
       "HTTP/1.1 200 OK\r\nset-cookie: a=1; path=/\r\nSET-COOKIE: b=deleted\r\nlocation: /first\r\n"
       "Location:/no-blank\r\nLocation: /second\r\nContent-Length: 2\r\n\r\n";
   ScriptedServer server({{{head + "ok"}}});
-  Text session = "b=2; c = 3";
-  const Outcome out = run({.url = server.url("/"), .cookie_text = &session});
+  const Outcome out = run({.url = server.url("/"), .cookie_text = "b=2; c = 3"});
 
-  EXPECT_EQ(out.status, "200 OK");
+  EXPECT_EQ(out.status_text, "200 OK");
+  EXPECT_EQ(out.status_code, 200);
   EXPECT_EQ(out.headers,
             "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=deleted\r\nlocation: /first\r\n"
             "Location:/no-blank\r\nLocation: /second\r\nContent-Length: 2\r\n\r\n");
   EXPECT_EQ(out.location, "/second");
   // The answer's pairs go first; b is deleted; the merge leaves the answer's text without blanks.
-  EXPECT_EQ(session, "a=1; c=3");
+  EXPECT_EQ(out.cookie_text, "a=1; c=3");
+  EXPECT_EQ(out.merged_cookies, "a=1; b=deleted");
   EXPECT_EQ(out.cookies, "a=1;b=deleted");
-  EXPECT_EQ(out.result, "ok");
+  EXPECT_EQ(out.page, "ok");
   EXPECT_EQ(out.body, "ok");
 }
 
@@ -76,23 +63,22 @@ TEST(HttpRequestAnswer, CookieTextGivenOrNot) {
   {
     SCOPED_TRACE("given and empty: the answer's cookies are merged in");
     ScriptedServer server({{{reply}}});
-    Text session;
-    const Outcome out = run({.url = server.url("/"), .cookie_text = &session});
-    EXPECT_EQ(session, "n=1");
+    const Outcome out = run({.url = server.url("/"), .cookie_text = ""});
+    EXPECT_EQ(out.cookie_text, "n=1");
     EXPECT_EQ(out.cookies, "n=1");
   }
   {
     SCOPED_TRACE("given, answer sets none: rewritten in the merged form");
     ScriptedServer server({{{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}}});
-    Text session = "a = 1 ;b=2;a=1";
-    run({.url = server.url("/"), .cookie_text = &session});
-    EXPECT_EQ(session, "a=1; b=2");
+    EXPECT_EQ(run({.url = server.url("/"), .cookie_text = "a = 1 ;b=2;a=1"}).cookie_text, "a=1; b=2");
   }
   {
     SCOPED_TRACE("not given: the cookies are reported only");
     ScriptedServer server({{{reply}}});
     const Outcome out = run({.url = server.url("/")});
     EXPECT_EQ(out.cookies, "n=1");
+    EXPECT_EQ(out.merged_cookies, "");
+    EXPECT_EQ(out.cookie_text, "");
   }
 }
 
@@ -105,11 +91,10 @@ TEST(HttpRequestAnswer, CookiePairsWithControlBytes) {
     ScriptedServer server({{{"HTTP/1.1 200 OK\r\nSet-Cookie: evil=1\rX-Evil: 2\r\nSet-Cookie: tab=a\tb\r\n"
                              "Set-Cookie: good=1; path=/\r\nContent-Length: 0\r\n\r\n"}},
                            {{ok}}});
-    Text session = "s=1";
-    run({.url = server.url("/"), .cookie_text = &session});
+    const Text session = run({.url = server.url("/"), .cookie_text = "s=1"}).cookie_text;
     EXPECT_EQ(session, "good=1; s=1");
-    const Outcome next = run({.url = server.url("/"), .cookie_text = &session});
-    EXPECT_EQ(next.status, "200 OK");
+    const Outcome next = run({.url = server.url("/"), .cookie_text = session});
+    EXPECT_EQ(next.status_text, "200 OK");
     ASSERT_EQ(server.requests().size(), 2u);
     EXPECT_NE(server.requests()[1].find("\r\nCookie: good=1; s=1\r\n"), std::string::npos);
   }
@@ -124,9 +109,8 @@ TEST(HttpRequestAnswer, CookiePairsWithControlBytes) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ScriptedServer server({{{ok}}});
-    Text session = row.session;
-    const Outcome out = run({.url = server.url("/"), .cookie_text = &session});
-    EXPECT_EQ(out.status, "200 OK");
+    const Outcome out = run({.url = server.url("/"), .cookie_text = row.session});
+    EXPECT_EQ(out.status_text, "200 OK");
     ASSERT_EQ(server.requests().size(), 1u);
     const std::string request = server.requests()[0];
     EXPECT_EQ(request.find("X-Evil"), std::string::npos);
@@ -171,8 +155,8 @@ TEST(HttpRequestAnswer, BodiesAndStatusLines) {
     SCOPED_TRACE(row.name);
     ScriptedServer server({{{row.reply}}});
     const Outcome out = run({.url = server.url("/"), .method = row.method});
-    EXPECT_EQ(out.status, row.status);
-    EXPECT_EQ(out.result, row.result);
+    EXPECT_EQ(out.status_text, row.status);
+    EXPECT_EQ(out.page, row.result);
     EXPECT_EQ(out.body, row.body);
     EXPECT_EQ(out.headers, row.headers);
   }
@@ -212,16 +196,17 @@ TEST(HttpRequestAnswer, CompressedBodies) {
        HttpMethod::kHead, "", "200 OK", "", ""},
       {"cut off by the server", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 100\r\n\r\n" + gzip_without_end,
        HttpMethod::kGet, "", "200 OK", "page", "page"},
-      {"corrupt", answer("gzip", "page"), HttpMethod::kGet, "", k713, "", "untouched"},
-      {"whole answer, stream unfinished", answer("gzip", gzip_without_end), HttpMethod::kGet, "", k713, "", "untouched"},
+      {"corrupt", answer("gzip", "page"), HttpMethod::kGet, "", k713, "", ""},
+      {"whole answer, stream unfinished", answer("gzip", gzip_without_end), HttpMethod::kGet, "", k713, "", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ScriptedServer server({{{row.reply}}});
     const Outcome out = run({.url = server.url("/"), .method = row.method, .request_headers = row.request_headers});
-    EXPECT_EQ(out.status, utf8_to_gbk(row.status_utf8));
-    EXPECT_EQ(out.result, row.result);
+    EXPECT_EQ(out.status_text, utf8_to_gbk(row.status_utf8));
+    EXPECT_EQ(out.page, row.result);
     EXPECT_EQ(out.body, row.body);
+    EXPECT_EQ(out.headers.empty(), row.status_utf8 != "200 OK") << "an answer not decoded gives no headers either";
     ASSERT_EQ(server.requests().size(), 1u);
     const std::string sent_codings = row.request_headers.empty() ? "Accept-Encoding: gzip, deflate\r\n" : row.request_headers;
     EXPECT_NE(server.requests()[0].find("\r\n" + sent_codings), std::string::npos);
@@ -234,10 +219,10 @@ TEST(HttpRequestAnswer, LargeBodyReadWhole) {
   body[size / 2] = 'm';
   ScriptedServer server({{{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" + body}}});
   const Outcome out = run({.url = server.url("/")});
-  EXPECT_EQ(out.status, "200 OK");
+  EXPECT_EQ(out.status_text, "200 OK");
   EXPECT_EQ(out.body.size(), size);
   EXPECT_TRUE(out.body == body);
-  EXPECT_EQ(out.result.size(), size);
+  EXPECT_EQ(out.page.size(), size);
 }
 
 // Where the request fails decides the error text, and libcurl's reason gives the cause. A
@@ -290,15 +275,15 @@ TEST(HttpRequestFailure, ErrorTextByPhase) {
         break;
       case Target::kGivenUrl: params.url = row.url; break;
     }
-    Text session = "s=1";
-    params.cookie_text = &session;
+    params.cookie_text = "s=1";
     const Outcome out = run(params);
-    EXPECT_EQ(out.status, utf8_to_gbk(row.status_utf8));
-    EXPECT_EQ(gbk_to_utf8(out.cause), row.cause_utf8);
-    EXPECT_EQ(out.result, row.result);
-    EXPECT_EQ(out.headers != "untouched", row.headers_set);
-    EXPECT_EQ(out.location, "untouched");
-    EXPECT_EQ(session, "s=1");
+    EXPECT_EQ(out.status_text, utf8_to_gbk(row.status_utf8));
+    EXPECT_EQ(gbk_to_utf8(out.failure_cause), row.cause_utf8);
+    EXPECT_EQ(out.page, row.result);
+    EXPECT_EQ(!out.headers.empty(), row.headers_set);
+    EXPECT_EQ(out.status_code, row.headers_set ? 200 : 0);
+    EXPECT_FALSE(out.location.has_value());
+    EXPECT_EQ(out.cookie_text, "s=1");
     // A time-out ends the wait long before the server's silence does.
     EXPECT_LT(out.elapsed, 4s);
   }
@@ -329,7 +314,7 @@ TEST(HttpRequestTimeout, EndsWaitsNotFlowingTransfers) {
     SCOPED_TRACE(row.name);
     ScriptedServer server({row.reply});
     const Outcome out = run({.url = server.url("/"), .timeout_seconds = 1});
-    EXPECT_EQ(out.status, row.status);
+    EXPECT_EQ(out.status_text, row.status);
     if (row.body_bytes > 0) {
       EXPECT_EQ(out.body.size(), row.body_bytes);
     }
@@ -364,13 +349,12 @@ TEST(HttpRequestLimits, OversizedAnswersAreRefused) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ScriptedServer server({row.reply});
-    Text session = "s=1";
-    const Outcome out = run({.url = server.url("/"), .cookie_text = &session});
-    EXPECT_EQ(out.status, utf8_to_gbk(row.status_utf8));
-    EXPECT_EQ(out.result, "");
-    EXPECT_EQ(out.headers, "untouched");
-    EXPECT_EQ(out.body, "untouched");
-    EXPECT_EQ(session, "s=1");
+    const Outcome out = run({.url = server.url("/"), .cookie_text = "s=1"});
+    EXPECT_EQ(out.status_text, utf8_to_gbk(row.status_utf8));
+    EXPECT_EQ(out.page, "");
+    EXPECT_EQ(out.headers, "");
+    EXPECT_EQ(out.body, "");
+    EXPECT_EQ(out.cookie_text, "s=1");
     EXPECT_LT(out.elapsed, row.below);
   }
 }

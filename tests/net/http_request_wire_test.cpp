@@ -29,7 +29,7 @@ const std::string kHost = "Host: 127.0.0.1:{port}\r\n";
 
 struct WireRow {
   std::string name;
-  HttpRequestParams params;  // url holds the path; cookie_text points at cookie when has_cookie
+  HttpRequestParams params;  // url holds the path; cookie_text is cookie when has_cookie
   bool has_cookie = false;
   std::string cookie;
   std::string expected;      // "{port}" stands for the server's port
@@ -104,11 +104,8 @@ TEST(HttpRequestWire, RequestBytes) {
     SCOPED_TRACE(row.name);
     ScriptedServer server({{{kOk}}});
     row.params.url = server.url(row.params.url);
-    if (row.has_cookie) row.params.cookie_text = &row.cookie;
-    Text status;
-    row.params.status_text = &status;
-    http_request(row.params);
-    EXPECT_EQ(status, "200 OK");
+    if (row.has_cookie) row.params.cookie_text = row.cookie;
+    EXPECT_EQ(http_request(row.params).status_text, "200 OK");
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], with_port(row.expected, server.port()));
@@ -121,10 +118,9 @@ TEST(HttpRequestWire, HeaderBlockThatCannotBeSent) {
                                     "X-A: 1\rX-Injected: 2\r\n"}) {
     SCOPED_TRACE(headers);
     ScriptedServer server({{{kOk}}});
-    Text status;
-    const Text page = http_request({.url = server.url("/a"), .request_headers = headers, .status_text = &status});
-    EXPECT_EQ(status, utf8_to_gbk("710 设置协议头失败!"));
-    EXPECT_EQ(page, "");
+    const HttpResponse r = http_request({.url = server.url("/a"), .request_headers = headers});
+    EXPECT_EQ(r.status_text, utf8_to_gbk("710 设置协议头失败!"));
+    EXPECT_EQ(r.page, "");
     EXPECT_TRUE(server.requests().empty());
   }
 }
@@ -132,13 +128,11 @@ TEST(HttpRequestWire, HeaderBlockThatCannotBeSent) {
 // Through a proxy the request line names the whole URL; the proxy's credentials go to it.
 TEST(HttpRequestWire, ThroughProxy) {
   ScriptedServer proxy({{{kOk}}});
-  Text status;
-  http_request({.url = "http://site.invalid/a?b=1",
-                .proxy = "127.0.0.1:" + std::to_string(proxy.port()),
-                .proxy_user = "pu",
-                .proxy_password = "pp",
-                .status_text = &status});
-  EXPECT_EQ(status, "200 OK");
+  const HttpResponse r = http_request({.url = "http://site.invalid/a?b=1",
+                                       .proxy = "127.0.0.1:" + std::to_string(proxy.port()),
+                                       .proxy_user = "pu",
+                                       .proxy_password = "pp"});
+  EXPECT_EQ(r.status_text, "200 OK");
   ASSERT_EQ(proxy.requests().size(), 1u);
   EXPECT_EQ(proxy.requests()[0], "GET http://site.invalid/a?b=1 HTTP/1.1\r\nHost: site.invalid\r\n"
                                  "Proxy-Authorization: Basic cHU6cHA=\r\n" + kDefaults + "\r\n");

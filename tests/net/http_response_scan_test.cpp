@@ -44,6 +44,26 @@ TEST(ScanResponseHeaders, StatusCookiesAndLocation) {
   }
 }
 
+TEST(ScanResponseHeaders, RetryAfterValueAsSent) {
+  struct Row {
+    std::string name, headers, retry_after;
+  };
+  const std::vector<Row> rows = {
+      {"none", "HTTP/1.1 503 Service Unavailable\r\n\r\n", ""},
+      {"seconds", "HTTP/1.1 429 Too Many Requests\r\nRetry-After: 120\r\n\r\n", "120"},
+      {"an HTTP date, kept whole", "HTTP/1.1 503 Service Unavailable\r\nRetry-After: Wed, 21 Oct 2015 07:28:00 GMT\r\n",
+       "Wed, 21 Oct 2015 07:28:00 GMT"},
+      {"any case, blanks and tabs around", "HTTP/1.1 429 x\r\nretry-AFTER:\t 5 \t\r\n\r\n", "5"},
+      {"the last line wins", "HTTP/1.1 429 x\r\nRetry-After: 1\r\nRetry-After: 2\r\n\r\n", "2"},
+      {"another header's name holding it", "HTTP/1.1 429 x\r\nX-Retry-After: 3\r\n\r\n", ""},
+      {"empty value", "HTTP/1.1 429 x\r\nRetry-After: \r\n\r\n", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(scan_response_headers(row.headers, "").retry_after, row.retry_after);
+  }
+}
+
 TEST(ScanResponseHeaders, SpellingRewrittenInTheBlock) {
   const ResponseHeaderScan scan =
       scan_response_headers("HTTP/1.1 200 OK\r\nset-COOKIE: a=1\r\nX-Note: about SET-cookie\r\n\r\n", "");

@@ -79,9 +79,11 @@ class ScheduledRun {
     transfers_.push_back(std::move(transfer));
     HttpRequestParams params{.url = t.valid_url ? site_.site_address() + "/member/?n=" + std::to_string(id)
                                                 : "no scheme/" + std::to_string(id),
-                             .timeout_seconds = static_cast<int>(kTimeOut.count()),
-                             .status_text = &t.status};
-    start_http_request(loop_->requests(), std::move(params), [this, &t](Text) { on_end(t); });
+                             .timeout_seconds = static_cast<int>(kTimeOut.count())};
+    start_http_request(loop_->requests(), std::move(params), [this, &t](HttpResponse r) {
+      t.status = std::move(r.status_text);
+      on_end(t);
+    });
   }
 
   void on_end(Transfer& t) {

@@ -3,7 +3,7 @@
 // the window; nothing waits for them.
 //
 //   QtRequestLoop loop;
-//   start_http_request(loop.requests(), params, [](Text page) { ... });   // returns at once
+//   start_http_request(loop.requests(), params, [](HttpResponse r) { ... });   // returns at once
 #pragma once
 
 #include <QObject>
