@@ -72,9 +72,10 @@ void BM_ProgramTick(benchmark::State& state) {
   MemoryTaskWindow window;
   window.boxes = {{FilterBox::kPriceLow, kLowPrice}, {FilterBox::kPriceHigh, kHighPrice},
                   {FilterBox::kMinReward, kMinimumReward}};
-  Text cookies = kSessionCookies;
   PollRequestLoop loop;
-  TaskWorkflow flow{window, site.address, cookies, loop.requests()};
+  ServiceSession session(loop.requests(), site.address);
+  session.set_cookies(kSessionCookies);
+  TaskWorkflow flow{window, session};
   TickFigures figures;
   for (auto _ : state) {
     simulator().clear_requests();

@@ -63,9 +63,10 @@ void BM_Program(benchmark::State& state) {
   MemoryTaskWindow window;
   window.boxes = {{FilterBox::kPriceLow, kLowPrice}, {FilterBox::kPriceHigh, kHighPrice},
                   {FilterBox::kMinReward, kMinimumReward}};
-  Text cookies = kSessionCookies;
   PollRequestLoop loop;
-  TaskWorkflow flow{window, site.site_address(), cookies, loop.requests()};
+  ServiceSession session(loop.requests(), site.site_address());
+  session.set_cookies(kSessionCookies);
+  TaskWorkflow flow{window, session};
   flow.early_buyer_page = state.range(2) != 0;
   TickFigures figures;
   const std::size_t connections_before = site.accepted_connections();

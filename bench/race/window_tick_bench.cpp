@@ -35,7 +35,7 @@ Widget& control(QWidget& window, const char* name) {
 class HostingProgram {
  public:
   HostingProgram() : program_(settings_.path().toStdString(), simulator().site_address()) {
-    program_.session_cookies() = kSessionCookies;
+    program_.session().set_cookies(kSessionCookies);
     program_.start();
     QWidget& window = program_.window();
     control<QPushButton>(window, "按钮1").setText("worker01");

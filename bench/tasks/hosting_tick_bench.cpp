@@ -33,11 +33,12 @@ struct Hosting {
   qtf::sim::SiteSimulator sim;
   bool started = sim.start();
   qtf::MemoryTaskWindow window;
-  qtf::Text cookies = "ASP.NET_SessionId=test-session";
   qtf::PollRequestLoop loop;
-  qtf::TaskWorkflow flow{window, sim.site_address(), cookies, loop.requests()};
+  qtf::ServiceSession session{loop.requests(), sim.site_address()};
+  qtf::TaskWorkflow flow{window, session};
 
   Hosting() {
+    session.set_cookies("ASP.NET_SessionId=test-session");
     sim.set_scenario(hall_with_one_match());
     window.boxes = {
         {qtf::FilterBox::kPriceLow, "10"}, {qtf::FilterBox::kPriceHigh, "20"}, {qtf::FilterBox::kMinReward, "3"}};

@@ -24,13 +24,13 @@ void BM_RefreshIntoWidgetList(benchmark::State& state) {
 
   MainWindow window;
   window.show();
-  Text cookies = "ASP.NET_SessionId=test-session";
   LoginProcess login_process{QString()};  // never started
   PollRequestLoop loop;
-  LoginSession login{sim.site_address(), cookies, window, *window.login_button,
-                     *window.status_bar, loop.requests(), login_process};
+  ServiceSession session(loop.requests(), sim.site_address());
+  session.set_cookies("ASP.NET_SessionId=test-session");
+  LoginSession login{session, window, *window.login_button, *window.status_bar, login_process};
   WidgetTaskWindow tasks(window, login, "");
-  TaskWorkflow flow{tasks, sim.site_address(), cookies, loop.requests()};
+  TaskWorkflow flow{tasks, session};
   for (auto _ : state) {
     if (!run_to_end(loop, refresh_task_list(flow))) return state.SkipWithError("the refresh did not end");
     tasks.show_update(flow.status);  // as a refresh does when it ends

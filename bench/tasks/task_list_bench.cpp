@@ -17,9 +17,10 @@ void refresh_hall_of(benchmark::State& state, qtf::TaskWindow& window) {
   qtf::sim::SiteSimulator sim;
   sim.start();
   sim.set_scenario(qtf::hall_of(task_count));
-  qtf::Text cookies = "ASP.NET_SessionId=test-session";
   qtf::PollRequestLoop loop;
-  qtf::TaskWorkflow flow{window, sim.site_address(), cookies, loop.requests()};
+  qtf::ServiceSession session(loop.requests(), sim.site_address());
+  session.set_cookies("ASP.NET_SessionId=test-session");
+  qtf::TaskWorkflow flow{window, session};
   for (auto _ : state) {
     if (!qtf::run_to_end(loop, qtf::refresh_task_list(flow)) || window.row_count() != task_count) {
       state.SkipWithError("the list does not hold every task of the hall");

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "tasks/form_value.h"
-#include "tasks/session_request.h"
 #include "text/text_numbers.h"
 #include "text/text_search.h"
 #include "text/url_codec.h"
@@ -65,19 +64,15 @@ Text post_back_body(std::string_view buyer_page, std::string_view buyer_id) {
 }
 
 Async<Text> grab_task(TaskWorkflow& flow, Text task_id) {
+  ServiceSession& session = flow.session;
   const Text item_id = form_value(task_id);
-  const Text buyer_url = flow.site_address + "/member/view/choiceBuyer.aspx?flag=0&itemId=" + item_id;
+  const Text buyer_path = "/member/view/choiceBuyer.aspx?flag=0&itemId=" + item_id;
   // Asked beside the check, the buyer page is in when the check says the task may be had.
-  std::optional<EarlyGet> early;
-  if (flow.early_buyer_page) {
-    early.emplace(flow.requests, flow.session_cookies, buyer_url, flow.request_timeout_seconds);
-  }
+  std::optional<Prefetch> early;
+  if (flow.early_buyer_page) early.emplace(session.prefetch(buyer_path));
 
-  const Text check_body = "action=checkRobTask&itemId=" + item_id;
-  const Text check_answer =
-      url_decode(co_await session_post(flow.requests, flow.session_cookies, flow.site_address + "/Ajax/Task.ashx",
-                                       check_body, flow.request_timeout_seconds),
-                 /*utf8=*/true);
+  const Answer check = co_await session.post("/Ajax/Task.ashx", "action=checkRobTask&itemId=" + item_id);
+  const Text check_answer = url_decode(check.page, /*utf8=*/true);
   const Text msg = text_between(check_answer, "msg\":\"", "\",\"");
   if (find(msg, kVideoCheck) != -1) co_return kNeedsVideoCheck;
   // Hosting stopped meanwhile: no further request goes out, the check's answer stands.
@@ -85,25 +80,23 @@ Async<Text> grab_task(TaskWorkflow& flow, Text task_id) {
 
   Text buyer_page;
   if (early) {
-    buyer_page = url_decode(co_await early->page(), /*utf8=*/false);
-    early->merge_cookies_into(flow.session_cookies);  // after the check's, as the service set them
+    const Answer early_answer = co_await early->answer();
+    buyer_page = url_decode(early_answer.page, /*utf8=*/false);
+    early->merge_cookies();  // after the check's, as the service set them
     // Without the form the service may have wanted the check first: ask again.
     if (!holds_form(buyer_page)) buyer_page.clear();
   }
   if (buyer_page.empty()) {
-    buyer_page = url_decode(co_await session_get(flow.requests, flow.session_cookies, buyer_url, nullptr, nullptr,
-                                                 flow.request_timeout_seconds),
-                            /*utf8=*/false);
+    const Answer buyer_answer = co_await session.get(buyer_path);
+    buyer_page = url_decode(buyer_answer.page, /*utf8=*/false);
   }
   const BuyerChoice buyer = choose_buyer(buyer_page);
   flow.window.set_clipboard_text(buyer_page);
   if (find(buyer_page, kTakenByOther) != -1) co_return kTakenByOtherStatus;
   if (flow.hosting_stopped) co_return kMayGrab;
 
-  const Text form_answer = url_decode(
-      co_await session_post(flow.requests, flow.session_cookies, buyer_url, post_back_body(buyer_page, buyer.id),
-                            flow.request_timeout_seconds),
-      /*utf8=*/true);
+  const Answer form = co_await session.post(buyer_path, post_back_body(buyer_page, buyer.id));
+  const Text form_answer = url_decode(form.page, /*utf8=*/true);
   if (find(form_answer, kGrabbedAnswer) != -1) co_return Text(kTaskTakenStatusPrefix) + buyer.label;
   co_return kMayGrab;
 }

@@ -1,6 +1,5 @@
 #include "tasks/member_page.h"
 
-#include "tasks/session_request.h"
 #include "text/text_search.h"
 
 namespace qtf {
@@ -12,10 +11,11 @@ constexpr std::string_view kAccountNameRight = "</a></span>";
 
 }  // namespace
 
-Async<Text> member_account_name(RequestLoop& loop, const Text& site_address, Text& session_cookies,
-                                Text* status_text, int timeout_seconds) {
-  co_return account_name_of(
-      co_await session_get(loop, session_cookies, site_address + "/member/", status_text, nullptr, timeout_seconds));
+Async<MemberAccount> member_account_name(ServiceSession& session) {
+  MemberAccount account;
+  account.answer = co_await session.get("/member/");
+  account.name = account_name_of(account.answer.page);
+  co_return account;
 }
 
 Text account_name_of(std::string_view member_page) {

@@ -1,6 +1,5 @@
 #include "tasks/task_hall.h"
 
-#include "tasks/session_request.h"
 #include "text/text_numbers.h"
 #include "text/text_search.h"
 
@@ -25,19 +24,16 @@ Async<Text> refresh_task_list(TaskWorkflow& flow) {
   TaskWindow& window = flow.window;
   // Emptied before the fetch, so a failed fetch leaves no stale rows behind.
   window.delete_all_rows();
-  Text status_text;
-  Text failure_cause;
-  const Text page = co_await session_get(flow.requests, flow.session_cookies, flow.site_address + "/member/taskHall/",
-                                         &status_text, &failure_cause, flow.request_timeout_seconds);
-  window.set_clipboard_text(page);
-  for (const TaskRow& row : task_rows_from_page(page)) {
+  const Answer hall = co_await flow.session.get("/member/taskHall/");
+  window.set_clipboard_text(hall.page);
+  for (const TaskRow& row : task_rows_from_page(hall.page)) {
     window.append_row(row.row_number);
     const int n = window.row_count() - 1;
     window.set_cell(n, kTaskIdColumn, row.task_id);
     window.set_cell(n, kPriceColumn, row.price);
     window.set_cell(n, kRewardColumn, row.reward);
   }
-  co_return service_failed(status_text) ? status_with_cause(status_text, failure_cause) : Text();
+  co_return hall.service_failed() ? hall.status_with_cause() : Text();
 }
 
 }  // namespace qtf

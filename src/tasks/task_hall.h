@@ -30,7 +30,7 @@ std::vector<TaskRow> task_rows_from_page(std::string_view page);
 // Empties the list, fetches the task hall with the session, puts the page on the
 // clipboard and appends its rows. Unguarded: callers keep it from nesting. Returns the
 // hall request's status text, with its cause when libcurl gave one, when the service did
-// not answer (service_failed), else empty.
+// not answer (Answer::service_failed), else empty.
 Async<Text> refresh_task_list(TaskWorkflow& flow);
 
 }  // namespace qtf

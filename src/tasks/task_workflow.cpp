@@ -8,7 +8,6 @@
 #include "tasks/grab_task.h"
 #include "tasks/hosting_filter.h"
 #include "tasks/member_page.h"
-#include "tasks/session_request.h"
 #include "tasks/task_hall.h"
 #include "text/text_numbers.h"
 #include "text/text_ops.h"
@@ -68,8 +67,8 @@ void note_hall_result(TaskWorkflow& flow, const Text& failure, std::vector<Hosti
 
 // Rows in the hall prove the session: the login gate lets the worker on again.
 void rows_prove_session(TaskWorkflow& flow) {
-  if (flow.window.row_count() == 0 || !flow.session.lost()) return;
-  flow.session.session_alive();
+  if (flow.window.row_count() == 0 || !flow.session_watch.lost()) return;
+  flow.session_watch.session_alive();
   flow.window.set_session_lost(false);
 }
 
@@ -80,17 +79,14 @@ Async<> watch_session(TaskWorkflow& flow, bool hall_answered, std::vector<Hostin
     rows_prove_session(flow);
     co_return;
   }
-  if (!hall_answered || !flow.session.member_check_due(flow.now())) co_return;
-  Text status_text;
-  const Text name =
-      co_await member_account_name(flow.requests, flow.site_address, flow.session_cookies, &status_text,
-                                   flow.request_timeout_seconds);
-  if (service_failed(status_text)) co_return;  // an outage says nothing about the session
-  const bool was_lost = flow.session.lost();
-  if (flow.session.member_checked(!name.empty())) {
+  if (!hall_answered || !flow.session_watch.member_check_due(flow.now())) co_return;
+  const MemberAccount account = co_await member_account_name(flow.session);
+  if (account.answer.service_failed()) co_return;  // an outage says nothing about the session
+  const bool was_lost = flow.session_watch.lost();
+  if (flow.session_watch.member_checked(!account.name.empty())) {
     flow.window.set_session_lost(true);
     notices.push_back({.kind = HostingNoticeKind::kSessionLost});
-  } else if (was_lost && !flow.session.lost()) {
+  } else if (was_lost && !flow.session_watch.lost()) {
     flow.window.set_session_lost(false);
   }
 }
@@ -99,7 +95,7 @@ Async<> watch_session(TaskWorkflow& flow, bool hall_answered, std::vector<Hostin
 void follow_session(TaskWorkflow& flow) {
   HostingStatus& status = flow.status;
   if (status.state == HostingState::kRunning || status.state == HostingState::kSessionLost) {
-    status.state = flow.session.lost() ? HostingState::kSessionLost : HostingState::kRunning;
+    status.state = flow.session_watch.lost() ? HostingState::kSessionLost : HostingState::kRunning;
   }
 }
 
@@ -207,7 +203,7 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
 }
 
 void on_logged_in(TaskWorkflow& flow) {
-  flow.session.session_alive();
+  flow.session_watch.session_alive();
   if (!flow.busy) end_update(flow, {});
 }
 

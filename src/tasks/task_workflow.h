@@ -1,7 +1,7 @@
 // The task workflow as the window calls it: the two buttons, the timer tick and a login.
 // Refreshes and ticks are coroutines whose requests run beside the window.
 //
-//   TaskWorkflow flow{window, site_address, session_cookies, request_loop};
+//   TaskWorkflow flow{window, session};
 //   tasks.start(on_refresh_clicked(flow));   on_hosting_clicked(flow);   on_stop_hosting_clicked(flow);
 //   tasks.start(auto_grab_tick(flow));
 #pragma once
@@ -10,18 +10,15 @@
 
 #include "tasks/async.h"
 #include "tasks/hosting_health.h"
+#include "tasks/service_session.h"
 #include "tasks/task_window.h"
 #include "text/text_types.h"
 
 namespace qtf {
 
-class RequestLoop;
-
 struct TaskWorkflow {
   TaskWindow& window;
-  Text site_address;      // scheme, host and optional port, no trailing slash
-  Text& session_cookies;  // the program-wide cookie text
-  RequestLoop& requests;  // where the requests run
+  ServiceSession& session;  // the program's: every request goes out on it
   bool busy = false;      // a refresh or a tick runs; another one is skipped meanwhile
   // 停止托管, or a task taken, since the last 开始托管: a tick in flight sends no new
   // request. Not the timer: a tick goes on after the timer has stopped.
@@ -29,10 +26,9 @@ struct TaskWorkflow {
   // 抢先请求: the buyer page is asked beside the check, a round trip sooner when the
   // check lets the grab go on, at the cost of a buyer-page request for every task tried.
   bool early_buyer_page = false;
-  int request_timeout_seconds = 0;  // each request's, as HttpRequestParams has it (0: 30 s)
 
   // Hosting left alone: the rules, their clock and what the status bar shows.
-  SessionWatch session;
+  SessionWatch session_watch;
   OutageWatch outage;
   HostingStatus status;
   std::function<HostingClock::time_point()> now = [] { return HostingClock::now(); };

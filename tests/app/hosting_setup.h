@@ -12,7 +12,7 @@ namespace qtf {
 inline void set_up_hosting(Program& program) {
   MainWindow& window = program.window();
   window.login_button->setText("worker01");  // the login state is the caption
-  program.session_cookies() = "ASP.NET_SessionId=test-session";
+  program.session().set_cookies("ASP.NET_SessionId=test-session");
   window.price_low_box->setText("10");
   window.price_high_box->setText("20");
   window.min_reward_box->setText("3");

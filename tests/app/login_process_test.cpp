@@ -110,6 +110,7 @@ struct LoginRig {
         return sim::FaultChoice{};
       };
     });
+    session.set_cookies("old=1");
     login_button.setText(shown_text(kLoginPrompt));
     bind_login_window(login);
   }
@@ -138,10 +139,9 @@ struct LoginRig {
   QStatusBar status_bar;
   QtRequestLoop requests;
   std::unique_ptr<LoginProcess> process = std::make_unique<LoginProcess>(QString::fromStdString(write_stand_in(dir)));
-  Text session_cookies = "old=1";
+  ServiceSession session{requests.requests(), site.site_address()};
   int ends = 0;
-  LoginSession login{site.site_address(), session_cookies, main_window, login_button, status_bar,
-                     requests.requests(), *process};
+  LoginSession login{session, main_window, login_button, status_bar, *process};
 };
 
 TEST(LoginCheck, AnAnswerReachesOnlyTheRunThatAskedWhileItRuns) {
@@ -183,7 +183,7 @@ TEST(LoginCheck, AnAnswerReachesOnlyTheRunThatAskedWhileItRuns) {
     EXPECT_EQ(rig.main_window.isEnabled(), c.second_run == nullptr) << "disabled while a login window runs";
     rig.process.reset();  // closes the pipe; a run still there reads what it was sent, then ends
 
-    EXPECT_EQ(rig.session_cookies, c.cookies);
+    EXPECT_EQ(rig.session.cookies(), c.cookies);
     EXPECT_EQ(rig.login_button.text(), QString::fromUtf8(c.caption));
     const auto with_site = [&](const char* read) {
       return QString::fromUtf8(read).replace("{site}", QString::fromStdString(rig.site.site_address())).toStdString();

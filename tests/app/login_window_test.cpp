@@ -174,7 +174,7 @@ TEST_F(LoginTest, SuccessTellsFirstThenShowsTheAccountAndClosesTheWindow) {
   EXPECT_EQ(login_button().text(), "bob");
   EXPECT_TRUE(program_->window().isEnabled());
   EXPECT_FALSE(ended_unexpectedly_);
-  const Text& cookies = program_->session_cookies();
+  const Text& cookies = program_->session().cookies();
   EXPECT_NE(cookies.find("ASP.NET_SessionId="), Text::npos) << cookies;
   EXPECT_NE(cookies.find("qtf_user=bob"), Text::npos) << cookies;
   EXPECT_LT(cookies.find("ASP.NET_SessionId="), cookies.find("qtf_user=")) << "HttpOnly query first";
@@ -200,7 +200,7 @@ TEST_F(LoginTest, FailedLoginKeepsTheWindowTheSessionAndHosting) {
     s.account_name.clear();
     s.tasks = {{"17", "5.00", "1.00"}};
   });
-  const Text session = program_->session_cookies();
+  const Text session = program_->session().cookies();
   program_->window().hosting_button->click();
   ASSERT_TRUE(program_->window().hosting_timer->isActive());
   ASSERT_TRUE(open_login_window());
@@ -211,7 +211,7 @@ TEST_F(LoginTest, FailedLoginKeepsTheWindowTheSessionAndHosting) {
   ASSERT_EQ(program_requests("/member/").size(), 1u);
   EXPECT_NE(program_requests("/member/")[0].header("Cookie").find("qtf_user=worker01"), std::string::npos)
       << "the check asks with the new capture, not the session";
-  EXPECT_EQ(program_->session_cookies(), session);
+  EXPECT_EQ(program_->session().cookies(), session);
   EXPECT_EQ(login_button().text(), "worker01");
   // Ticks go on behind the login window, with the working session.
   const std::size_t halls = program_requests("/member/taskHall/").size();
@@ -222,13 +222,13 @@ TEST_F(LoginTest, FailedLoginKeepsTheWindowTheSessionAndHosting) {
   press_escape();
   ASSERT_TRUE(wait_for_end());
   EXPECT_EQ(messages_, QStringList{kFailed});
-  EXPECT_EQ(program_->session_cookies(), session);
+  EXPECT_EQ(program_->session().cookies(), session);
   EXPECT_TRUE(program_->window().hosting_timer->isActive());
   EXPECT_TRUE(program_->window().isEnabled());
 }
 
 TEST_F(LoginTest, EscapeClosesWithoutChangingAnything) {
-  program_->session_cookies() = "old=1";
+  program_->session().set_cookies("old=1");
   site_.change_scenario([](sim::Scenario& s) { s.login_page_user = "bob"; });
   ASSERT_TRUE(open_login_window());
   ASSERT_TRUE(wait_for_browser_request("/member/", "qtf_user=bob"));
@@ -237,14 +237,14 @@ TEST_F(LoginTest, EscapeClosesWithoutChangingAnything) {
   EXPECT_TRUE(messages_.isEmpty());
   EXPECT_FALSE(ended_unexpectedly_);
   EXPECT_EQ(login_button().text(), kNotLoggedIn);
-  EXPECT_EQ(program_->session_cookies(), "old=1");
+  EXPECT_EQ(program_->session().cookies(), "old=1");
   EXPECT_TRUE(program_->window().isEnabled());
   EXPECT_TRUE(program_->window().status_bar->currentMessage().isEmpty());
 }
 
 // Killed while the program checks its cookies: the check's success comes too late to count.
 TEST_F(LoginTest, KilledLoginWindowChangesNothing) {
-  program_->session_cookies() = "old=1";
+  program_->session().set_cookies("old=1");
   site_.change_scenario([](sim::Scenario& s) { s.login_page_user = "bob"; });
   ASSERT_TRUE(open_login_window());
   ASSERT_TRUE(wait_for_browser_request("/member/", "qtf_user=bob"));
@@ -264,12 +264,12 @@ TEST_F(LoginTest, KilledLoginWindowChangesNothing) {
   EXPECT_TRUE(ended_unexpectedly_);
   EXPECT_TRUE(program_->window().isEnabled());
   EXPECT_EQ(program_->window().status_bar->currentMessage(), kEndedUnexpectedly);
-  ASSERT_TRUE(wait_until([this] { return program_->workflow().requests.in_flight() == 0; }));
+  ASSERT_TRUE(wait_until([this] { return program_->session().loop().in_flight() == 0; }));
   // The check's answer was posted to the loop; what is posted after it runs after it.
   bool after_answer = false;
   QTimer::singleShot(0, [&] { after_answer = true; });
   ASSERT_TRUE(wait_until([&] { return after_answer; }));
-  EXPECT_EQ(program_->session_cookies(), "old=1");
+  EXPECT_EQ(program_->session().cookies(), "old=1");
   EXPECT_EQ(login_button().text(), kNotLoggedIn);
   EXPECT_TRUE(messages_.isEmpty());
 }

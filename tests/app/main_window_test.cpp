@@ -148,8 +148,8 @@ TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
   EXPECT_FALSE(list.horizontalHeader()->sectionsMovable());
 
   // Rows out of order: a click on a header must neither sort them nor select anything new.
-  LoginSession login{"", program_->session_cookies(), window, *window.login_button, *window.status_bar,
-                     program_->workflow().requests, program_->login_process()};
+  LoginSession login{program_->session(), window, *window.login_button, *window.status_bar,
+                     program_->login_process()};
   WidgetTaskWindow tasks(window, login, "");
   for (const char* price : {"9", "1", "5"}) {
     tasks.append_row(std::to_string(tasks.row_count() + 1));
@@ -171,8 +171,8 @@ TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
 
 TEST_F(MainWindowTest, TaskWindowReadsBackWhatItWrites) {
   MainWindow& window = start();
-  LoginSession login{"", program_->session_cookies(), window, *window.login_button, *window.status_bar,
-                     program_->workflow().requests, program_->login_process()};
+  LoginSession login{program_->session(), window, *window.login_button, *window.status_bar,
+                     program_->login_process()};
   WidgetTaskWindow tasks(window, login, dir_.file("pz.ini"));
   tasks.append_row("1");
   tasks.append_row("2");
@@ -197,8 +197,8 @@ TEST_F(MainWindowTest, TaskWindowReadsBackWhatItWrites) {
 // shown; the workflow reads its own writes all along.
 TEST_F(MainWindowTest, RebuiltListIsShownAtOnce) {
   MainWindow& window = start();
-  LoginSession login{"", program_->session_cookies(), window, *window.login_button, *window.status_bar,
-                     program_->workflow().requests, program_->login_process()};
+  LoginSession login{program_->session(), window, *window.login_button, *window.status_bar,
+                     program_->login_process()};
   WidgetTaskWindow tasks(window, login, "");
   tasks.append_row("1");
   QGuiApplication::clipboard()->setText("before");
@@ -420,8 +420,8 @@ TEST_F(MainWindowTest, FilterBoxesFilledFromSettingsAtStart) {
 
 TEST_F(MainWindowTest, ButtonsRefuseWorkBeforeLogin) {
   MainWindow& window = start();
-  LoginSession login{"", program_->session_cookies(), window, *window.login_button, *window.status_bar,
-                     program_->workflow().requests, program_->login_process()};
+  LoginSession login{program_->session(), window, *window.login_button, *window.status_bar,
+                     program_->login_process()};
   WidgetTaskWindow(window, login, "").append_row("1");
   window.period_box->setText("1");
   window.refresh_button->click();
@@ -443,7 +443,7 @@ TEST_F(MainWindowTest, LoggedInButtonsAndTimerDriveTheWorkflow) {
 
   MainWindow& window = start(site.site_address());
   window.login_button->setText("worker01");  // the login state is the caption
-  program_->session_cookies() = "ASP.NET_SessionId=test-session";
+  program_->session().set_cookies("ASP.NET_SessionId=test-session");
 
   window.refresh_button->click();  // the list comes when the hall is in; the window goes on meanwhile
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.task_list->rowCount() == 2; }, 5000));

@@ -39,7 +39,7 @@ TEST(StalledServiceTest, TheSecondTaskIsCheckedInTheSameTick) {
   program->start();
   set_up_hosting(*program);
   program->window().early_buyer_page_box->setChecked(true);
-  program->workflow().request_timeout_seconds = 1;  // held 2 s: past it
+  program->session().set_timeout_seconds(1);  // held 2 s: past it
   program->window().hosting_button->click();
 
   const auto check_of = [](const sim::RecordedRequest& r, const char* task) {

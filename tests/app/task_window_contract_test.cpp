@@ -63,10 +63,9 @@ class WidgetWindowUnderTest {
   TempDir dir_;
   MainWindow main_;
   LoginProcess login_process_{QString()};  // never started
-  Text cookies_;
   PollRequestLoop requests_;
-  LoginSession login_{"", cookies_, main_, *main_.login_button, *main_.status_bar, requests_.requests(),
-                      login_process_};
+  ServiceSession session_{requests_.requests(), ""};
+  LoginSession login_{session_, main_, *main_.login_button, *main_.status_bar, login_process_};
   WidgetTaskWindow window_{main_, login_, dir_.file("pz.ini")};
 };
 

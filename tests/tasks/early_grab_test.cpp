@@ -38,15 +38,16 @@ GrabRun grab_once(bool early, const std::function<void(sim::Scenario&, bool earl
   site.change_scenario([&](sim::Scenario& s) { setup(s, early); });
   PollRequestLoop loop;
   MemoryTaskWindow window;
-  Text cookies = kSession;
-  TaskWorkflow flow{window, site.site_address(), cookies, loop.requests()};
+  ServiceSession session(loop.requests(), site.site_address());
+  session.set_cookies(kSession);
+  TaskWorkflow flow{window, session};
   flow.early_buyer_page = early;
   GrabRun run;
   run.status = run_to_end(loop, grab_task(flow, "17"), 20s).value_or("did not end");
   // A dropped early page still ends on the loop before the record is read.
   loop.run_until([&] { return loop.requests().in_flight() == 0; }, 10s);
   run.requests = site.requests();
-  run.cookies = cookies;
+  run.cookies = session.cookies();
   run.clipboard_writes = window.clipboard_writes;
   run.clipboard = window.clipboard;
   return run;

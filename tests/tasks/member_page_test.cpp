@@ -42,26 +42,29 @@ TEST_F(MemberPageTest, AccountNameOfTheSession) {
     bool expired;
     sim::Fault fault;
     Text expected;
+    bool service_failed;  // says nothing of the session
   };
   const std::vector<Case> cases = {
-      {"logged in", "worker01", false, sim::Fault::kNone, "worker01"},
-      {"GBK name with blanks", gbk(" 阿坊 "), false, sim::Fault::kNone, gbk(" 阿坊 ")},
-      {"session ended: login page", "worker01", true, sim::Fault::kNone, ""},
-      {"server error", "worker01", false, sim::Fault::kStatus500, ""},
-      {"service down", "worker01", false, sim::Fault::kRefuse, ""},
-      {"connection dropped", "worker01", false, sim::Fault::kDropMidBody, ""},
+      {"logged in", "worker01", false, sim::Fault::kNone, "worker01", false},
+      {"GBK name with blanks", gbk(" 阿坊 "), false, sim::Fault::kNone, gbk(" 阿坊 "), false},
+      {"session ended: login page", "worker01", true, sim::Fault::kNone, "", false},
+      {"server error", "worker01", false, sim::Fault::kStatus500, "", true},
+      {"service down", "worker01", false, sim::Fault::kRefuse, "", true},
+      {"connection dropped", "worker01", false, sim::Fault::kDropMidBody, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sim.clear_requests();
-    session_cookies = kSessionCookie;
+    session.set_cookies(kSessionCookie);
     sim.change_scenario([&](sim::Scenario& s) {
       s.account_name = c.account_name;
       s.session_expired = c.expired;
       s.fault = c.fault;
     });
 
-    EXPECT_EQ(run(member_account_name(flow.requests, sim.site_address(), session_cookies)), c.expected);
+    const MemberAccount account = run(member_account_name(session));
+    EXPECT_EQ(account.name, c.expected);
+    EXPECT_EQ(account.answer.service_failed(), c.service_failed);
 
     if (c.fault == sim::Fault::kRefuse) continue;
     ASSERT_EQ(request_lines(), std::vector<std::string>{"GET /member/"});
@@ -74,9 +77,9 @@ TEST_F(MemberPageTest, AccountNameOfTheSession) {
 TEST_F(MemberPageTest, AnswersCookiesJoinTheSession) {
   sim.change_scenario([](sim::Scenario& s) { s.extra_header_lines = {"Set-Cookie: step=1; path=/"}; });
 
-  EXPECT_EQ(run(member_account_name(flow.requests, sim.site_address(), session_cookies)), "worker01");
+  EXPECT_EQ(run(member_account_name(session)).name, "worker01");
 
-  EXPECT_EQ(session_cookies, "step=1; " + std::string(kSessionCookie));
+  EXPECT_EQ(session.cookies(), "step=1; " + std::string(kSessionCookie));
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "site_fixture.h"
 
-#include "testing/run_to_end.h"
-
 namespace qtf {
 
 const char* const kSessionCookie = "ASP.NET_SessionId=test-session";
 
 TaskSiteTest::TaskSiteTest()
-    : started(sim.start()), session_cookies(kSessionCookie), flow{window, sim.site_address(), session_cookies, loop.requests()} {}
+    : started(sim.start()), session(loop.requests(), sim.site_address()), flow{window, session} {
+  session.set_cookies(kSessionCookie);
+}
 
 void TaskSiteTest::SetUp() {
   ASSERT_TRUE(started) << "the simulator did not start";
@@ -17,12 +17,6 @@ void TaskSiteTest::SetUp() {
 void TaskSiteTest::TearDown() { sim.stop(); }
 
 void TaskSiteTest::run(Async<> work) { EXPECT_TRUE(run_to_end(loop, std::move(work))) << "the work did not end"; }
-
-Text TaskSiteTest::run(Async<Text> work) {
-  const std::optional<Text> result = run_to_end(loop, std::move(work));
-  EXPECT_TRUE(result.has_value()) << "the work did not end";
-  return result.value_or(Text());
-}
 
 void TaskSiteTest::use_tasks(const std::vector<sim::SimTask>& tasks) {
   sim.change_scenario([&](sim::Scenario& s) { s.tasks = tasks; });

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "testing/poll_request_loop.h"
 #include "site_simulator.h"
 #include "testing/memory_task_window.h"
+#include "testing/run_to_end.h"
+#include "tasks/service_session.h"
 #include "tasks/task_workflow.h"
 
 namespace qtf {
@@ -26,15 +29,20 @@ class TaskSiteTest : public ::testing::Test {
   void use_tasks(const std::vector<sim::SimTask>& tasks);
   // "METHOD target" of every request received so far, in order.
   std::vector<std::string> request_lines() const;
-  // Runs a refresh, a tick or a grab to its end; the text it gives, if any.
+  // Runs a refresh, a tick or a grab to its end; what it gives, if anything.
   void run(Async<> work);
-  Text run(Async<Text> work);
+  template <typename T>
+  T run(Async<T> work) {
+    std::optional<T> result = run_to_end(loop, std::move(work));
+    EXPECT_TRUE(result.has_value()) << "the work did not end";
+    return std::move(result).value_or(T());
+  }
 
   sim::SiteSimulator sim;
   bool started;
   PollRequestLoop loop;
   MemoryTaskWindow window;
-  Text session_cookies;
+  ServiceSession session;  // with the cookie the simulator accepts
   TaskWorkflow flow;
 };
 

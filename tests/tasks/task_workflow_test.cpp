@@ -24,9 +24,9 @@ std::vector<Text> statuses(const MemoryTaskWindow& window) { return window.colum
 // A workflow over a window in memory, with nothing listening at its site.
 struct OfflineFlow {
   MemoryTaskWindow window;
-  Text cookies;
   PollRequestLoop loop;
-  TaskWorkflow flow{window, "http://127.0.0.1:9", cookies, loop.requests()};
+  ServiceSession session{loop.requests(), "http://127.0.0.1:9"};
+  TaskWorkflow flow{window, session};
 };
 
 TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {

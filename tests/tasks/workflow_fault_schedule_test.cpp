@@ -61,10 +61,11 @@ TEST_P(WorkflowFaultSchedule, TicksTryEveryPassingTaskAndCloseCleanly) {
   MemoryTaskWindow window;
   window.boxes = {{FilterBox::kPriceLow, "10"}, {FilterBox::kPriceHigh, "20"}, {FilterBox::kMinReward, "3"},
                   {FilterBox::kPeriod, "1"}};
-  Text cookies = kSession;
-  TaskWorkflow flow{window, site.site_address(), cookies, loop->requests()};
+  ServiceSession session(loop->requests(), site.site_address());
+  session.set_cookies(kSession);
+  session.set_timeout_seconds(static_cast<int>(kTimeOut.count()));
+  TaskWorkflow flow{window, session};
   flow.early_buyer_page = seed % 2 == 1;
-  flow.request_timeout_seconds = static_cast<int>(kTimeOut.count());
   SCOPED_TRACE(flow.early_buyer_page ? "抢先请求 on" : "抢先请求 off");
   on_hosting_clicked(flow);
 

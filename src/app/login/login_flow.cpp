@@ -21,7 +21,7 @@ void answer_check(LoginSession& login, std::uint64_t run, const Text& name, cons
                   const Text& kept_names) {
   if (run != login.process.run() || !login.process.running()) return;
   if (name.empty()) return login.process.send({LoginMessageKind::kFailed, {}});
-  login.session_cookies = cookies;
+  login.session.set_cookies(cookies);
   login.kept_cookie_names = kept_names;
   login.account_name = name;
   login.process.send({LoginMessageKind::kSucceeded, {name}});
@@ -52,12 +52,14 @@ void open_login_window(LoginSession& login) {
   if (login.process.running()) return;
   login.account_name.clear();
   login.main_window.setEnabled(false);
-  login.process.start(login.site_address, session_only_cookies(login.session_cookies, login.kept_cookie_names));
+  login.process.start(login.session.site_address(),
+                      session_only_cookies(login.session.cookies(), login.kept_cookie_names));
 }
 
 Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies, Text kept_names) {
-  const Text name = co_await member_account_name(login.requests, login.site_address, cookies);
-  QTimer::singleShot(0, &login.process, [&login, run, name, cookies, kept_names] {
+  ServiceSession captured = login.session.with_cookies(std::move(cookies));
+  const MemberAccount account = co_await member_account_name(captured);
+  QTimer::singleShot(0, &login.process, [&login, run, name = account.name, cookies = captured.cookies(), kept_names] {
     answer_check(login, run, name, cookies, kept_names);
   });
 }

@@ -12,12 +12,12 @@ namespace qtf {
 
 Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path)
     : settings_path_(settings_file_path(settings_directory)),
+      session_(requests_.requests(), std::move(site_address)),
       login_process_(QString::fromStdString(login_window_program(program_directory(), QTF_LOGIN_WINDOW_DIRECTORY))),
-      login_{site_address, session_cookies_, window_, *window_.login_button, *window_.status_bar,
-             requests_.requests(), login_process_},
+      login_{session_, window_, *window_.login_button, *window_.status_bar, login_process_},
       task_window_(window_, login_, settings_path_, std::move(taken_record_path),
                    worker_notice_senders(push_, settings_path_)),
-      workflow_{task_window_, std::move(site_address), session_cookies_, requests_.requests()} {
+      workflow_{task_window_, session_} {
   login_.logged_in = [this] { on_logged_in(workflow_); };
   bind_login_window(login_);
   QObject::connect(window_.login_button, &QPushButton::clicked, &window_, [this] { open_login_window(login_); });

@@ -1,5 +1,6 @@
-// The running program: the main window, session_cookies, the login window's process, the
-// request loop and the task workflow, with every control event bound to its operation.
+// The running program: the main window, the service session on the request loop, the
+// login window's process and the task workflow, with every control event bound to its
+// operation.
 //
 //   Program program(program_directory(), site_address_from_environment());
 //   program.start();   // settings loaded, window shown centred
@@ -13,6 +14,7 @@
 #include "app/window/main_window.h"
 #include "app/shell/qt_request_loop.h"
 #include "app/window/widget_task_window.h"
+#include "tasks/service_session.h"
 #include "tasks/task_workflow.h"
 
 namespace qtf {
@@ -30,14 +32,14 @@ class Program {
 
   MainWindow& window() { return window_; }
   LoginProcess& login_process() { return login_process_; }
-  Text& session_cookies() { return session_cookies_; }
+  ServiceSession& session() { return session_; }
   const std::string& settings_path() const { return settings_path_; }
   TaskWorkflow& workflow() { return workflow_; }
 
  private:
-  Text session_cookies_;
   std::string settings_path_;
   QtRequestLoop requests_;
+  ServiceSession session_;
   MainWindow window_;
   LoginProcess login_process_;
   ApprisePush push_;

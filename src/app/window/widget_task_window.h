@@ -1,7 +1,7 @@
 // The task workflow's view of the main window, over the real widgets.
 //
 //   WidgetTaskWindow tasks(window, login, settings_path, taken_record_path, notices);
-//   TaskWorkflow flow{tasks, site, session_cookies, request_loop};
+//   TaskWorkflow flow{tasks, session};
 //   tasks.start(auto_grab_tick(flow));   // the list rebuilt, then shown once at its end
 #pragma once
 
