@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tasks/hosting_health.h"
+#include "tasks/login_state.h"
 #include "text/text_types.h"
 
 namespace qtf {
@@ -63,8 +64,8 @@ class TaskWindow {
 
   virtual void set_clipboard_text(const Text& text) = 0;
 
-  // The login gate: false (after telling the worker) while not logged in.
-  virtual bool require_login() = 0;
+  // A button that needs a login was pressed while nobody is logged in: tell the worker.
+  virtual void ask_for_login() = 0;
   // Tells the worker in the program's message box; returns when it is dismissed.
   virtual void show_message(const Text& text) = 0;
   // Writes value under key in the settings file, as given.
@@ -74,9 +75,9 @@ class TaskWindow {
   virtual void report_task_taken(const TakenTask& task) = 0;
   // Hosting needs the worker: the session was lost, or the service is unreachable or back.
   virtual void report_hosting_notice(const HostingNotice& notice) = 0;
-  // The login gate follows the session: lost, it asks for a login again; alive again, it
-  // lets the worker on as before.
-  virtual void set_session_lost(bool lost) = 0;
+  // The session's login state changed (lost, or alive again): the login button shows the
+  // account while logged in, else asks for a login.
+  virtual void show_login(const LoginState& login) = 0;
 
   // A refresh or a tick ended: the rows written since delete_all_rows, the last clipboard
   // text and the hosting status reach the screen now, never between one request and the

@@ -65,11 +65,24 @@ void note_hall_result(TaskWorkflow& flow, const Text& failure, std::vector<Hosti
   flow.status.hall_error = flow.outage.failing_error();
 }
 
+// The buttons that work on the session need a login that holds; else the worker is told.
+bool require_login(TaskWorkflow& flow) {
+  if (flow.session.login().logged_in()) return true;
+  flow.window.ask_for_login();
+  return false;
+}
+
+// The watch found the session lost, or alive again: the session keeps it, the window shows it.
+void mark_session_lost(TaskWorkflow& flow, bool lost) {
+  flow.session.set_lost(lost);
+  flow.window.show_login(flow.session.login());
+}
+
 // Rows in the hall prove the session: the login gate lets the worker on again.
 void rows_prove_session(TaskWorkflow& flow) {
   if (flow.window.row_count() == 0 || !flow.session_watch.lost()) return;
   flow.session_watch.session_alive();
-  flow.window.set_session_lost(false);
+  mark_session_lost(flow, false);
 }
 
 // An empty hall from a service that answered asks the member page, at most once a minute:
@@ -84,10 +97,10 @@ Async<> watch_session(TaskWorkflow& flow, bool hall_answered, std::vector<Hostin
   if (account.answer.service_failed()) co_return;  // an outage says nothing about the session
   const bool was_lost = flow.session_watch.lost();
   if (flow.session_watch.member_checked(!account.name.empty())) {
-    flow.window.set_session_lost(true);
+    mark_session_lost(flow, true);
     notices.push_back({.kind = HostingNoticeKind::kSessionLost});
   } else if (was_lost && !flow.session_watch.lost()) {
-    flow.window.set_session_lost(false);
+    mark_session_lost(flow, false);
   }
 }
 
@@ -120,7 +133,7 @@ void show_hosting_change(TaskWorkflow& flow) {
 }  // namespace
 
 Async<> on_refresh_clicked(TaskWorkflow& flow) {
-  if (!flow.window.require_login() || flow.busy) co_return;
+  if (!require_login(flow) || flow.busy) co_return;
   BusyScope busy(flow);
   std::vector<HostingNotice> notices;
   note_hall_result(flow, co_await refresh_task_list(flow), notices);
@@ -130,7 +143,7 @@ Async<> on_refresh_clicked(TaskWorkflow& flow) {
 
 void on_hosting_clicked(TaskWorkflow& flow) {
   TaskWindow& window = flow.window;
-  if (!window.require_login()) return;
+  if (!require_login(flow)) return;
   const FilterReading reading = read_hosting_filter(window);
   if (reading.out_of_range) {
     window.show_message(out_of_range_at_start(*reading.out_of_range));

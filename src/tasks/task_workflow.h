@@ -34,7 +34,8 @@ struct TaskWorkflow {
   std::function<HostingClock::time_point()> now = [] { return HostingClock::now(); };
 };
 
-// The worker asks for the task list: login gate, then refresh_task_list.
+// The worker asks for the task list: login gate (the session's login holds), then
+// refresh_task_list.
 Async<> on_refresh_clicked(TaskWorkflow& flow);
 // The worker starts hosting: login gate, the bounds checked (one that does not fit 32 bits
 // is refused with a message naming its box: nothing saved, the timer left as it was),
@@ -46,7 +47,8 @@ void on_stop_hosting_clicked(TaskWorkflow& flow);
 // One beat of hosting: the list refreshed and every passing task tried, until one is taken;
 // an empty hall makes it ask, at most once a minute, whether the session still holds.
 Async<> auto_grab_tick(TaskWorkflow& flow);
-// The worker logged in again through the login window: the session holds.
+// The worker logged in again through the login window, which put the account into the
+// session: the watch counts the session alive.
 void on_logged_in(TaskWorkflow& flow);
 
 }  // namespace qtf
