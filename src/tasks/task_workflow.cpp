@@ -119,6 +119,16 @@ void end_update(TaskWorkflow& flow, const std::vector<HostingNotice>& notices) {
   for (const HostingNotice& notice : notices) flow.window.report_hosting_notice(notice);
 }
 
+// Hosting stops, by the worker or with a task taken: the timer stops, a tick in flight
+// sends no further request, and the status keeps why.
+void stop_hosting(TaskWorkflow& flow, HostingState why) {
+  flow.window.set_timer_period(0);
+  flow.hosting_stopped = true;
+  flow.status.period_ms = 0;
+  flow.status.state = why;
+  flow.status.filter_text.clear();
+}
+
 // Hosting started or stopped: a tick in flight shows the list when it ends; the status
 // alone changes now.
 void show_hosting_change(TaskWorkflow& flow) {
@@ -160,11 +170,7 @@ void on_hosting_clicked(TaskWorkflow& flow) {
 }
 
 void on_stop_hosting_clicked(TaskWorkflow& flow) {
-  flow.window.set_timer_period(0);
-  flow.hosting_stopped = true;
-  flow.status.period_ms = 0;
-  flow.status.state = HostingState::kStoppedByWorker;
-  flow.status.filter_text.clear();
+  stop_hosting(flow, HostingState::kStoppedByWorker);
   show_hosting_change(flow);
 }
 
@@ -194,11 +200,7 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
     }
     window.set_cell(row, kStatusColumn, status);
     if (find(status, kTaskTakenText) != -1) {
-      window.set_timer_period(0);
-      flow.hosting_stopped = true;
-      flow.status.period_ms = 0;
-      flow.status.state = HostingState::kStoppedTaken;
-      flow.status.filter_text.clear();
+      stop_hosting(flow, HostingState::kStoppedTaken);
       ++flow.status.tasks_taken;
       window.report_task_taken(taken_task(window, row, status));
       break;
