@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tasks/task_columns.h"
 #include "tasks/task_window.h"
 
 namespace qtf {

@@ -1,48 +1,21 @@
 // What the task workflow needs from the main window. The window layer implements
 // it over the real widgets; memory_task_window.h keeps the same contract in memory.
+// Rows and columns are those of task_columns.h.
 #pragma once
 
 #include <string_view>
 
-#include "tasks/hosting_health.h"
+#include "tasks/filter_box.h"
+#include "tasks/hosting_status.h"
+#include "tasks/hosting_watch.h"
 #include "tasks/login_state.h"
+#include "tasks/taken_task.h"
 #include "text/text_types.h"
 
 namespace qtf {
 
-// The edit boxes of the hosting settings.
-enum class FilterBox { kPriceLow, kPriceHigh, kMinReward, kPeriod };
-
-// Each settings key and the box whose value it keeps, in load and save order.
-struct FilterSettingKey {
-  std::string_view key;
-  FilterBox box;
-};
-inline constexpr FilterSettingKey kFilterSettingKeys[] = {
-    {"je1", FilterBox::kPriceLow},
-    {"je2", FilterBox::kPriceHigh},
-    {"yj", FilterBox::kMinReward},
-    {"pl", FilterBox::kPeriod},
-};
-
-// Columns of a TaskRow in the task list.
-enum TaskColumn { kRowNumberColumn = 0, kTaskIdColumn = 1, kPriceColumn = 2, kRewardColumn = 3, kStatusColumn = 4 };
-inline constexpr int kTaskColumnCount = 5;
-// Titles of the columns that name a task, also used where a task is told of.
-inline constexpr std::string_view kTaskIdTitle = "\xC8\xCE\xCE\xF1" "id";                // 任务id
-inline constexpr std::string_view kPriceTitle = "\xC8\xCE\xCE\xF1\xBC\xDB\xB8\xF1";  // 任务价格
-inline constexpr std::string_view kRewardTitle = "\xD0\xFC\xC9\xCD\xBD\xF0\xB6\xEE";  // 悬赏金额
-
 // The longest period the hosting timer holds, in milliseconds.
 inline constexpr long long kLongestTimerPeriod = 2147483647;
-
-// A task that hosting took, as its row showed it (code page 936 texts).
-struct TakenTask {
-  Text task_id, price, reward;
-  Text buyer_label;  // what followed "成功抢到任务-----" in the status
-
-  bool operator==(const TakenTask&) const = default;
-};
 
 class TaskWindow {
  public:

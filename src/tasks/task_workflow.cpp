@@ -8,6 +8,7 @@
 #include "tasks/grab_task.h"
 #include "tasks/hosting_filter.h"
 #include "tasks/member_page.h"
+#include "tasks/task_columns.h"
 #include "tasks/task_hall.h"
 #include "text/text_numbers.h"
 #include "text/text_ops.h"

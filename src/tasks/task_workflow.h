@@ -9,7 +9,8 @@
 #include <functional>
 
 #include "tasks/async.h"
-#include "tasks/hosting_health.h"
+#include "tasks/hosting_status.h"
+#include "tasks/hosting_watch.h"
 #include "tasks/service_session.h"
 #include "tasks/task_window.h"
 #include "text/text_types.h"

@@ -14,6 +14,7 @@
 #include "app/notices/notice_sender.h"
 #include "app/window/main_window.h"
 #include "tasks/notice_text.h"
+#include "tasks/task_columns.h"
 #include "tasks/task_window.h"
 
 namespace qtf {
