@@ -12,6 +12,7 @@
 #include "app/shell/program.h"
 #include "hosting_setup.h"
 #include "site_simulator.h"
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 #include "window_test_guard.h"
 
@@ -112,14 +113,11 @@ TEST_F(HostingPushTest, AServiceThatStaysDownIsPushedAndSoIsItsReturn) {
 }
 
 TEST_F(HostingPushTest, WithoutAppriseHostingStillTakesTheTaskAndSaysThePushWasNotSent) {
-  const QByteArray path = qgetenv("PATH");
-  qputenv("PATH", "/nonexistent");
+  ScopedEnvironment no_apprise("PATH", "/nonexistent");
   site_.change_scenario([](sim::Scenario& s) { s.default_check_msg = "nolifang"; });
-  const ::testing::AssertionResult stopped = host_until_stopped(start_program());
+  ASSERT_TRUE(host_until_stopped(start_program()));
   const bool told = QTest::qWaitFor([&] { return push_text().startsWith(utf8("推送未发送")); }, 5000);
-  qputenv("PATH", path);
 
-  ASSERT_TRUE(stopped);
   MainWindow& window = program_->window();
   EXPECT_EQ(window.task_list->item(1, kStatusColumn)->text(), utf8("成功抢到任务-----buyer-b"));
   EXPECT_NE(dir_.read("taken.log").find("\t17\t12.00\t3.50\tbuyer-b\n"), std::string::npos) << dir_.read("taken.log");
