@@ -40,10 +40,7 @@ void MemoryTaskWindow::set_clipboard_text(const Text& text) {
   ++clipboard_writes;
 }
 
-bool MemoryTaskWindow::require_login() {
-  if (!logged_in) ++login_refusals;
-  return logged_in;
-}
+void MemoryTaskWindow::ask_for_login() { ++login_refusals; }
 
 void MemoryTaskWindow::show_message(const Text& text) { messages.push_back(text); }
 
@@ -55,7 +52,7 @@ void MemoryTaskWindow::report_task_taken(const TakenTask& task) { taken_reports.
 
 void MemoryTaskWindow::report_hosting_notice(const HostingNotice& notice) { notices.push_back(notice); }
 
-void MemoryTaskWindow::set_session_lost(bool lost) { logged_in = !lost; }
+void MemoryTaskWindow::show_login(const LoginState& login) { shown_logins.push_back(login); }
 
 void MemoryTaskWindow::show_update(const HostingStatus& status) {
   shown_rows = rows;

@@ -1,9 +1,9 @@
-// The main window held in memory: rows, boxes, timer, clipboard and login gate as plain
-// values, with a record of what was done to them. It keeps the contract of TaskWindow,
+// The main window held in memory: rows, boxes, timer, clipboard and the login shown as
+// plain values, with a record of what was done to them. It keeps the contract of TaskWindow,
 // so the task workflow runs on it without a screen (tests and benchmarks).
 //
 //   MemoryTaskWindow window;  window.boxes[FilterBox::kPriceHigh] = "20";
-//   TaskWorkflow flow{window, site_address, cookies};
+//   TaskWorkflow flow{window, session};
 //   auto_grab_tick(flow);     // window.rows[0][kStatusColumn] ...
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tasks/task_columns.h"
 #include "tasks/task_window.h"
 
 namespace qtf {
@@ -26,8 +27,8 @@ class MemoryTaskWindow : public TaskWindow {
   int timer_starts = 0;  // each (re)start puts the next tick a full period away
   Text clipboard;
   int clipboard_writes = 0;
-  bool logged_in = true;
-  int login_refusals = 0;
+  int login_refusals = 0;                      // times the worker was asked to log in
+  std::vector<LoginState> shown_logins;        // every login state shown, in order
   std::vector<Text> messages;                  // every message shown, in order
   std::vector<std::pair<Text, Text>> saved_settings;  // key, value, in order of saving
   std::vector<TakenTask> taken_reports;
@@ -43,13 +44,12 @@ class MemoryTaskWindow : public TaskWindow {
   Text box_text(FilterBox box) const override;
   void set_timer_period(long long milliseconds) override;
   void set_clipboard_text(const Text& text) override;
-  bool require_login() override;
+  void ask_for_login() override;
   void show_message(const Text& text) override;
   void save_filter_setting(std::string_view key, const Text& value) override;
   void report_task_taken(const TakenTask& task) override;
   void report_hosting_notice(const HostingNotice& notice) override;
-  // The login gate: a lost session refuses like no login.
-  void set_session_lost(bool lost) override;
+  void show_login(const LoginState& login) override;
   void show_update(const HostingStatus& status) override;
   void show_status(const HostingStatus& status) override;
 

@@ -4,7 +4,7 @@
 // own limit would end the whole program.
 //
 //   PollRequestLoop loop;
-//   TaskWorkflow flow{window, site, cookies, loop.requests()};
+//   TaskWorkflow flow{window, session};   // session on loop.requests()
 //   ASSERT_TRUE(run_to_end(loop, auto_grab_tick(flow)));
 //   std::optional<Text> status = run_to_end(loop, grab_task(flow, "17"));
 #pragma once

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "app/login/login_flow.h"
 #include "app/shell/program.h"
 #include "race_hall.h"
 #include "replay_client.h"
@@ -38,7 +39,7 @@ class HostingProgram {
     program_.session().set_cookies(kSessionCookies);
     program_.start();
     QWidget& window = program_.window();
-    control<QPushButton>(window, "按钮1").setText("worker01");
+    confirm_login(program_.login(), "worker01");
     control<QLineEdit>(window, "编辑框2").setText(kLowPrice);
     control<QLineEdit>(window, "编辑框3").setText(kHighPrice);
     control<QLineEdit>(window, "编辑框4").setText(kMinimumReward);

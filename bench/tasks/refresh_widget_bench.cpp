@@ -4,7 +4,6 @@
 
 #include <QApplication>
 
-#include "app/login/login_flow.h"
 #include "app/window/main_window.h"
 #include "app/window/widget_task_window.h"
 #include "large_hall.h"
@@ -24,12 +23,10 @@ void BM_RefreshIntoWidgetList(benchmark::State& state) {
 
   MainWindow window;
   window.show();
-  LoginProcess login_process{QString()};  // never started
   PollRequestLoop loop;
   ServiceSession session(loop.requests(), sim.site_address());
   session.set_cookies("ASP.NET_SessionId=test-session");
-  LoginSession login{session, window, *window.login_button, *window.status_bar, login_process};
-  WidgetTaskWindow tasks(window, login, "");
+  WidgetTaskWindow tasks(window, "");
   TaskWorkflow flow{tasks, session};
   for (auto _ : state) {
     if (!run_to_end(loop, refresh_task_list(flow))) return state.SkipWithError("the refresh did not end");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "net/cookie_text.h"
+#include "text/byte_class.h"
 #include "text/text_ops.h"
 #include "text/text_search.h"
 
@@ -44,13 +45,6 @@ bool path_matches(std::string_view cookie_path, std::string_view request_path) {
 }
 
 }  // namespace
-
-bool holds_control_byte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b < 0x20 || b == 0x7F;
-  });
-}
 
 void CookieMirror::cookie_added(BrowserCookie cookie) {
   std::erase_if(cookies_, [&](const BrowserCookie& c) { return same_key(c, cookie); });

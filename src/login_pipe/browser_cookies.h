@@ -43,9 +43,6 @@ class CookieMirror {
   std::uint64_t next_age_ = 1;
 };
 
-// A byte below 0x20 or 0x7F, which would end the cookie header early or smuggle a line
-// into the request.
-bool holds_control_byte(std::string_view text);
 // The "Cookie:" value a browser sends for "http://" + host + "/": matching, unexpired,
 // non-Secure cookies (HttpOnly ones only when asked) without control bytes (below 0x20
 // and 0x7F) in name or value, longer paths first, then older first, joined by "; ".

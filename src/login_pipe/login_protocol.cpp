@@ -4,6 +4,8 @@
 #include <array>
 
 #include "login_pipe/browser_cookies.h"
+#include "text/byte_class.h"
+#include "text/url_codec.h"
 
 namespace qtf {
 namespace {
@@ -32,31 +34,10 @@ constexpr std::array<KindName, 4> kKinds = {{
     {LoginMessageKind::kCaptured, "captured", 2},
 }};
 
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-
-bool escaped(unsigned char b) { return b < 0x21 || b == 0x7F || b == '%'; }
-
-int hex_value(char c) {
-  const std::size_t at = kHexDigits.find(c);
-  return at == std::string_view::npos ? -1 : static_cast<int>(at);
-}
-
-std::optional<Text> unescape(std::string_view field) {
-  Text text;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '%') {
-      text += field[i];
-      continue;
-    }
-    if (i + 2 >= field.size()) return std::nullopt;
-    const int high = hex_value(field[i + 1]);
-    const int low = hex_value(field[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    text += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return text;
-}
+// A field keeps every byte but blanks, control bytes and the escape's own "%".
+constexpr ByteClass kFieldBytes = ~(kControlBytes | ByteClass(" %"));
+// The writer escapes with two upper-case digits: any other escape means a broken line.
+constexpr PercentDecoding kFieldDecoding{.bad_escape = BadEscape::kRefused, .lower_case_digits = false};
 
 // Cookies go into a request's header: short, and no byte that would end or split it.
 std::string cookie_error(const Text& cookies) {
@@ -76,7 +57,7 @@ DecodedMessage decode(std::string_view line, std::initializer_list<LoginMessageK
     std::string_view rest = line.substr(space + 1);
     for (;;) {
       const std::size_t next = rest.find(' ');
-      std::optional<Text> field = unescape(rest.substr(0, next));
+      std::optional<Text> field = percent_decode(rest.substr(0, next), kFieldDecoding);
       if (!field) return {std::nullopt, quoted_in("bad escape in ", word, "")};
       message.fields.push_back(std::move(*field));
       if (next == std::string_view::npos) break;
@@ -106,16 +87,7 @@ std::string encode_login_message(const LoginMessage& message) {
   std::string line(kind->word);
   for (const Text& field : message.fields) {
     line += ' ';
-    for (const char c : field) {
-      const auto b = static_cast<unsigned char>(c);
-      if (!escaped(b)) {
-        line += c;
-        continue;
-      }
-      line += '%';
-      line += kHexDigits[b >> 4];
-      line += kHexDigits[b & 0x0F];
-    }
+    line += percent_escape(field, kFieldBytes);
   }
   line += '\n';
   return line;

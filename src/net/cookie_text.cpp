@@ -1,9 +1,10 @@
 #include "net/cookie_text.h"
 
-#include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
+#include "text/byte_class.h"
 #include "text/text_ops.h"
 #include "text/text_search.h"
 
@@ -22,13 +23,6 @@ Text join(const TextArray& members, std::string_view separator) {
     joined += separator;
   }
   return left(joined, text_length(joined) - text_length(separator));
-}
-
-bool has_control_byte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
 }
 
 }  // namespace
@@ -85,10 +79,10 @@ Text remove_duplicate_pairs(std::string_view text, std::string_view separator) {
 }
 
 Text without_control_pairs(std::string_view cookie_text) {
-  if (!has_control_byte(cookie_text)) return Text(cookie_text);
+  if (!holds_control_byte(cookie_text)) return Text(cookie_text);
   TextArray kept;
   for (Text& pair : split(cookie_text, ";")) {
-    if (!has_control_byte(pair)) kept.push_back(std::move(pair));
+    if (!holds_control_byte(pair)) kept.push_back(std::move(pair));
   }
   return trim(join(kept, ";"));
 }

@@ -2,7 +2,9 @@
 
 #include <charconv>
 
+#include "text/byte_class.h"
 #include "text/text_ops.h"
+#include "text/url_codec.h"
 
 namespace qtf {
 
@@ -76,17 +78,8 @@ Text request_url(const HttpUrl& url) {
   out += ':';
   out += std::to_string(url.port);
   // Blanks and control bytes go escaped, as the system stack sends them; curl refuses them raw.
-  constexpr char kHex[] = "0123456789ABCDEF";
-  for (const char c : url.object_path) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte == 0x7F) {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    } else {
-      out += c;
-    }
-  }
+  constexpr ByteClass kSentAsTheyAre = ~(kControlBytes | ByteClass(" "));
+  out += percent_escape(url.object_path, kSentAsTheyAre);
   return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "settings/profile_file.h"
 #include "text/code_page.h"
+#include "text/url_codec.h"
 
 namespace qtf {
 namespace {
@@ -35,16 +36,6 @@ std::size_t utf8_length(unsigned char lead) {
   return 1;
 }
 
-void append_percent_encoded(Text& out, std::string_view bytes) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += '%';
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
-  }
-}
-
 }  // namespace
 
 Text push_urls_from_utf8(std::string_view utf8) {
@@ -58,7 +49,7 @@ Text push_urls_from_utf8(std::string_view utf8) {
     }
     const Text gbk = utf8_to_gbk(character);
     if (gbk == "?") {
-      append_percent_encoded(out, character);
+      out += percent_escape(character, ByteClass());  // every byte escaped
     } else {
       out += gbk;
     }
@@ -66,8 +57,15 @@ Text push_urls_from_utf8(std::string_view utf8) {
   return out;
 }
 
+Text push_url_too_long_text() {
+  Text text("\xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7\xB9\xFD\xB3\xA4\xA3\xA8\xB3\xAC\xB9\xFD ");  // 推送地址过长（超过
+  text += std::to_string(kLongestPushUrl);
+  text += " \xD7\xD6\xBD\xDA\xA3\xA9";  // 字节）
+  return text;
+}
+
 Text push_setting_text(const TextArray& urls) {
-  if (urls.empty()) return "\xCE\xB4\xC9\xE8\xD6\xC3\xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7";  // 未设置推送地址
+  if (urls.empty()) return Text(kNoPushUrlText);
   return "\xD2\xD1\xC9\xE8\xD6\xC3 " + std::to_string(urls.size()) +  // 已设置
          " \xB8\xF6\xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7";                        // 个推送地址
 }

@@ -2,7 +2,7 @@
 // while its requests run beside the window: `co_await` suspends it until the answer is in.
 // Lazy: it starts when awaited, or when a TaskScope starts it.
 //
-//   Async<Text> fetch() { co_return co_await session_get(...); }
+//   Async<Text> fetch() { co_return (co_await session.get("/member/")).page; }
 //   Async<> tick() { Text page = co_await fetch(); ... }
 //   TaskScope scope;
 //   scope.start(tick());   // runs until its first request, then on from the loop

@@ -12,14 +12,15 @@ namespace {
 
 // Code page 936 texts of the service and of the statuses.
 constexpr const char* kWeeklyCountMarker = "\xb1\xbe\xd6\xdc\xd2\xd1\xbd\xd3\xa3\xba";  // 本周已接：
-constexpr const char* kVideoCheck = "\xca\xd3\xc6\xb5\xc8\xcf\xd6\xa4";                 // 视频认证
 constexpr const char* kNeedsVideoCheck =  // 该任务需要视频认证
     "\xb8\xc3\xc8\xce\xce\xf1\xd0\xe8\xd2\xaa\xca\xd3\xc6\xb5\xc8\xcf\xd6\xa4";
-constexpr const char* kTakenByOther =  // 当前任务已被其它接手接走
-    "\xb5\xb1\xc7\xb0\xc8\xce\xce\xf1\xd2\xd1\xb1\xbb\xc6\xe4\xcb\xfc\xbd\xd3\xca\xd6\xbd\xd3\xd7\xdf";
+// The check's words that call for it: the status after 该任务需要.
+constexpr std::string_view kVideoCheck = std::string_view(kNeedsVideoCheck).substr(10);  // 视频认证
 constexpr const char* kTakenByOtherStatus =  // 当前任务已被其它接手接走，请刷新页面重新获取新任务
     "\xb5\xb1\xc7\xb0\xc8\xce\xce\xf1\xd2\xd1\xb1\xbb\xc6\xe4\xcb\xfc\xbd\xd3\xca\xd6\xbd\xd3\xd7\xdf"
     "\xa3\xac\xc7\xeb\xcb\xa2\xd0\xc2\xd2\xb3\xc3\xe6\xd6\xd8\xd0\xc2\xbb\xf1\xc8\xa1\xd0\xc2\xc8\xce\xce\xf1";
+// What the buyer page says then: the status before its comma.
+constexpr std::string_view kTakenByOther = std::string_view(kTakenByOtherStatus).substr(0, 24);  // 当前任务已被其它接手接走
 constexpr const char* kGrabbedAnswer =
     "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xb4\xcb\xc8\xce\xce\xf1";  // 成功抢到此任务
 

@@ -14,11 +14,11 @@
 
 namespace qtf {
 
-// What the status of a taken task holds (成功抢到任务), and how it begins: the buyer's
-// label follows the dashes.
-inline constexpr std::string_view kTaskTakenText = "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xc8\xce\xce\xf1";
+// How the status of a taken task begins (成功抢到任务-----): the buyer's label follows
+// the dashes. What is before them marks a taken task's row.
 inline constexpr std::string_view kTaskTakenStatusPrefix =
     "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xc8\xce\xce\xf1-----";
+inline constexpr std::string_view kTaskTakenText = kTaskTakenStatusPrefix.substr(0, kTaskTakenStatusPrefix.find('-'));
 
 struct BuyerChoice {
   Text id;     // value of the ridBuyer2 radio; empty when no buyer was chosen

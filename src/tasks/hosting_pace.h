@@ -21,7 +21,7 @@
 #include <optional>
 #include <string_view>
 
-#include "tasks/hosting_health.h"
+#include "tasks/hosting_clock.h"
 
 namespace qtf {
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "tasks/grab_task.h"
+#include "tasks/task_columns.h"
 #include "text/text_numbers.h"
 
 namespace qtf {

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "tasks/hosting_health.h"
-#include "tasks/task_window.h"
+#include "tasks/hosting_watch.h"
+#include "tasks/taken_task.h"
 #include "text/text_types.h"
 
 namespace qtf {

@@ -17,7 +17,8 @@
 #include <optional>
 #include <vector>
 
-#include "tasks/hosting_health.h"
+#include "tasks/hosting_status.h"
+#include "tasks/hosting_watch.h"
 #include "tasks/hosting_pace.h"
 #include "tasks/service_session.h"
 #include "tasks/task_rest.h"

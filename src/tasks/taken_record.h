@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "tasks/task_window.h"
+#include "tasks/taken_task.h"
 
 namespace qtf {
 

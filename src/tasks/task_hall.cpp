@@ -1,5 +1,6 @@
 #include "tasks/task_hall.h"
 
+#include "tasks/task_columns.h"
 #include "text/text_numbers.h"
 #include "text/text_search.h"
 

@@ -15,7 +15,7 @@
 
 namespace qtf {
 
-// One row of the task list; the fields are the columns 0 to 4 of TaskColumn.
+// One row of the task list; the fields are the columns 0 to 4 of TaskColumn (task_columns.h).
 struct TaskRow {
   Text row_number;  // "1", "2", ... in page order
   Text task_id;     // as found on the page, untrimmed; may be empty

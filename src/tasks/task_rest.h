@@ -20,7 +20,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "tasks/hosting_health.h"
+#include "tasks/hosting_clock.h"
 #include "text/text_types.h"
 
 namespace qtf {

@@ -11,6 +11,7 @@
 #include "tasks/grab_task.h"
 #include "tasks/hosting_filter.h"
 #include "tasks/member_page.h"
+#include "tasks/task_columns.h"
 #include "tasks/task_hall.h"
 #include "text/text_numbers.h"
 #include "text/text_ops.h"
@@ -82,11 +83,24 @@ void note_hall_result(TaskWorkflow& flow, const Text& failure, std::vector<Hosti
   flow.status.hall_error = flow.outage.failing_error();
 }
 
+// The buttons that work on the session need a login that holds; else the worker is told.
+bool require_login(TaskWorkflow& flow) {
+  if (flow.session.login().logged_in()) return true;
+  flow.window.ask_for_login();
+  return false;
+}
+
+// The watch found the session lost, or alive again: the session keeps it, the window shows it.
+void mark_session_lost(TaskWorkflow& flow, bool lost) {
+  flow.session.set_lost(lost);
+  flow.window.show_login(flow.session.login());
+}
+
 // Rows in the hall prove the session: the login gate lets the worker on again.
 void rows_prove_session(TaskWorkflow& flow) {
   if (flow.window.row_count() == 0 || !flow.session_watch.lost()) return;
   flow.session_watch.session_alive();
-  flow.window.set_session_lost(false);
+  mark_session_lost(flow, false);
 }
 
 // An empty hall from a service that answered asks the member page, at most once a minute:
@@ -101,10 +115,10 @@ Async<> watch_session(TaskWorkflow& flow, bool hall_answered, std::vector<Hostin
   if (account.answer.service_failed()) co_return;  // an outage says nothing about the session
   const bool was_lost = flow.session_watch.lost();
   if (flow.session_watch.member_checked(!account.name.empty())) {
-    flow.window.set_session_lost(true);
+    mark_session_lost(flow, true);
     notices.push_back({.kind = HostingNoticeKind::kSessionLost});
   } else if (was_lost && !flow.session_watch.lost()) {
-    flow.window.set_session_lost(false);
+    mark_session_lost(flow, false);
   }
 }
 
@@ -134,6 +148,16 @@ void end_update(TaskWorkflow& flow, const std::vector<HostingNotice>& notices) {
   for (const HostingNotice& notice : notices) flow.window.report_hosting_notice(notice);
 }
 
+// Hosting stops, by the worker or with a task taken: the timer stops, a tick in flight
+// sends no further request, and the status keeps why.
+void stop_hosting(TaskWorkflow& flow, HostingState why) {
+  flow.window.set_timer_period(0);
+  flow.hosting_stopped = true;
+  flow.status.period_ms = 0;
+  flow.status.state = why;
+  flow.status.filter_text.clear();
+}
+
 // Hosting started or stopped: a tick in flight shows the list when it ends; the status
 // alone changes now.
 void show_hosting_change(TaskWorkflow& flow) {
@@ -149,7 +173,7 @@ void show_hosting_change(TaskWorkflow& flow) {
 }  // namespace
 
 Async<> on_refresh_clicked(TaskWorkflow& flow) {
-  if (!flow.window.require_login() || flow.busy) co_return;
+  if (!require_login(flow) || flow.busy) co_return;
   BusyScope busy(flow);
   std::vector<HostingNotice> notices;
   note_hall_result(flow, co_await refresh_task_list(flow), notices);
@@ -159,7 +183,7 @@ Async<> on_refresh_clicked(TaskWorkflow& flow) {
 
 void on_hosting_clicked(TaskWorkflow& flow) {
   TaskWindow& window = flow.window;
-  if (!window.require_login()) return;
+  if (!require_login(flow)) return;
   const FilterReading reading = read_hosting_filter(window);
   if (reading.out_of_range) {
     window.show_message(out_of_range_at_start(*reading.out_of_range));
@@ -178,11 +202,7 @@ void on_hosting_clicked(TaskWorkflow& flow) {
 }
 
 void on_stop_hosting_clicked(TaskWorkflow& flow) {
-  flow.window.set_timer_period(0);
-  flow.hosting_stopped = true;
-  flow.status.period_ms = 0;
-  flow.status.state = HostingState::kStoppedByWorker;
-  flow.status.filter_text.clear();
+  stop_hosting(flow, HostingState::kStoppedByWorker);
   show_hosting_change(flow);
 }
 
@@ -221,11 +241,7 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
     }
     window.set_cell(row, kStatusColumn, status);
     if (find(status, kTaskTakenText) != -1) {
-      window.set_timer_period(0);
-      flow.hosting_stopped = true;
-      flow.status.period_ms = 0;
-      flow.status.state = HostingState::kStoppedTaken;
-      flow.status.filter_text.clear();
+      stop_hosting(flow, HostingState::kStoppedTaken);
       ++flow.status.tasks_taken;
       window.report_task_taken(taken_task(window, row, status));
       break;

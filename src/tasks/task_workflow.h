@@ -10,7 +10,8 @@
 #include <functional>
 
 #include "tasks/async.h"
-#include "tasks/hosting_health.h"
+#include "tasks/hosting_status.h"
+#include "tasks/hosting_watch.h"
 #include "tasks/polite_host.h"
 #include "tasks/service_session.h"
 #include "tasks/task_window.h"
@@ -39,7 +40,8 @@ struct TaskWorkflow {
   std::function<std::time_t()> wall_now = [] { return std::time(nullptr); };
 };
 
-// The worker asks for the task list: login gate, then refresh_task_list.
+// The worker asks for the task list: login gate (the session's login holds), then
+// refresh_task_list.
 Async<> on_refresh_clicked(TaskWorkflow& flow);
 // The worker starts hosting: login gate, the bounds checked (one that does not fit 32 bits
 // is refused with a message naming its box: nothing saved, the timer left as it was),
@@ -53,7 +55,8 @@ void on_stop_hosting_clicked(TaskWorkflow& flow);
 // or the service asks to slow down; an empty hall makes it ask, at most once a minute,
 // whether the session still holds. The next tick comes after the pace's wait.
 Async<> auto_grab_tick(TaskWorkflow& flow);
-// The worker logged in again through the login window: the session holds.
+// The worker logged in again through the login window, which put the account into the
+// session: the watch counts the session alive.
 void on_logged_in(TaskWorkflow& flow);
 
 }  // namespace qtf

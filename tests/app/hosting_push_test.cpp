@@ -12,6 +12,7 @@
 #include "app/shell/program.h"
 #include "hosting_setup.h"
 #include "site_simulator.h"
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 #include "window_test_guard.h"
 
@@ -34,13 +35,11 @@ class HostingPushTest : public ::testing::Test {
     save_push_urls(dir_.file("pz.ini"), {Text("json://127.0.0.1:" + std::to_string(phone_.port()) + "/push")});
   }
 
-  // The program logged in and hosting every 50 ms with a filter that task 17 passes.
-  MainWindow& start_hosting() {
+  // The program, pushing to the phone's service; hosting_setup.h logs it in and hosts.
+  Program& start_program() {
     program_ = std::make_unique<Program>(dir_.path(), site_.site_address(), dir_.file("taken.log"));
     program_->start();
-    set_up_hosting(*program_);
-    program_->window().hosting_button->click();
-    return program_->window();
+    return *program_;
   }
   // The JSON bodies the phone's service received, in order.
   std::vector<QJsonObject> pushes() const {
@@ -64,8 +63,7 @@ class HostingPushTest : public ::testing::Test {
 
 TEST_F(HostingPushTest, ATakenTaskIsPushedWithItsFields) {
   site_.change_scenario([](sim::Scenario& s) { s.default_check_msg = "nolifang"; });
-  MainWindow& window = start_hosting();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.hosting_timer->isActive(); }, 10000)) << "no task was taken";
+  ASSERT_TRUE(host_until_stopped(start_program()));
   ASSERT_TRUE(wait_for_pushes(1));
 
   const QJsonObject push = pushes().at(0);
@@ -76,7 +74,8 @@ TEST_F(HostingPushTest, ATakenTaskIsPushedWithItsFields) {
 }
 
 TEST_F(HostingPushTest, ASessionTheServiceForgetsIsPushedOnce) {
-  MainWindow& window = start_hosting();
+  ASSERT_TRUE(start_hosting(start_program()));
+  MainWindow& window = program_->window();
   ASSERT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("托管中（每 0.05 秒）")); }, 5000));
   site_.change_scenario([](sim::Scenario& s) { s.session_expired = true; });
 
@@ -96,7 +95,7 @@ TEST_F(HostingPushTest, ASessionTheServiceForgetsIsPushedOnce) {
 }
 
 TEST_F(HostingPushTest, AServiceThatStaysDownIsPushedAndSoIsItsReturn) {
-  start_hosting();
+  ASSERT_TRUE(start_hosting(start_program()));
   program_->workflow().outage = OutageWatch(300ms);
   site_.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kRefuse; });
 
@@ -114,7 +113,7 @@ TEST_F(HostingPushTest, AServiceThatStaysDownIsPushedAndSoIsItsReturn) {
 }
 
 TEST_F(HostingPushTest, AVerificationPageInTheHallsPlaceIsNamedInTheStatusBarAndPushedOnce) {
-  start_hosting();
+  ASSERT_TRUE(start_hosting(start_program()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("托管中（每 0.05 秒）")); }, 5000));
   site_.change_scenario([](sim::Scenario& s) {
     s.fault = sim::Fault::kStandIn;
@@ -140,15 +139,12 @@ TEST_F(HostingPushTest, AVerificationPageInTheHallsPlaceIsNamedInTheStatusBarAnd
 }
 
 TEST_F(HostingPushTest, WithoutAppriseHostingStillTakesTheTaskAndSaysThePushWasNotSent) {
-  const QByteArray path = qgetenv("PATH");
-  qputenv("PATH", "/nonexistent");
+  ScopedEnvironment no_apprise("PATH", "/nonexistent");
   site_.change_scenario([](sim::Scenario& s) { s.default_check_msg = "nolifang"; });
-  MainWindow& window = start_hosting();
-  const bool stopped = QTest::qWaitFor([&] { return !window.hosting_timer->isActive(); }, 10000);
+  ASSERT_TRUE(host_until_stopped(start_program()));
   const bool told = QTest::qWaitFor([&] { return push_text().startsWith(utf8("推送未发送")); }, 5000);
-  qputenv("PATH", path);
 
-  ASSERT_TRUE(stopped) << "no task was taken";
+  MainWindow& window = program_->window();
   EXPECT_EQ(window.task_list->item(1, kStatusColumn)->text(), utf8("成功抢到任务-----buyer-b"));
   EXPECT_NE(dir_.read("taken.log").find("\t17\t12.00\t3.50\tbuyer-b\n"), std::string::npos) << dir_.read("taken.log");
   EXPECT_TRUE(told) << push_text().toStdString();

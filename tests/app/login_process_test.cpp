@@ -12,9 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +21,7 @@
 #include "app/login/login_flow.h"
 #include "app/shell/qt_request_loop.h"
 #include "site_simulator.h"
+#include "testing/answer_gate.h"
 #include "testing/temp_dir.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
@@ -101,29 +100,6 @@ TEST(LoginProcess, TakesWellFormedCapturesAndTellsHowTheWindowEnded) {
   }
 }
 
-// Lets the member page's answers through once opened; open when it goes, so that no
-// thread of the simulator waits for a test that has ended.
-class Gate {
- public:
-  ~Gate() { open(); }
-  void open() {
-    {
-      const std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    opened_.notify_all();
-  }
-  void pass() {
-    std::unique_lock lock(mutex_);
-    opened_.wait(lock, [this] { return open_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
-};
-
 // The login as the main window runs it, with the stand-in as its login window.
 struct LoginRig {
   LoginRig() {
@@ -157,7 +133,7 @@ struct LoginRig {
   TempDir dir;
   sim::SiteSimulator site;
   bool site_started = site.start();  // before the session takes its address
-  Gate member_page;  // after the site: open before the simulator stops
+  AnswerGate member_page;  // after the site: open before the simulator stops
   QWidget main_window;
   QPushButton login_button;
   QStatusBar status_bar;

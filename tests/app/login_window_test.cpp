@@ -17,6 +17,7 @@
 #include "app/shell/program.h"
 #include "hosting_setup.h"
 #include "site_simulator.h"
+#include "testing/answer_gate.h"
 #include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 #include "window_test_guard.h"
@@ -247,15 +248,19 @@ TEST_F(LoginTest, KilledLoginWindowChangesNothing) {
   site_.change_scenario([](sim::Scenario& s) { s.login_page_user = "bob"; });
   ASSERT_TRUE(open_login_window());
   ASSERT_TRUE(wait_for_browser_request("/member/", "qtf_user=bob"));
-  site_.change_scenario([](sim::Scenario& s) {
-    s.fault = sim::Fault::kDelay;
-    s.fault_path = "/member/";
-    s.delay = 1s;
+  // The program's check is answered only once the window is gone.
+  auto member_page = std::make_shared<AnswerGate>();
+  site_.change_scenario([member_page](sim::Scenario& s) {
+    s.fault_for_request = [member_page](const sim::RecordedRequest& request) {
+      if (request.target() == "/member/") member_page->pass();
+      return sim::FaultChoice{};
+    };
   });
   click_confirm();
   ASSERT_TRUE(wait_until([this] { return !program_requests("/member/").empty(); }));
   ::kill(static_cast<pid_t>(program_->login_process().process_id()), SIGKILL);
   ASSERT_TRUE(wait_for_end());
+  member_page->open();
   EXPECT_TRUE(ended_unexpectedly_);
   EXPECT_TRUE(program_->window().isEnabled());
   EXPECT_EQ(program_->window().status_bar->currentMessage(), kEndedUnexpectedly);

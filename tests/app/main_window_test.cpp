@@ -48,13 +48,6 @@ class MainWindowTest : public ::testing::Test {
     return program_->window().findChild<W*>(QString::fromUtf8(name));
   }
 
-  // Logged in with the session the simulator accepts, the filter of set_up_hosting and
-  // period, then 开始托管.
-  void start_hosting(const char* period) {
-    set_up_hosting(*program_);
-    program_->window().period_box->setText(period);
-    program_->window().hosting_button->click();
-  }
   QString hosting_status() { return control<QLabel>("hosting_status_label")->text(); }
 
   WindowTestGuard guard_;
@@ -152,9 +145,7 @@ TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
   EXPECT_FALSE(list.horizontalHeader()->sectionsMovable());
 
   // Rows out of order: a click on a header must neither sort them nor select anything new.
-  LoginSession login{program_->session(), window, *window.login_button, *window.status_bar,
-                     program_->login_process()};
-  WidgetTaskWindow tasks(window, login, "");
+  WidgetTaskWindow tasks(window, "");
   for (const char* price : {"9", "1", "5"}) {
     tasks.append_row(std::to_string(tasks.row_count() + 1));
     tasks.set_cell(tasks.row_count() - 1, kPriceColumn, price);
@@ -173,37 +164,11 @@ TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
   EXPECT_TRUE(list.viewport()->findChildren<QLineEdit*>().isEmpty()) << "an editor opened";
 }
 
-TEST_F(MainWindowTest, TaskWindowReadsBackWhatItWrites) {
-  MainWindow& window = start();
-  LoginSession login{program_->session(), window, *window.login_button, *window.status_bar,
-                     program_->login_process()};
-  WidgetTaskWindow tasks(window, login, dir_.file("pz.ini"));
-  tasks.append_row("1");
-  tasks.append_row("2");
-  tasks.set_cell(1, kStatusColumn, "\xB3\xC9\xB9\xA6");  // 成功
-  tasks.set_cell(1, kStatusColumn, "\xCA\xA7\xB0\xDC");  // overwritten: 失败
-  tasks.set_cell(5, kStatusColumn, "x");                 // no such row: ignored
-  tasks.set_cell(0, 9, "x");                             // no such column: ignored
-  EXPECT_EQ(tasks.row_count(), 2);
-  EXPECT_EQ(tasks.cell(1, kRowNumberColumn), "2");
-  EXPECT_EQ(tasks.cell(1, kStatusColumn), "\xCA\xA7\xB0\xDC");
-  EXPECT_EQ(window.task_list->item(1, kStatusColumn)->text(), QString::fromUtf8("失败"));
-  EXPECT_EQ(tasks.cell(0, kTaskIdColumn), "");
-  EXPECT_EQ(tasks.cell(7, kTaskIdColumn), "");
-  tasks.set_clipboard_text("<html>\xD6\xD0</html>");
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("<html>中</html>"));
-
-  window.price_high_box->setText(QString::fromUtf8("2.5元"));
-  EXPECT_EQ(tasks.box_text(FilterBox::kPriceHigh), "2.5\xD4\xAA");
-}
-
 // A rebuilt list, and the pages put on the clipboard meanwhile, reach the widgets only when
 // shown; the workflow reads its own writes all along.
 TEST_F(MainWindowTest, RebuiltListIsShownAtOnce) {
   MainWindow& window = start();
-  LoginSession login{program_->session(), window, *window.login_button, *window.status_bar,
-                     program_->login_process()};
-  WidgetTaskWindow tasks(window, login, "");
+  WidgetTaskWindow tasks(window, "");
   tasks.append_row("1");
   QGuiApplication::clipboard()->setText("before");
   tasks.delete_all_rows();
@@ -456,9 +421,7 @@ TEST_F(MainWindowTest, FilterBoxesFilledFromSettingsAtStart) {
 
 TEST_F(MainWindowTest, ButtonsRefuseWorkBeforeLogin) {
   MainWindow& window = start();
-  LoginSession login{program_->session(), window, *window.login_button, *window.status_bar,
-                     program_->login_process()};
-  WidgetTaskWindow(window, login, "").append_row("1");
+  WidgetTaskWindow(window, "").append_row("1");
   window.period_box->setText("1");
   window.refresh_button->click();
   window.hosting_button->click();
@@ -478,8 +441,7 @@ TEST_F(MainWindowTest, LoggedInButtonsAndTimerDriveTheWorkflow) {
   site.set_scenario(scenario);
 
   MainWindow& window = start(site.site_address());
-  window.login_button->setText("worker01");  // the login state is the caption
-  program_->session().set_cookies("ASP.NET_SessionId=test-session");
+  log_in(*program_);
 
   window.refresh_button->click();  // the list comes when the hall is in; the window goes on meanwhile
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.task_list->rowCount() == 2; }, 5000));
@@ -512,9 +474,7 @@ TEST_F(MainWindowTest, WidgetShowsEveryRowAndStatusAfterATick) {
   scenario.tasks = {{"16", "30.00", "9.00"}, {"17", "12.00", "3.50"}, {"18", "13.00", "4.00"}};
   site.set_scenario(scenario);
   MainWindow& window = start(site.site_address());
-  set_up_hosting(*program_);
-  window.hosting_button->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.hosting_timer->isActive(); }, 10000)) << "no task was taken";
+  ASSERT_TRUE(host_until_stopped(*program_));
 
   const char* shown[][5] = {
       {"1", "16", "30.00", "9.00", "不符合条件"},
@@ -580,8 +540,7 @@ TEST_F(MainWindowTest, StopButtonStopsHosting) {
   EXPECT_EQ(stop.geometry(), QRect(600, 12, 112, 40));
   EXPECT_FALSE(stop.isEnabled());
 
-  start_hosting("60");
-  ASSERT_TRUE(window.hosting_timer->isActive());
+  ASSERT_TRUE(start_hosting(*program_, "60"));
   EXPECT_TRUE(stop.isEnabled());
   EXPECT_TRUE(hosting_status().startsWith(QString::fromUtf8("托管中（每 60 秒）"))) << hosting_status().toStdString();
 
@@ -610,8 +569,7 @@ TEST_F(MainWindowTest, ClosingWhileHostingAsks) {
     MessageBoxes::reset();
     MessageBoxes::answer_unasked_with_default(true);
     MainWindow& window = start();
-    start_hosting("60");
-    ASSERT_TRUE(window.hosting_timer->isActive());
+    ASSERT_TRUE(start_hosting(*program_, "60"));
     MessageBoxes::set_next_answer(c.answer);
     if (c.by_escape) {
       window.activateWindow();

@@ -42,12 +42,8 @@ class TaskTakenTest : public ::testing::Test {
   void host_until_taken() {
     Program program(dir_.path(), site_.site_address(), record_path());
     program.start();
-    MainWindow& window = program.window();
-    set_up_hosting(program);
-    window.hosting_button->click();
-    ASSERT_TRUE(window.hosting_timer->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.hosting_timer->isActive(); }, 10000)) << "no task was taken";
-    const QTableWidgetItem* status = window.task_list->item(1, kStatusColumn);
+    ASSERT_TRUE(host_until_stopped(program));
+    const QTableWidgetItem* status = program.window().task_list->item(1, kStatusColumn);
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(), utf8("成功抢到任务-----buyer-b"));
   }
@@ -75,7 +71,7 @@ TEST_F(TaskTakenTest, HostingSendsOneNoticeAndRecordsEveryRun) {
   FakeNotificationService service;
   ASSERT_TRUE(service.start());
 
-  host_until_taken();
+  ASSERT_NO_FATAL_FAILURE(host_until_taken());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !service.calls.isEmpty(); }, 5000)) << "no notice arrived";
   ASSERT_TRUE(notices_so_far_received());
   ASSERT_EQ(service.calls.size(), 1);
@@ -109,7 +105,7 @@ TEST_F(TaskTakenTest, HostingSendsOneNoticeAndRecordsEveryRun) {
   ASSERT_TRUE(first.ends_with(kRecordTail)) << first;
   EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1);
 
-  host_until_taken();
+  ASSERT_NO_FATAL_FAILURE(host_until_taken());
   const std::string both = record();
   EXPECT_TRUE(both.starts_with(first)) << both;
   EXPECT_TRUE(both.ends_with(kRecordTail)) << both;
@@ -119,7 +115,7 @@ TEST_F(TaskTakenTest, HostingSendsOneNoticeAndRecordsEveryRun) {
 
 // Also run with no session bus at all.
 TEST_F(TaskTakenTest, WithoutANotificationServiceHostingStillTakesTheTask) {
-  host_until_taken();
+  ASSERT_NO_FATAL_FAILURE(host_until_taken());
   EXPECT_TRUE(record().ends_with(kRecordTail)) << record();
 }
 

@@ -9,13 +9,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/login/login_flow.h"
 #include "app/window/main_window.h"
 #include "settings/filter_settings.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
 #include "app/window/widget_task_window.h"
-#include "testing/poll_request_loop.h"
 #include "testing/memory_task_window.h"
 #include "testing/temp_dir.h"
 #include "window_test_guard.h"
@@ -27,8 +25,12 @@ class MemoryWindowUnderTest {
  public:
   TaskWindow& window() { return window_; }
   void set_box(FilterBox box, const Text& text) { window_.boxes[box] = text; }
-  void set_logged_in(bool logged_in) { window_.logged_in = logged_in; }
   int login_refusals() const { return window_.login_refusals; }
+  // The account shown as logged in; empty when the window asks for a login.
+  Text shown_account() const {
+    if (window_.shown_logins.empty() || !window_.shown_logins.back().logged_in()) return Text();
+    return window_.shown_logins.back().account_name;
+  }
   long long period() const { return window_.period; }
   bool timer_running() const { return window_.period > 0; }
   Text clipboard() const { return window_.clipboard; }
@@ -48,10 +50,13 @@ class WidgetWindowUnderTest {
  public:
   TaskWindow& window() { return window_; }
   void set_box(FilterBox box, const Text& text) { filter_edit(main_, box).setText(shown_text(text)); }
-  void set_logged_in(bool logged_in) {
-    main_.login_button->setText(logged_in ? QStringLiteral("worker01") : shown_text(kLoginPrompt));
+  int login_refusals() const {
+    return static_cast<int>(MessageBoxes::shown_texts().count(shown_text(kPleaseLogIn)));
   }
-  int login_refusals() const { return static_cast<int>(MessageBoxes::shown().size()); }
+  Text shown_account() const {
+    const Text caption = text_of(main_.login_button->text());
+    return caption == kLoginPrompt ? Text() : caption;
+  }
   long long period() const { return main_.hosting_timer->period(); }
   bool timer_running() const { return main_.hosting_timer->isActive(); }
   Text clipboard() const { return text_of(QGuiApplication::clipboard()->text()); }
@@ -62,11 +67,7 @@ class WidgetWindowUnderTest {
   WindowTestGuard guard_;
   TempDir dir_;
   MainWindow main_;
-  LoginProcess login_process_{QString()};  // never started
-  PollRequestLoop requests_;
-  ServiceSession session_{requests_.requests(), ""};
-  LoginSession login_{session_, main_, *main_.login_button, *main_.status_bar, login_process_};
-  WidgetTaskWindow window_{main_, login_, dir_.file("pz.ini")};
+  WidgetTaskWindow window_{main_, dir_.file("pz.ini")};
 };
 
 template <typename UnderTest>
@@ -169,27 +170,35 @@ TYPED_TEST(TaskWindowContract, SettingsSavedAsGiven) {
   }
 }
 
-TYPED_TEST(TaskWindowContract, ClipboardAndLoginGate) {
+TYPED_TEST(TaskWindowContract, ClipboardAndTheAskForALogin) {
   this->window_.set_clipboard_text("<html>\xD6\xD0</html>");  // 中
   EXPECT_EQ(this->under_test_.clipboard(), "<html>\xD6\xD0</html>");
 
-  this->under_test_.set_logged_in(true);
-  EXPECT_TRUE(this->window_.require_login());
   EXPECT_EQ(this->under_test_.login_refusals(), 0);
-  this->under_test_.set_logged_in(false);
-  EXPECT_FALSE(this->window_.require_login());
+  this->window_.ask_for_login();
   EXPECT_EQ(this->under_test_.login_refusals(), 1);
 }
 
-// Hosting found the session lost: the login gate refuses until the session holds again.
-TYPED_TEST(TaskWindowContract, ALostSessionClosesTheLoginGate) {
-  this->under_test_.set_logged_in(true);
-  this->window_.set_session_lost(true);
-  EXPECT_FALSE(this->window_.require_login());
-  EXPECT_EQ(this->under_test_.login_refusals(), 1);
-  this->window_.set_session_lost(false);
-  EXPECT_TRUE(this->window_.require_login());
-  EXPECT_EQ(this->under_test_.login_refusals(), 1);
+// The login shown follows the state it is given: the account while logged in, else a
+// request to log in, also after a loss and back.
+TYPED_TEST(TaskWindowContract, ShowsTheLoginStateItIsGiven) {
+  struct Case {
+    const char* name;
+    LoginState login;
+    Text shown_account;
+  };
+  const std::vector<Case> cases = {
+      {"logged in", {.account_name = "worker01"}, "worker01"},
+      {"session lost", {.account_name = "worker01", .lost = true}, ""},
+      {"alive again", {.account_name = "worker01"}, "worker01"},
+      {"another account", {.account_name = "\xB0\xA2\xB7\xBB"}, "\xB0\xA2\xB7\xBB"},  // 阿坊
+      {"nobody", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    this->window_.show_login(c.login);
+    EXPECT_EQ(this->under_test_.shown_account(), c.shown_account);
+  }
 }
 
 TYPED_TEST(TaskWindowContract, AnUpdateShowsTheRebuiltListAndTheLastClipboardText) {

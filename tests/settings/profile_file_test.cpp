@@ -7,7 +7,7 @@
 
 #include "settings/filter_settings.h"
 #include "settings/settings_file.h"
-#include "tasks/task_window.h"
+#include "tasks/filter_box.h"
 #include "testing/temp_dir.h"
 
 namespace qtf {

@@ -1,4 +1,5 @@
-#include "tasks/hosting_health.h"
+#include "tasks/hosting_status.h"
+#include "tasks/hosting_watch.h"
 
 #include <gtest/gtest.h>
 

@@ -55,7 +55,8 @@ TEST_F(HostingWatchTest, ALostSessionIsToldOnceAndTheLoginGateClosesWhileHosting
   EXPECT_TRUE(window.rows.empty());
   EXPECT_EQ(member_checks(), 1);
   EXPECT_EQ(window.notices, std::vector<HostingNotice>{{.kind = HostingNoticeKind::kSessionLost}});
-  EXPECT_FALSE(window.logged_in);
+  EXPECT_FALSE(session.login().logged_in());
+  EXPECT_EQ(window.shown_logins, (std::vector<LoginState>{{.account_name = "worker01", .lost = true}}));
   EXPECT_EQ(shown_state(), HostingState::kSessionLost);
   EXPECT_EQ(window.period, 1000);
 
@@ -66,7 +67,8 @@ TEST_F(HostingWatchTest, ALostSessionIsToldOnceAndTheLoginGateClosesWhileHosting
 
   sim.change_scenario([](sim::Scenario& s) { s.session_expired = false; });
   tick_at(seconds(80));
-  EXPECT_TRUE(window.logged_in);
+  EXPECT_TRUE(session.login().logged_in());
+  EXPECT_EQ(window.shown_logins.back(), LoginState{.account_name = "worker01"});
   EXPECT_EQ(shown_state(), HostingState::kRunning);
   EXPECT_EQ(window.column(kStatusColumn), std::vector<Text>{"checked"});
 
@@ -80,9 +82,9 @@ TEST_F(HostingWatchTest, ALoginThroughTheLoginWindowEndsTheLoss) {
   tick_at(seconds(0));
   ASSERT_EQ(shown_state(), HostingState::kSessionLost);
 
-  // The worker logs in again: the login window sets the session and the login gate.
+  // The worker logs in again: the login window puts the account into the session.
   sim.change_scenario([](sim::Scenario& s) { s.session_expired = false; });
-  window.logged_in = true;
+  session.log_in("worker01");
   on_logged_in(flow);
   EXPECT_EQ(shown_state(), HostingState::kRunning);
 
@@ -96,7 +98,8 @@ TEST_F(HostingWatchTest, AnEmptyHallWithALiveSessionCostsOneMemberCheckAMinute) 
 
   EXPECT_EQ(member_checks(), 3);  // at 0, 60 and 120 s
   EXPECT_TRUE(window.notices.empty());
-  EXPECT_TRUE(window.logged_in);
+  EXPECT_TRUE(session.login().logged_in());
+  EXPECT_TRUE(window.shown_logins.empty());
   EXPECT_EQ(shown_state(), HostingState::kRunning);
 }
 
@@ -111,7 +114,7 @@ TEST_F(HostingWatchTest, AServiceThatStaysUnreachableIsToldOnceAndItsReturnToo) 
   EXPECT_EQ(window.notices[0].error_text, gbk("711 发送请求失败!（连接被拒绝）"));
   EXPECT_EQ(window.shown_statuses.back().hall_error, gbk("711 发送请求失败!（连接被拒绝）"));
   EXPECT_EQ(shown_state(), HostingState::kRunning) << "an outage says nothing of the session";
-  EXPECT_TRUE(window.logged_in);
+  EXPECT_TRUE(session.login().logged_in());
 
   sim.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; });
   tick_at(seconds(60));

@@ -11,7 +11,7 @@ TaskSiteTest::TaskSiteTest()
 
 void TaskSiteTest::SetUp() {
   ASSERT_TRUE(started) << "the simulator did not start";
-  window.logged_in = true;
+  session.log_in("worker01");
 }
 
 void TaskSiteTest::TearDown() { sim.stop(); }

@@ -42,7 +42,7 @@ class TaskSiteTest : public ::testing::Test {
   bool started;
   PollRequestLoop loop;
   MemoryTaskWindow window;
-  ServiceSession session;  // with the cookie the simulator accepts
+  ServiceSession session;  // logged in as worker01 with the cookie the simulator accepts
   TaskWorkflow flow;
 };
 

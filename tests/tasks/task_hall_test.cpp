@@ -138,7 +138,7 @@ TEST_F(RefreshTest, NoRowsWithoutTheHall) {
 }
 
 TEST_F(RefreshTest, LoginGateKeepsTheListAndSendsNothing) {
-  window.logged_in = false;
+  session.set_lost(true);
   window.rows = {{"1", "17", "12.00", "3.50", ""}};
   const std::vector<MemoryTaskWindow::Row> before = window.rows;
 

@@ -7,6 +7,7 @@
 
 #include "testing/memory_task_window.h"
 #include "testing/poll_request_loop.h"
+#include "testing/run_to_end.h"
 #include "page_fixtures.h"
 #include "site_fixture.h"
 #include "tasks/task_workflow.h"
@@ -21,8 +22,10 @@ constexpr long long kRunning = 1000;  // a hosting period in milliseconds
 
 std::vector<Text> statuses(const MemoryTaskWindow& window) { return window.column(kStatusColumn); }
 
-// A workflow over a window in memory, with nothing listening at its site.
+// A workflow over a window in memory, logged in, with nothing listening at its site.
 struct OfflineFlow {
+  OfflineFlow() { session.log_in("worker01"); }
+
   MemoryTaskWindow window;
   PollRequestLoop loop;
   ServiceSession session{loop.requests(), "http://127.0.0.1:9"};
@@ -92,18 +95,35 @@ TEST(HostingClick, OnlyANewPeriodRestartsTheTimer) {
   }
 }
 
-TEST(HostingClick, NotLoggedInOnlyTellsTheWorker) {
-  OfflineFlow offline;
-  MemoryTaskWindow& window = offline.window;
-  TaskWorkflow& flow = offline.flow;
-  window.logged_in = false;
-  window.boxes = {{FilterBox::kPeriod, "5"}};
+// The login gate: 开始托管 and 刷新任务列表 only tell the worker, unless an account was
+// confirmed and the session has not been lost since.
+TEST(LoginGate, ButtonsNeedALoginThatHolds) {
+  struct Case {
+    const char* name;
+    LoginState login;
+    bool passes;
+  };
+  const std::vector<Case> cases = {
+      {"nobody logged in", {}, false},
+      {"logged in", {.account_name = "worker01"}, true},
+      {"session lost", {.account_name = "worker01", .lost = true}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OfflineFlow offline;
+    MemoryTaskWindow& window = offline.window;
+    offline.session.log_in(c.login.account_name);
+    offline.session.set_lost(c.login.lost);
+    window.boxes = {{FilterBox::kPeriod, "5"}};
 
-  on_hosting_clicked(flow);
+    on_hosting_clicked(offline.flow);
+    EXPECT_TRUE(run_to_end(offline.loop, on_refresh_clicked(offline.flow)));
 
-  EXPECT_EQ(window.login_refusals, 1);
-  EXPECT_EQ(window.timer_starts, 0);
-  EXPECT_TRUE(window.saved_settings.empty());
+    EXPECT_EQ(window.login_refusals, c.passes ? 0 : 2);
+    EXPECT_EQ(window.timer_starts, c.passes ? 1 : 0);
+    EXPECT_EQ(window.saved_settings.empty(), !c.passes);
+    EXPECT_EQ(window.clipboard_writes, c.passes ? 1 : 0) << "the refresh fetched the hall";
+  }
 }
 
 // A bound that does not fit 32 bits is refused at the click, naming its box, like the
@@ -298,9 +318,9 @@ TEST_F(AutoGrabTest, StopHoldsInTheMiddleOfATick) {
       s.delay = milliseconds(300);  // time enough to stop while the first check waits
     });
     window.boxes[FilterBox::kPeriod] = "1";
-    window.logged_in = true;
+    session.log_in("worker01");
     on_hosting_clicked(flow);
-    window.logged_in = false;  // stopping needs no login
+    session.set_lost(true);  // stopping needs no login
     TaskScope tasks;
     bool ended = false;
     tasks.start(auto_grab_tick(flow), [&] { ended = true; });

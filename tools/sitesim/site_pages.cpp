@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 
 #include "text/code_page.h"
+#include "text/url_codec.h"
 
 namespace qtf::sim {
 namespace {
@@ -43,7 +44,6 @@ PageWriter gbk_page(std::string_view title_utf8) {
 }
 
 std::string json_escaped(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -52,8 +52,7 @@ std::string json_escaped(std::string_view text) {
       out += c;
     } else if (byte < 0x20) {
       out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
+      qtf::append_hex_byte(out, byte, qtf::HexCase::kLower);
     } else {
       out += c;
     }

@@ -1,11 +1,11 @@
 #include "site_service.h"
 
 #include <algorithm>
-#include <cctype>
 #include <random>
 #include <string_view>
 
 #include "site_pages.h"
+#include "text/url_codec.h"
 #include "wire_text.h"
 
 namespace qtf::sim {
@@ -68,19 +68,7 @@ std::string new_session_id() {
 
 // Cookie values stay within the token characters; anything else is percent-encoded.
 std::string cookie_safe(std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '-' || c == '_' || c == '.') {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
-  return out;
+  return percent_escape(value, kAsciiLettersAndDigits | ByteClass("-_."));
 }
 
 ServiceAnswer page(std::string body, const char* content_type, int status = 200) {

@@ -1,5 +1,7 @@
 #include "wire_text.h"
 
+#include "text/url_codec.h"
+
 namespace qtf::sim {
 namespace {
 
@@ -7,13 +9,6 @@ namespace {
 constexpr std::size_t kMaxBodyBytes = std::size_t{1} << 30;
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -53,21 +48,8 @@ std::string header_value(const std::vector<std::string>& header_lines, std::stri
 }
 
 std::string form_decode(std::string_view encoded) {
-  std::string out;
-  out.reserve(encoded.size());
-  for (std::size_t i = 0; i < encoded.size(); ++i) {
-    const char c = encoded[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%' && i + 2 < encoded.size() && hex_digit(encoded[i + 1]) >= 0 &&
-               hex_digit(encoded[i + 2]) >= 0) {
-      out += static_cast<char>(hex_digit(encoded[i + 1]) * 16 + hex_digit(encoded[i + 2]));
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  // What a client sends is read as best it can: a broken escape stays as it came.
+  return *percent_decode(encoded, {.bad_escape = BadEscape::kKept, .plus_is_blank = true});
 }
 
 std::string form_field(std::string_view form, std::string_view name) {

@@ -1,13 +1,12 @@
 #include "app/login/login_flow.h"
 
 #include <QTimer>
+#include <utility>
 
 #include "login_pipe/browser_cookies.h"
-#include "widgets/show_message.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
 #include "tasks/member_page.h"
-#include "text/text_ops.h"
 
 namespace qtf {
 namespace {
@@ -32,9 +31,7 @@ void login_window_ended(LoginSession& login, bool unexpectedly) {
   if (unexpectedly) login.status_bar.showMessage(shown_text(kLoginWindowEndedUnexpectedly), kEndedNoticeMs);
   if (login.account_name.empty()) return;
   // "登陆成功" was told and dismissed before the window closed.
-  login.login_button.setText(shown_text(login.account_name));
-  login.account_name.clear();
-  if (login.logged_in) login.logged_in();
+  confirm_login(login, std::exchange(login.account_name, {}));
 }
 
 }  // namespace
@@ -64,10 +61,14 @@ Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies, Text k
   });
 }
 
-bool require_login(const LoginSession& login) {
-  if (compare_text(text_of(login.login_button.text()), kLoginPrompt) != 0) return true;
-  show_message(kPleaseLogIn);
-  return false;
+void confirm_login(LoginSession& login, Text account_name) {
+  login.session.log_in(std::move(account_name));
+  show_login_caption(login.login_button, login.session.login());
+  if (login.logged_in) login.logged_in();
+}
+
+void show_login_caption(QPushButton& button, const LoginState& login) {
+  button.setText(shown_text(login.logged_in() ? std::string_view(login.account_name) : kLoginPrompt));
 }
 
 }  // namespace qtf

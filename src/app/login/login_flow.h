@@ -1,10 +1,10 @@
 // Logging in: the login window opened by the main window's login button, the check of
-// the cookies it captures, and the login gate. The login state is that button's caption.
+// the cookies it captures, and the login confirmed into the service session, whose login
+// state that button's caption shows.
 //
 //   LoginSession login{session, window, *window.login_button, *window.status_bar, login_process};
 //   bind_login_window(login);
 //   open_login_window(login);          // returns at once; the main window waits disabled
-//   if (require_login(login)) ...      // else "请您先登录栖桐坊" was shown
 #pragma once
 
 #include <QPushButton>
@@ -22,11 +22,11 @@ namespace qtf {
 struct LoginSession {
   ServiceSession& session;    // the program's: a confirmed login sets its cookies
   QWidget& main_window;       // disabled while the login window runs
-  QPushButton& login_button;  // the main window's; its caption is the login state
+  QPushButton& login_button;  // the main window's; its caption shows the session's login state
   QStatusBar& status_bar;
   LoginProcess& process;
   std::function<void()> logged_in = {};  // after a confirmed login
-  Text account_name = {};                // confirmed, shown on the button once the window is gone
+  Text account_name = {};                // confirmed, the session's once the window is gone
   Text kept_cookie_names = {};           // of the session's cookies, those the browser keeps on disk
   TaskScope checks = {};                 // the login checks, cancelled if the session goes first
 };
@@ -41,7 +41,11 @@ void open_login_window(LoginSession& login);
 // the cookies become the session's and the window is told to show "登陆成功" and close.
 // Else it shows "登陆失败" and the session stays as it was.
 Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies, Text kept_names);
-// True when the login button no longer reads "点击登陆栖桐坊"; else tells the worker and gives false.
-bool require_login(const LoginSession& login);
+// A login the member page confirmed: the session holds the account (a loss ends), the
+// button shows it, and logged_in runs.
+void confirm_login(LoginSession& login, Text account_name);
+// The login button's caption for the login state: the account name while logged in, else
+// "点击登陆栖桐坊".
+void show_login_caption(QPushButton& button, const LoginState& login);
 
 }  // namespace qtf

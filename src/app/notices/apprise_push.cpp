@@ -17,10 +17,7 @@ namespace {
 
 constexpr std::string_view kSent = "\xCD\xC6\xCB\xCD\xD2\xD1\xB7\xA2\xCB\xCD";  // 推送已发送
 constexpr std::string_view kNotSent = "\xCD\xC6\xCB\xCD\xCE\xB4\xB7\xA2\xCB\xCD\xA3\xBA";  // 推送未发送：
-constexpr std::string_view kNoUrl = "\xCE\xB4\xC9\xE8\xD6\xC3\xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7";  // 未设置推送地址
 constexpr std::string_view kNotInstalled = "\xCE\xB4\xB0\xB2\xD7\xB0 apprise";  // 未安装 apprise
-constexpr std::string_view kUrlTooLong =  // 推送地址过长（超过 4096 字节）
-    "\xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7\xB9\xFD\xB3\xA4\xA3\xA8\xB3\xAC\xB9\xFD 4096 \xD7\xD6\xBD\xDA\xA3\xA9";
 constexpr std::string_view kUnknownUrl =  // apprise 不认识的推送地址
     "apprise \xB2\xBB\xC8\xCF\xCA\xB6\xB5\xC4\xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7";
 constexpr std::string_view kRefused = "\xCD\xC6\xCB\xCD\xB7\xFE\xCE\xF1\xBE\xDC\xBE\xF8\xC1\xAC\xBD\xD3";  // 推送服务拒绝连接
@@ -57,9 +54,9 @@ Text push_outcome_text(const PushOutcome& outcome) {
   const Text not_sent(kNotSent);
   switch (outcome.kind) {
     case PushOutcome::Kind::kSent: return Text(kSent);
-    case PushOutcome::Kind::kNotConfigured: return not_sent + Text(kNoUrl);
+    case PushOutcome::Kind::kNotConfigured: return not_sent + Text(kNoPushUrlText);
     case PushOutcome::Kind::kAppriseMissing: return not_sent + Text(kNotInstalled);
-    case PushOutcome::Kind::kUrlTooLong: return not_sent + Text(kUrlTooLong);
+    case PushOutcome::Kind::kUrlTooLong: return not_sent + push_url_too_long_text();
     case PushOutcome::Kind::kUnknownUrl: return not_sent + Text(kUnknownUrl);
     case PushOutcome::Kind::kRefused: return not_sent + Text(kRefused);
     case PushOutcome::Kind::kServiceTimedOut: return not_sent + Text(kServiceTimedOut);

@@ -7,11 +7,11 @@
 #include "settings/push_settings.h"
 #include "widgets/program_icon.h"
 #include "widgets/shown_text.h"
+#include "widgets/system_texts.h"
 
 namespace qtf {
 namespace {
 
-constexpr std::string_view kDialogTitle = "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3";  // 推送设置
 constexpr std::string_view kUrlHelp =  // 每行一个 Apprise 推送地址，例如 bark://…、schan://…、dingtalk://…、…
     "\xC3\xBF\xD0\xD0\xD2\xBB\xB8\xF6 Apprise \xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7\xA3\xAC\xC0\xFD\xC8\xE7 "
     "bark://\xA1\xAD\xA1\xA2schan://\xA1\xAD\xA1\xA2" "dingtalk://\xA1\xAD\xA1\xA2tgram://\xA1\xAD\xA1\xA2"
@@ -22,9 +22,7 @@ constexpr std::string_view kCancelCaption = "\xC8\xA1\xCF\xFB";                /
 constexpr std::string_view kInstallHint =  // 未找到 apprise 命令，请安装：sudo apt install apprise
     "\xCE\xB4\xD5\xD2\xB5\xBD apprise \xC3\xFC\xC1\xEE\xA3\xAC\xC7\xEB\xB0\xB2\xD7\xB0\xA3\xBAsudo apt install apprise";
 constexpr std::string_view kSending = "\xD5\xFD\xD4\xDA\xB7\xA2\xCB\xCD\xB2\xE2\xCA\xD4\xCD\xC6\xCB\xCD\xA1\xAD";  // 正在发送测试推送…
-constexpr std::string_view kUrlTooLong =  // 推送地址过长（超过 4096 字节），未保存
-    "\xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7\xB9\xFD\xB3\xA4\xA3\xA8\xB3\xAC\xB9\xFD 4096 \xD7\xD6\xBD\xDA\xA3\xA9"
-    "\xA3\xAC\xCE\xB4\xB1\xA3\xB4\xE6";
+constexpr std::string_view kNotSaved = "\xA3\xAC\xCE\xB4\xB1\xA3\xB4\xE6";  // ，未保存
 constexpr std::string_view kSaveFailed = "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC";  // 推送设置保存失败
 constexpr std::string_view kTestTitle = "\xC6\xDC\xCD\xA9\xB7\xBB\xB2\xE2\xCA\xD4\xCD\xC6\xCB\xCD";  // 栖桐坊测试推送
 constexpr std::string_view kTestBody =  // 推送设置可用，托管中的通知会发到这里。
@@ -56,7 +54,7 @@ QPushButton* button(std::string_view caption, const char* name) {
 PushSettingsDialog::PushSettingsDialog(std::string settings_path, QWidget* parent)
     : QDialog(parent), settings_path_(std::move(settings_path)), push_(new ApprisePush(this)) {
   setObjectName(QStringLiteral("PushSettingsDialog"));
-  setWindowTitle(shown_text(kDialogTitle));
+  setWindowTitle(shown_text(kPushSettingsCaption));  // named after the button that opens it
   setWindowIcon(program_icon());
   use_gui_font(*this);
 
@@ -113,7 +111,8 @@ void PushSettingsDialog::show_outcomes(const PushOutcomes& outcomes) {
 void PushSettingsDialog::save() {
   const TextArray urls = edited_urls();
   for (const Text& url : urls) {
-    if (url.size() > kLongestPushUrl) return outcome_label->setText(shown_text(kUrlTooLong));
+    if (url.size() > kLongestPushUrl)
+      return outcome_label->setText(shown_text(push_url_too_long_text() + Text(kNotSaved)));
   }
   if (save_push_urls(settings_path_, urls)) {
     accept();

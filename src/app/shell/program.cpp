@@ -20,7 +20,7 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
       session_(requests_.requests(), std::move(site_address)),
       login_process_(QString::fromStdString(login_window_program(program_directory(), QTF_LOGIN_WINDOW_DIRECTORY))),
       login_{session_, window_, *window_.login_button, *window_.status_bar, login_process_},
-      task_window_(window_, login_, settings_path_, std::move(taken_record_path),
+      task_window_(window_, settings_path_, std::move(taken_record_path),
                    worker_notice_senders(push_, settings_path_)),
       workflow_{task_window_, session_} {
   login_.logged_in = [this] { on_logged_in(workflow_); };

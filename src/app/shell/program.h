@@ -34,6 +34,7 @@ class Program {
 
   MainWindow& window() { return window_; }
   LoginProcess& login_process() { return login_process_; }
+  LoginSession& login() { return login_; }
   ServiceSession& session() { return session_; }
   const std::string& settings_path() const { return settings_path_; }
   TaskWorkflow& workflow() { return workflow_; }

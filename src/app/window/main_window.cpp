@@ -11,8 +11,8 @@
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
 #include "widgets/window_frame.h"
-#include "tasks/task_window.h"
-#include "tasks/hosting_health.h"
+#include "tasks/hosting_status.h"
+#include "tasks/task_columns.h"
 #include "settings/pace_settings.h"
 
 namespace qtf {

@@ -32,7 +32,7 @@ class MainWindow : public QWidget {
   void show_centred();
 
   // The controls; their object names are the form names beside them.
-  QPushButton* login_button;        // 按钮1: opens the login window; its caption is the login state
+  QPushButton* login_button;        // 按钮1: opens the login window; its caption shows the login state
   QPushButton* refresh_button;      // 按钮3
   QPushButton* push_settings_button;  // opens 推送设置
   QPushButton* stop_hosting_button;   // 停止托管: enabled while hosting runs

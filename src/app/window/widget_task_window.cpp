@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <ctime>
 
+#include "app/login/login_flow.h"
 #include "settings/filter_settings.h"
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
@@ -14,10 +15,9 @@
 
 namespace qtf {
 
-WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path,
-                                   std::string taken_record_path, NoticeSenders notices)
+WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, std::string settings_path, std::string taken_record_path,
+                                   NoticeSenders notices)
     : window_(window),
-      login_(login),
       settings_path_(std::move(settings_path)),
       taken_record_path_(std::move(taken_record_path)),
       notices_(std::move(notices)) {}
@@ -112,7 +112,7 @@ void WidgetTaskWindow::set_clipboard_text(const Text& text) {
   }
 }
 
-bool WidgetTaskWindow::require_login() { return qtf::require_login(login_); }
+void WidgetTaskWindow::ask_for_login() { qtf::show_message(kPleaseLogIn); }
 
 void WidgetTaskWindow::show_message(const Text& text) { qtf::show_message(text); }
 
@@ -142,16 +142,7 @@ void WidgetTaskWindow::tell_worker(const NoticeText& notice, NoticeUrgency urgen
   QApplication::alert(&window_);
 }
 
-void WidgetTaskWindow::set_session_lost(bool lost) {
-  QPushButton& button = *window_.login_button;
-  const QString prompt = shown_text(kLoginPrompt);
-  if (lost) {
-    if (button.text() != prompt) account_caption_ = button.text();
-    button.setText(prompt);
-  } else if (button.text() == prompt && !account_caption_.isEmpty()) {
-    button.setText(account_caption_);
-  }
-}
+void WidgetTaskWindow::show_login(const LoginState& login) { show_login_caption(*window_.login_button, login); }
 
 void WidgetTaskWindow::show_update(const HostingStatus& status) {
   show_rows();

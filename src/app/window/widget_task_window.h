@@ -1,6 +1,6 @@
 // The task workflow's view of the main window, over the real widgets.
 //
-//   WidgetTaskWindow tasks(window, login, settings_path, taken_record_path, notices);
+//   WidgetTaskWindow tasks(window, settings_path, taken_record_path, notices);
 //   TaskWorkflow flow{tasks, session};
 //   tasks.start(auto_grab_tick(flow));   // the list rebuilt, then shown once at its end
 #pragma once
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/notices/notice_sender.h"
-#include "app/login/login_flow.h"
 #include "app/window/main_window.h"
 #include "tasks/notice_text.h"
+#include "tasks/task_columns.h"
 #include "tasks/task_window.h"
 
 namespace qtf {
@@ -26,8 +26,8 @@ class WidgetTaskWindow : public TaskWindow {
  public:
   // An empty taken_record_path keeps no record of the tasks taken; notices go to every
   // channel of the list, none when it is empty.
-  WidgetTaskWindow(MainWindow& window, LoginSession& login, std::string settings_path,
-                   std::string taken_record_path = {}, NoticeSenders notices = {});
+  WidgetTaskWindow(MainWindow& window, std::string settings_path, std::string taken_record_path = {},
+                   NoticeSenders notices = {});
 
   // Empties the shown list at once; the rows written after it are shown by show_rows.
   void delete_all_rows() override;
@@ -40,15 +40,14 @@ class WidgetTaskWindow : public TaskWindow {
   // While rows wait to be shown, the text waits with them: converting a whole page for the
   // clipboard costs more than a request on loopback.
   void set_clipboard_text(const Text& text) override;
-  bool require_login() override;
+  // "请您先登录栖桐坊" in the program's message box.
+  void ask_for_login() override;
   void show_message(const Text& text) override;
   void save_filter_setting(std::string_view key, const Text& value) override;
   // Also highlights the task's row, when shown.
   void report_task_taken(const TakenTask& task) override;
   void report_hosting_notice(const HostingNotice& notice) override;
-  // Lost, the login button asks for a login again; alive again, it shows the account
-  // name it showed before, unless the worker has logged in anew meanwhile.
-  void set_session_lost(bool lost) override;
+  void show_login(const LoginState& login) override;
   // Puts the rows written since delete_all_rows into the list widget, in one repaint, the
   // last text given since then on the clipboard, and the status into the status bar.
   void show_update(const HostingStatus& status) override;
@@ -65,11 +64,9 @@ class WidgetTaskWindow : public TaskWindow {
   void tell_worker(const NoticeText& notice, NoticeUrgency urgency);
 
   MainWindow& window_;
-  LoginSession& login_;
   std::string settings_path_;
   std::string taken_record_path_;
   NoticeSenders notices_;
-  QString account_caption_;  // the login button's caption when the session was lost
   // A rebuilt list is kept here until show_rows, so that filling it and writing its statuses
   // cost no widget work between one request of a tick and the next; unset, the widget holds
   // the rows.

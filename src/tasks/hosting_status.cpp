@@ -1,4 +1,4 @@
-#include "tasks/hosting_health.h"
+#include "tasks/hosting_status.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -50,39 +50,6 @@ Text state_text(const HostingStatus& status) {
 
 
 }  // namespace
-
-bool SessionWatch::member_check_due(HostingClock::time_point now) {
-  if (last_check_ && now - *last_check_ < kMemberCheckInterval) return false;
-  last_check_ = now;
-  return true;
-}
-
-bool SessionWatch::member_checked(bool account_shown) {
-  if (account_shown) {
-    lost_ = false;
-    return false;
-  }
-  const bool new_loss = !lost_;
-  lost_ = true;
-  return new_loss;
-}
-
-std::optional<HostingNotice> OutageWatch::hall_request_ended(const Text& error_text, HostingClock::time_point now) {
-  if (error_text.empty()) {
-    const bool was_reported = reported_;
-    failing_since_.reset();
-    failing_error_.clear();
-    reported_ = false;
-    if (was_reported) return HostingNotice{.kind = HostingNoticeKind::kServiceBack};
-    return std::nullopt;
-  }
-  if (!failing_since_) failing_since_ = now;
-  failing_error_ = error_text;
-  if (reported_ || now - *failing_since_ < threshold_) return std::nullopt;
-  reported_ = true;
-  return HostingNotice{
-      .kind = HostingNoticeKind::kServiceUnreachable, .error_text = error_text, .outage = now - *failing_since_};
-}
 
 Text hosting_status_text(const HostingStatus& status) {
   // Appended piece by piece: GCC 12 at -O3 takes "literal" + a temporary for an overlap.
