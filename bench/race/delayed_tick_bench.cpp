@@ -145,10 +145,10 @@ void BM_PythonRequestsClient(benchmark::State& state) {
   if (!site.error.empty()) return state.SkipWithError(site.error.c_str());
   if (program_script().size() != kRequestsPerTick) return state.SkipWithError("no tick of the program to replay");
   const std::string script_file = write_script_file(program_script());
-  const std::vector<PythonTick> cold = python_ticks(site.address, script_file, 1);
+  const std::vector<PythonTick> cold = python_ticks(PythonClient::kRequests, site.address, script_file, 1);
   const ProxyCounts cold_counts = site.counts();
   simulator().clear_requests();
-  const std::vector<PythonTick> run = python_ticks(site.address, script_file, kTicks);
+  const std::vector<PythonTick> run = python_ticks(PythonClient::kRequests, site.address, script_file, kTicks);
   const ProxyCounts run_counts = site.counts_since(cold_counts);
   std::remove(script_file.c_str());
   if (cold.size() != 1 || run.size() != static_cast<std::size_t>(kTicks)) {

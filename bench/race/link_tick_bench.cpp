@@ -144,7 +144,7 @@ void BM_PythonRequests(benchmark::State& state) {
   const std::string script_file = write_script_file(script);
   const std::size_t connections_before = site.accepted_connections();
   const double pause = std::chrono::duration<double>(kIdleBeforeTick).count();
-  const std::vector<PythonTick> ticks = python_ticks(site.site_address(), script_file, kTicks, pause);
+  const std::vector<PythonTick> ticks = python_ticks(PythonClient::kRequests, site.site_address(), script_file, kTicks, pause);
   std::remove(script_file.c_str());
   if (ticks.size() != static_cast<std::size_t>(kTicks)) {
     return state.SkipWithError("the Python client failed (is python3-requests installed?)");

@@ -28,10 +28,12 @@ std::string write_script_file(const std::vector<sim::RecordedRequest>& script) {
   return path;
 }
 
-std::vector<PythonTick> python_ticks(const std::string& site_address, const std::string& script_file, int ticks,
-                                     double pause_seconds) {
-  const std::string command = "/usr/bin/python3 " QTF_RACE_SOURCE_DIR "/requests_tick.py " + site_address + " " +
-                              script_file + " " + std::to_string(ticks) + " " + std::to_string(pause_seconds);
+std::vector<PythonTick> python_ticks(PythonClient client, const std::string& site_address,
+                                     const std::string& script_file, int ticks, double pause_seconds) {
+  const char* script = client == PythonClient::kRequests ? "/requests_tick.py " : "/http_client_tick.py ";
+  std::string command = "/usr/bin/python3 " QTF_RACE_SOURCE_DIR + std::string(script) + site_address + " " +
+                        script_file + " " + std::to_string(ticks);
+  if (client == PythonClient::kRequests) command += " " + std::to_string(pause_seconds);
   std::vector<PythonTick> times;
   FILE* output = popen(command.c_str(), "r");
   if (output == nullptr) return times;

@@ -1,8 +1,9 @@
-// Python's requests.Session as a client of the race (requests_tick.py), run from a
-// benchmark: the program's requests go to a script file, and the script times each tick.
+// Python clients of the race, run from a benchmark: requests.Session (requests_tick.py)
+// and a minimal grabber on http.client (http_client_tick.py). The program's requests go
+// to a script file, and the script times each tick.
 //
 //   const std::string file = write_script_file(program_script());
-//   for (const PythonTick& tick : python_ticks(site_address, file, 10, 1.0)) ...
+//   for (const PythonTick& tick : python_ticks(PythonClient::kRequests, site_address, file, 10, 1.0)) ...
 //   std::remove(file.c_str());
 #pragma once
 
@@ -17,14 +18,17 @@ namespace qtf::race {
 // by CR LF and body, tab-separated, the last two in hex; its path.
 std::string write_script_file(const std::vector<sim::RecordedRequest>& script);
 
+enum class PythonClient { kRequests, kHttpClient };
+
 struct PythonTick {
   double seconds = 0;       // the whole tick
   double hall_seconds = 0;  // its first request
 };
 
-// Runs the script's requests ticks times on one session, idle for pause_seconds before
-// each; the times of each tick, or nothing when the client failed.
-std::vector<PythonTick> python_ticks(const std::string& site_address, const std::string& script_file, int ticks,
+// Runs the script's requests ticks times on one session (kHttpClient: one connection),
+// idle for pause_seconds before each (kRequests only); the times of each tick, or nothing
+// when the client failed.
+std::vector<PythonTick> python_ticks(PythonClient client, const std::string& site_address, const std::string& script_file, int ticks,
                                      double pause_seconds = 0);
 
 }  // namespace qtf::race

@@ -18,6 +18,7 @@ CLIENTS = {
     "BM_KeepAliveClient": "libcurl, kept alive",
     "BM_NewConnectionClient": "libcurl, new connections",
     "BM_PythonRequestsClient": "python requests.Session",
+    "BM_PythonHttpClient": "python http.client grabber",
 }
 
 
@@ -52,7 +53,7 @@ def print_window(found):
     print(f"{'client':28} {'warm ms':>8} {'cold ms':>8}  {'warm / kept alive':22} {'same bytes':10} "
           "warm gaps ms: hall>check check>buyer buyer>post")
     kept = found.get(("BM_KeepAliveClient", 0, 0))
-    for name in ("BM_WindowTick", "BM_KeepAliveClient", "BM_NewConnectionClient"):
+    for name in ("BM_WindowTick", "BM_KeepAliveClient", "BM_NewConnectionClient", "BM_PythonHttpClient"):
         bench = found.get((name, 0, 0))
         if not isinstance(bench, dict):
             print(f"{CLIENTS[name]:28} failed: {bench}")
@@ -63,6 +64,10 @@ def print_window(found):
         gaps = " ".join(f"{cell(bench.get(f'gap{i}_ms'), 3):>11}" for i in (1, 2, 3))
         print(f"{CLIENTS[name]:28} {cell(bench['warm_ms'], 3):>8} {cell(bench['cold_ms'], 3):>8}  {goal:22} {same:10} "
               f"{gaps}")
+    program, python = found.get(("BM_WindowTick", 0, 0)), found.get(("BM_PythonHttpClient", 0, 0))
+    if isinstance(program, dict) and isinstance(python, dict):
+        print(f"program / python http.client grabber, warm: {program['warm_ms'] / python['warm_ms']:.2f}; "
+              f"hall>check: {program['gap1_ms'] / python['gap1_ms']:.2f}")
     print()
 
 

@@ -14,6 +14,8 @@ import time
 
 import requests
 
+from race_script import read_script
+
 _system_getaddrinfo = socket.getaddrinfo
 
 
@@ -25,20 +27,6 @@ def _getaddrinfo(host, *args, **kwargs):
 
 
 socket.getaddrinfo = _getaddrinfo
-
-
-def read_script(path):
-    requests_of_tick = []
-    with open(path, encoding="ascii") as file:
-        for line in file:
-            method, target, header_hex, body_hex = line.rstrip("\n").split("\t")
-            headers = {}
-            for header in bytes.fromhex(header_hex).decode("latin-1").split("\r\n"):
-                name, _, value = header.partition(": ")
-                if name and name.lower() not in ("host", "content-length"):
-                    headers[name] = value
-            requests_of_tick.append((method, target, headers, bytes.fromhex(body_hex) or None))
-    return requests_of_tick
 
 
 def main():

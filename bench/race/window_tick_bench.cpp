@@ -1,8 +1,9 @@
 // One hosting tick in the real main window: 301 rows, one of them grabbable, against the
 // simulator on loopback, timed from the arrival of the task hall request to the arrival
 // of the post-back. Beside it the same four requests, byte for byte, from a minimal
-// client on one kept-alive connection, and from one with a new connection each (the
-// floor of a client that does not keep its connections).
+// client on one kept-alive connection, from one with a new connection each (the floor
+// of a client that does not keep its connections), and from a minimal grabber written in
+// Python's http.client on one kept connection, which also reads what a grab needs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,9 +12,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/login/login_flow.h"
 #include "app/shell/program.h"
+#include "python_client.h"
 #include "race_hall.h"
 #include "replay_client.h"
 #include "tick_figures.h"
@@ -114,6 +117,35 @@ BENCHMARK(BM_KeepAliveClient)->Iterations(kTicks)->UseManualTime()->Unit(benchma
 
 void BM_NewConnectionClient(benchmark::State& state) { replay_ticks(state, false); }
 BENCHMARK(BM_NewConnectionClient)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The Python grabber runs all its ticks in one process; the simulator times each.
+void BM_PythonHttpClient(benchmark::State& state) {
+  const std::vector<sim::RecordedRequest> script = program_script();
+  if (script.size() != kRequestsPerTick) return state.SkipWithError("no tick of the program to replay");
+  const std::string script_file = write_script_file(script);
+  TickFigures figures;
+  bool same_bytes = true;
+  for (auto _ : state) {
+    simulator().clear_requests();
+    const bool ran = python_ticks(PythonClient::kHttpClient, simulator().site_address(), script_file, kTicks).size() ==
+                     static_cast<std::size_t>(kTicks);
+    const std::vector<sim::RecordedRequest> seen = simulator().requests();
+    if (!ran || seen.size() != script.size() * kTicks) {
+      state.SkipWithError("the Python http.client grabber failed");
+      break;
+    }
+    for (auto tick = seen.begin(); tick != seen.end(); tick += kRequestsPerTick) {
+      const std::vector<sim::RecordedRequest> requests(tick, tick + kRequestsPerTick);
+      same_bytes = same_bytes && wire_bytes_match(script, requests);
+      figures.add_arrivals(requests);
+    }
+    state.SetIterationTime(figures.last_seconds());
+  }
+  std::remove(script_file.c_str());
+  figures.report(state);
+  state.counters["same_bytes"] = same_bytes;
+}
+BENCHMARK(BM_PythonHttpClient)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qtf::race
