@@ -1,6 +1,7 @@
 // A coroutine that the task workflow is written in, so that a tick reads top to bottom
 // while its requests run beside the window: `co_await` suspends it until the answer is in.
-// Lazy: it starts when awaited, or when a TaskScope starts it.
+// Lazy: it starts when awaited, or when a TaskScope starts it, or when start() runs it
+// ahead of its await (its first request goes out now, its answer is awaited later).
 //
 //   Async<Text> fetch() { co_return (co_await session.get("/member/")).page; }
 //   Async<> tick() { Text page = co_await fetch(); ... }
@@ -66,21 +67,30 @@ class [[nodiscard]] Async {
   using Handle = std::coroutine_handle<promise_type>;
 
   explicit Async(Handle handle) : handle_(handle) {}
-  Async(Async&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Async(Async&& other) noexcept
+      : handle_(std::exchange(other.handle_, {})), started_(std::exchange(other.started_, false)) {}
   Async& operator=(Async&&) = delete;
   ~Async() {
     if (handle_) handle_.destroy();
   }
 
-  bool await_ready() const noexcept { return false; }
+  // Runs the coroutine now, up to its first wait; the caller goes on and awaits it later
+  // for its value (at once if it has ended meanwhile).
+  void start() {
+    started_ = true;
+    handle_.resume();
+  }
+
+  bool await_ready() const noexcept { return handle_.done(); }
   std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiter) noexcept {
     handle_.promise().awaiter = awaiter;
-    return handle_;
+    return started_ ? std::noop_coroutine() : std::coroutine_handle<>(handle_);
   }
   T await_resume() { return handle_.promise().result(); }
 
  private:
   Handle handle_;
+  bool started_ = false;
 };
 
 namespace async_detail {

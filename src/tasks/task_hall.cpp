@@ -8,7 +8,7 @@ namespace qtf {
 
 std::vector<TaskRow> task_rows_from_page(std::string_view page) {
   std::vector<TaskRow> rows;
-  for (const Text& piece : split(page, "task-title")) {
+  for (const std::string_view piece : split_views(page, "task-title")) {
     Text price = text_between(piece, "c_f6 f16\">", "</b>");
     if (price.empty()) continue;
     TaskRow row;
@@ -21,19 +21,27 @@ std::vector<TaskRow> task_rows_from_page(std::string_view page) {
   return rows;
 }
 
-Async<Answer> read_task_hall(TaskWorkflow& flow) {
-  TaskWindow& window = flow.window;
+Async<Answer> fetch_task_hall(TaskWorkflow& flow) {
   // Emptied before the fetch, so a failed fetch leaves no stale rows behind.
-  window.delete_all_rows();
-  const Answer hall = co_await flow.session.get("/member/taskHall/");
-  window.set_clipboard_text(hall.page);
-  for (const TaskRow& row : task_rows_from_page(hall.page)) {
+  flow.window.delete_all_rows();
+  co_return co_await flow.session.get("/member/taskHall/");
+}
+
+void append_task_rows(TaskWindow& window, const std::vector<TaskRow>& rows) {
+  for (const TaskRow& row : rows) {
     window.append_row(row.row_number);
     const int n = window.row_count() - 1;
     window.set_cell(n, kTaskIdColumn, row.task_id);
     window.set_cell(n, kPriceColumn, row.price);
     window.set_cell(n, kRewardColumn, row.reward);
+    if (!row.status.empty()) window.set_cell(n, kStatusColumn, row.status);
   }
+}
+
+Async<Answer> read_task_hall(TaskWorkflow& flow) {
+  Answer hall = co_await fetch_task_hall(flow);
+  flow.window.set_clipboard_text(hall.page);
+  append_task_rows(flow.window, task_rows_from_page(hall.page));
   co_return hall;
 }
 

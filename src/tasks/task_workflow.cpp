@@ -38,12 +38,11 @@ class BusyScope {
   TaskWorkflow& flow_;
 };
 
-// Price strictly between low and high, reward strictly above minimum; the first
-// failing test decides.
-bool row_passes_filter(const TaskWindow& window, int row, const HostingFilter& filter) {
-  return to_number(window.cell(row, kPriceColumn)) - filter.low > kMargin &&
-         to_number(window.cell(row, kPriceColumn)) - filter.high < -kMargin &&
-         to_number(window.cell(row, kRewardColumn)) - filter.minimum > kMargin;
+// Price strictly between low and high, reward strictly above minimum.
+bool row_passes_filter(const TaskRow& row, const HostingFilter& filter) {
+  const double price = to_number(row.price);
+  return price - filter.low > kMargin && price - filter.high < -kMargin &&
+         to_number(row.reward) - filter.minimum > kMargin;
 }
 
 // Seconds typed into the period box as whole milliseconds, truncated; 0 (stopped) for
@@ -69,12 +68,12 @@ void arm_next_tick(TaskWorkflow& flow) {
   flow.window.set_timer_period(timer_wait(flow.polite.pace.next_wait(flow.now())));
 }
 
-TakenTask taken_task(const TaskWindow& window, int row, const Text& status) {
-  const std::size_t marker = status.find(kTaskTakenStatusPrefix);
-  return {.task_id = trim(window.cell(row, kTaskIdColumn)),
-          .price = window.cell(row, kPriceColumn),
-          .reward = window.cell(row, kRewardColumn),
-          .buyer_label = marker == Text::npos ? Text() : status.substr(marker + kTaskTakenStatusPrefix.size())};
+TakenTask taken_task(const TaskRow& row) {
+  const std::size_t marker = row.status.find(kTaskTakenStatusPrefix);
+  return {.task_id = trim(row.task_id),
+          .price = row.price,
+          .reward = row.reward,
+          .buyer_label = marker == Text::npos ? Text() : row.status.substr(marker + kTaskTakenStatusPrefix.size())};
 }
 
 // The hall request ended: the outage rule sees it, and the status bar shows its failure.
@@ -212,41 +211,53 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
   flow.polite.begin_tick();
   const HostingClock::time_point started = flow.now();
   std::vector<HostingNotice> notices;
-  const Answer hall = co_await read_task_hall(flow);
+  const Answer hall = co_await fetch_task_hall(flow);
+  std::vector<TaskRow> rows = task_rows_from_page(hall.page);
   const Text hall_error = hall_failure(hall);
   note_hall_result(flow, hall_error, notices);
 
   TaskWindow& window = flow.window;
-  flow.polite.hall_answered(hall, static_cast<std::size_t>(window.row_count()), flow.now(), flow.wall_now());
+  flow.polite.hall_answered(hall, rows.size(), flow.now(), flow.wall_now());
   const FilterReading reading = read_hosting_filter(window);
   // A bound that does not fit tries nothing: wrapped around, it would pass other tasks.
-  const int count = reading.out_of_range ? 0 : window.row_count();
+  const int count = reading.out_of_range ? 0 : static_cast<int>(rows.size());
   if (!flow.hosting_stopped) {
     flow.status.filter_text =
         reading.out_of_range ? out_of_range_at_tick(*reading.out_of_range) : filter_text(reading.filter);
   }
+  // Workers race for the same task and the first check in wins: nothing the grab does not
+  // need goes before it. The page goes to the clipboard once that check is on its way
+  // (before a buyer page can take its place there), and the rows go to the list when the
+  // tick has tried its tasks.
+  bool hall_copied = false;
+  std::optional<std::size_t> taken_row;
   int tried = 0;
   for (int row = 0; row < count && !flow.hosting_stopped && !flow.polite.tick_slowed(); ++row) {
-    // Not a conditional expression: GCC 12 mishandles a co_await inside one.
-    Text status = kNotMatching;
-    if (row_passes_filter(window, row, reading.filter)) {
-      const Text task_id = trim(window.cell(row, kTaskIdColumn));
+    TaskRow& task = rows[static_cast<std::size_t>(row)];
+    task.status = kNotMatching;
+    if (row_passes_filter(task, reading.filter)) {
+      const Text task_id = trim(task.task_id);
       if (std::optional<Text> resting = flow.polite.resting_status(task_id, flow.now(), flow.wall_now())) {
-        status = std::move(*resting);
+        task.status = std::move(*resting);
       } else {
         ++tried;
-        status = co_await grab_task(flow, task_id);
-        status = flow.polite.grab_ended(task_id, std::move(status), flow.now(), flow.wall_now());
+        Async<Text> grab = grab_task(flow, task_id);
+        grab.start();
+        if (!std::exchange(hall_copied, true)) window.set_clipboard_text(hall.page);
+        Text status = co_await grab;
+        task.status = flow.polite.grab_ended(task_id, std::move(status), flow.now(), flow.wall_now());
       }
     }
-    window.set_cell(row, kStatusColumn, status);
-    if (find(status, kTaskTakenText) != -1) {
+    if (find(task.status, kTaskTakenText) != -1) {
+      taken_row = static_cast<std::size_t>(row);
       stop_hosting(flow, HostingState::kStoppedTaken);
       ++flow.status.tasks_taken;
-      window.report_task_taken(taken_task(window, row, status));
       break;
     }
   }
+  if (!hall_copied) window.set_clipboard_text(hall.page);
+  append_task_rows(window, rows);
+  if (taken_row) window.report_task_taken(taken_task(rows[*taken_row]));
   if (!flow.hosting_stopped && !flow.polite.tick_slowed()) {
     co_await watch_session(flow, hall_error.empty(), notices);
   }

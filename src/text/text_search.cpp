@@ -158,22 +158,27 @@ int find_reverse(std::string_view text, std::string_view sub, std::optional<long
   return last == npos ? -1 : to_position(last);
 }
 
-TextArray split(std::string_view text, std::string_view separator) {
-  TextArray members;
+std::vector<std::string_view> split_views(std::string_view text, std::string_view separator) {
+  std::vector<std::string_view> members;
   if (text.empty()) return members;
   if (separator.empty()) {
-    members.emplace_back(text);
+    members.push_back(text);
     return members;
   }
   CharacterMatcher matcher(text, separator, text.size(), CharacterMatcher::Hits::all);
   std::size_t piece_start = 0;
   for (std::size_t hit = matcher.next(); hit != npos; hit = matcher.next()) {
-    members.emplace_back(text.substr(piece_start, hit - piece_start));
+    members.push_back(text.substr(piece_start, hit - piece_start));
     piece_start = hit + separator.size();
     matcher.continue_at(piece_start);
   }
-  if (piece_start < text.size()) members.emplace_back(text.substr(piece_start));
+  if (piece_start < text.size()) members.push_back(text.substr(piece_start));
   return members;
+}
+
+TextArray split(std::string_view text, std::string_view separator) {
+  const std::vector<std::string_view> pieces = split_views(text, separator);
+  return TextArray(pieces.begin(), pieces.end());
 }
 
 Text replace(std::string_view text, std::string_view old, std::string_view replacement,

@@ -1,4 +1,4 @@
-// Character-wise searching: find, find_reverse, split, replace, text_between.
+// Character-wise searching: find, find_reverse, split, split_views, replace, text_between.
 // A match is only tried where a character starts (a byte >= 0x80 takes two bytes);
 // a lone lead byte at the end stops the walk.
 //
@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "text/text_types.h"
 
@@ -27,6 +28,8 @@ int find_reverse(std::string_view text, std::string_view sub,
                  std::optional<long long> start = std::nullopt, bool ignore_case = false);
 // Pieces between separators; empty members kept except a trailing one.
 TextArray split(std::string_view text, std::string_view separator);
+// The same pieces as split, without copies: they view text, which must outlive them.
+std::vector<std::string_view> split_views(std::string_view text, std::string_view separator);
 // Every non-overlapping occurrence of old replaced by replacement; the replacement is not
 // searched again. A lone trailing lead byte is dropped.
 Text replace(std::string_view text, std::string_view old, std::string_view replacement = {},
