@@ -7,8 +7,10 @@
 namespace qtf {
 
 std::vector<TaskRow> task_rows_from_page(std::string_view page) {
+  const std::vector<std::string_view> pieces = split_views(page, "task-title");
   std::vector<TaskRow> rows;
-  for (const std::string_view piece : split_views(page, "task-title")) {
+  rows.reserve(pieces.size());
+  for (const std::string_view piece : pieces) {
     Text price = text_between(piece, "c_f6 f16\">", "</b>");
     if (price.empty()) continue;
     TaskRow row;

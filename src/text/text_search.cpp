@@ -10,6 +10,8 @@ namespace qtf {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
+// Up to this many bytes a first-byte scan finds a first match sooner than memmem.
+constexpr std::size_t kShortHay = 1024;
 
 bool is_lead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
@@ -22,13 +24,13 @@ bool has_letter(std::string_view s) {
   return false;
 }
 
-// Case folding works byte by byte and never crosses 0x80, so searching the folded
-// copies finds exactly the case-blind matches at the same character starts.
+// Case folding works byte by byte and never crosses 0x80, so comparing folded bytes finds
+// exactly the case-blind matches at the same character starts.
+char fold(char c) { return is_upper_ascii(c) ? static_cast<char>(c + ('a' - 'A')) : c; }
+
 std::string fold_case(std::string_view s) {
   std::string folded(s);
-  for (char& c : folded) {
-    if (is_upper_ascii(c)) c = static_cast<char>(c + ('a' - 'A'));
-  }
+  for (char& c : folded) c = fold(c);
   return folded;
 }
 
@@ -38,13 +40,19 @@ std::string fold_case(std::string_view s) {
 class CharacterMatcher {
  public:
   // How the candidates are searched: memmem has the fastest long run but a fixed cost per
-  // call, which dominates when matches are close together, as in split; there a first-byte
-  // scan does better. Long needles always use memmem, which stays linear on any input.
+  // call, which dominates when matches are close together, as in split, or the hay is
+  // short, as a piece of a page; there a first-byte scan does better. Long needles always
+  // use memmem, which stays linear on any input.
   enum class Hits { first, all };
 
-  // Matches must end at or before limit (<= hay.size()); sub must not be empty.
-  CharacterMatcher(std::string_view hay, std::string_view sub, std::size_t limit, Hits hits)
-      : hay_(hay), sub_(sub), limit_(limit), use_memmem_(hits == Hits::first || sub.size() > 64) {}
+  // Matches must end at or before limit (<= hay.size()); sub must not be empty. With
+  // folded_sub, sub holds no capital letter and the hay's bytes are folded as compared.
+  CharacterMatcher(std::string_view hay, std::string_view sub, std::size_t limit, Hits hits, bool folded_sub = false)
+      : hay_(hay),
+        sub_(sub),
+        limit_(limit),
+        use_memmem_((hits == Hits::first && limit > kShortHay) || sub.size() > 64),
+        folded_sub_(folded_sub) {}
 
   // The next match at or after the walk point, or npos. The walk point moves up to it.
   std::size_t next() {
@@ -76,36 +84,62 @@ class CharacterMatcher {
 
  private:
   std::size_t search(std::size_t from) const {
+    if (folded_sub_) return search_folded(from);
     if (!use_memmem_) return hay_.substr(0, limit_).find(sub_, from);
     const void* hit = memmem(hay_.data() + from, limit_ - from, sub_.data(), sub_.size());
     return hit == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(hit) - hay_.data());
+  }
+
+  // Folds the hay as it goes rather than in a copy: a case-blind search near the top of a
+  // large page (its title) stops there. Candidates come from a byte search for the needle's
+  // first byte that has no case (as '<' in "<title"), when it has one.
+  std::size_t search_folded(std::size_t from) const {
+    const std::size_t anchor = sub_.find_first_not_of("abcdefghijklmnopqrstuvwxyz");
+    std::size_t at = from;
+    while (at <= limit_ && limit_ - at >= sub_.size()) {
+      if (anchor != npos) {
+        const void* hit = memchr(hay_.data() + at + anchor, sub_[anchor], limit_ - at - sub_.size() + 1);
+        if (hit == nullptr) return npos;
+        at = static_cast<std::size_t>(static_cast<const char*>(hit) - hay_.data()) - anchor;
+      }
+      if (std::equal(sub_.begin(), sub_.end(), hay_.begin() + static_cast<std::ptrdiff_t>(at),
+                     [](char sub_byte, char hay_byte) { return fold(hay_byte) == sub_byte; })) {
+        return at;
+      }
+      ++at;
+    }
+    return npos;
   }
 
   std::string_view hay_;
   std::string_view sub_;
   std::size_t limit_;
   bool use_memmem_;
+  bool folded_sub_;
   std::size_t walked_ = 0;  // a character start; no match lies before it
 };
 
-// Holds the case-folded copies when a case-blind search needs them.
+// The needle as searched: folded when a case-blind search needs it; the hay is folded as
+// the matcher compares it.
 struct SearchInput {
   SearchInput(std::string_view hay_in, std::string_view sub_in, bool ignore_case)
-      : hay(hay_in), sub(sub_in) {
-    if (ignore_case && has_letter(sub_in)) {
-      folded_hay = fold_case(hay_in);
+      : hay(hay_in), sub(sub_in), folded(ignore_case && has_letter(sub_in)) {
+    if (folded) {
       folded_sub = fold_case(sub_in);
-      hay = folded_hay;
       sub = folded_sub;
     }
   }
-  // The views may point into the members, so the members must stay put.
+  // The view may point into the member, so the member must stay put.
   SearchInput(const SearchInput&) = delete;
   SearchInput& operator=(const SearchInput&) = delete;
 
+  CharacterMatcher matcher(std::size_t limit, CharacterMatcher::Hits hits) const {
+    return CharacterMatcher(hay, sub, limit, hits, folded);
+  }
+
   std::string_view hay;
   std::string_view sub;
-  std::string folded_hay;
+  bool folded;
   std::string folded_sub;
 };
 
@@ -133,7 +167,7 @@ int find(std::string_view text, std::string_view sub, std::optional<long long> s
   if (window.empty()) return -1;
   if (sub.empty()) return 1;
   SearchInput input(window, sub, ignore_case);
-  CharacterMatcher matcher(input.hay, input.sub, input.hay.size(), CharacterMatcher::Hits::first);
+  CharacterMatcher matcher = input.matcher(input.hay.size(), CharacterMatcher::Hits::first);
   const std::size_t hit = matcher.next();
   return hit == npos ? -1 : to_position(origin + hit);
 }
@@ -149,7 +183,7 @@ int find_reverse(std::string_view text, std::string_view sub, std::optional<long
   if (sub.empty()) return 1;
   // The walk covers the whole text so that the lone-lead rule looks at its real end.
   SearchInput input(text, sub, ignore_case);
-  CharacterMatcher matcher(input.hay, input.sub, window, CharacterMatcher::Hits::all);
+  CharacterMatcher matcher = input.matcher(window, CharacterMatcher::Hits::all);
   std::size_t last = npos;
   for (std::size_t hit = matcher.next(); hit != npos; hit = matcher.next()) {
     last = hit;
@@ -185,7 +219,7 @@ Text replace(std::string_view text, std::string_view old, std::string_view repla
              bool ignore_case) {
   if (text.empty() || old.empty()) return Text(text);
   SearchInput input(text, old, ignore_case);
-  CharacterMatcher matcher(input.hay, input.sub, input.hay.size(), CharacterMatcher::Hits::all);
+  CharacterMatcher matcher = input.matcher(input.hay.size(), CharacterMatcher::Hits::all);
   Text result;
   std::size_t copied = 0;
   for (std::size_t hit = matcher.next(); hit != npos; hit = matcher.next()) {
