@@ -84,7 +84,8 @@ Text hosting_status_text(const HostingStatus& status) {
   }
   // Never asleep, never silent.
   if (status.stalled) add({kStalled});
-  if (status.sleep_unguarded) add({kSleepUnguarded});
+  const bool running = status.state == HostingState::kRunning || status.state == HostingState::kSessionLost;
+  if (status.sleep_unguarded && running) add({kSleepUnguarded});
   if (status.woke_at != 0) {
     const Text slept = duration_text(std::chrono::seconds(status.slept_seconds));
     add({kSleptPrefix, slept, kComma, wall_clock_text(status.woke_at), kWoke});

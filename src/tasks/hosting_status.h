@@ -43,7 +43,7 @@ struct HostingStatus {
   std::time_t resumes_at = 0;      // kOutsideHours: when the hosting hours begin
   long long slept_seconds = 0;     // the system's last sleep while hosting, in seconds
   std::time_t woke_at = 0;         // and when it woke; 0: none
-  bool sleep_unguarded = false;    // hosting runs, and nothing keeps the system from sleeping
+  bool sleep_unguarded = false;    // nothing keeps the system from sleeping (shown while hosting runs)
 };
 
 // The status bar's text (code page 936), e.g.

@@ -21,9 +21,14 @@ HostingClock::duration sleep_clock_gap() {
 }
 
 std::optional<HostingClock::duration> WakeWatch::sample(HostingClock::duration gap) {
+  const HostingClock::duration slept = woke(gap);
+  if (slept < kShortestSleep) return std::nullopt;
+  return slept;
+}
+
+HostingClock::duration WakeWatch::woke(HostingClock::duration gap) {
   const HostingClock::duration slept = gap - gap_;
   gap_ = gap;
-  if (slept < kShortestSleep) return std::nullopt;
   return slept;
 }
 

@@ -4,6 +4,7 @@
 //
 //   WakeWatch wake(sleep_clock_gap());
 //   if (auto slept = wake.sample(sleep_clock_gap())) run a tick now;   // every few seconds
+//   HostingClock::duration slept = wake.woke(sleep_clock_gap());        // logind said so
 #pragma once
 
 #include <chrono>
@@ -24,6 +25,9 @@ class WakeWatch {
   explicit WakeWatch(HostingClock::duration gap) : gap_(gap) {}
   // The gap read now: the time slept since the last reading, when it is a sleep.
   std::optional<HostingClock::duration> sample(HostingClock::duration gap);
+  // The login manager says the system woke: the time slept since the last reading, however
+  // short.
+  HostingClock::duration woke(HostingClock::duration gap);
 
  private:
   HostingClock::duration gap_;
