@@ -139,8 +139,13 @@ void PushSettingsDialog::save() {
       return outcome_label->setText(shown_text(push_url_too_long_text() + Text(kNotSaved)));
   }
   if (save_push_urls(settings_path_, urls)) {
-    save_take_repeat_minutes(settings_path_, repeat_minutes_box->value());
-    save_digest_hours(settings_path_, digest_hours_box->value());
+    // Only what the worker changed: a default stays a default, not a written value.
+    if (repeat_minutes_box->value() != read_take_repeat_minutes(settings_path_)) {
+      save_take_repeat_minutes(settings_path_, repeat_minutes_box->value());
+    }
+    if (digest_hours_box->value() != read_digest_hours(settings_path_)) {
+      save_digest_hours(settings_path_, digest_hours_box->value());
+    }
     accept();
   } else {
     outcome_label->setText(shown_text(kSaveFailed));
