@@ -82,6 +82,7 @@ Text hosting_status_text(const HostingStatus& status) {
       add({kOtherPagePrefix, status.other_page_title, kOtherPageSuffix, next_try, kTryAgain});
     }
   }
+  if (!status.filter_text.empty()) add({status.filter_text});
   // Never asleep, never silent.
   if (status.stalled) add({kStalled});
   const bool running = status.state == HostingState::kRunning || status.state == HostingState::kSessionLost;
@@ -90,7 +91,6 @@ Text hosting_status_text(const HostingStatus& status) {
     const Text slept = duration_text(std::chrono::seconds(status.slept_seconds));
     add({kSleptPrefix, slept, kComma, wall_clock_text(status.woke_at), kWoke});
   }
-  if (!status.filter_text.empty()) add({status.filter_text});
   if (status.ticks > 0) {
     add({kTicksPrefix, count_text(status.ticks), kTicksSuffix});
     if (status.last_tick_at != 0) {

@@ -12,6 +12,7 @@
 #include "tasks/stall_watch.h"
 #include "tasks/take_reminder.h"
 #include "tasks/wake_watch.h"
+#include "testing/scoped_environment.h"
 
 namespace qtf {
 namespace {
@@ -234,6 +235,31 @@ TEST(WakeWatch, AGrowingGapBetweenTheClocksIsTheTimeSlept) {
     EXPECT_EQ(watch.sample(steps[i].gap), steps[i].slept);
   }
   EXPECT_GE(sleep_clock_gap(), HostingClock::duration::zero());
+}
+
+TEST(HostingStatusText, TellsTheHoursTheStallTheWakeUpAndAnUnguardedSleep) {
+  ScopedEnvironment utc("TZ", "UTC0");
+  constexpr std::time_t kMorning = 1700035200;  // 2023-11-15 08:00:00 UTC
+  struct Case {
+    HostingStatus status;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {{.state = HostingState::kOutsideHours, .resumes_at = kMorning}, "等待托管时间（08:00:00 开始） · 已抢到 0 个任务"},
+      {{.state = HostingState::kRunning,
+        .period_ms = 1000,
+        .filter_text = "10 < 20",
+        .stalled = true,
+        .slept_seconds = 3900,
+        .woke_at = kMorning,
+        .sleep_unguarded = true},
+       "托管中（每 1 秒） · 10 < 20 · 托管停滞 · 无法阻止系统休眠（没有 logind） · 休眠 65 分钟，08:00:00 唤醒 · 已抢到 0 个任务"},
+      {{.state = HostingState::kStoppedByWorker, .sleep_unguarded = true}, "已停止托管 · 已抢到 0 个任务"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(hosting_status_text(c.status), gbk(c.text));
+  }
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(UnattendedHostingTest, ATickThatNeverEndsIsToldAsAStallAndSoIsTheEndOfIt)
   ASSERT_EQ(notice_kinds(), std::vector<HostingNoticeKind>{HostingNoticeKind::kStalled});
   EXPECT_EQ(window.notices[0].span, 120s);
   EXPECT_TRUE(shown().stalled);
-  EXPECT_TRUE(starts_with(shown_text(), "托管中（每 1 秒） · 托管停滞")) << shown_text();
+  EXPECT_TRUE(starts_with(shown_text(), "托管中（每 1 秒） · 10 < 价格 < 20，佣金 > 3 · 托管停滞")) << shown_text();
   pass(60s);
   ticks.start(auto_grab_tick(flow));
   EXPECT_EQ(window.notices.size(), 1u) << "told once";
