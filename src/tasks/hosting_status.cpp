@@ -1,8 +1,10 @@
 #include "tasks/hosting_status.h"
 
+#include <chrono>
 #include <initializer_list>
 #include <string_view>
 
+#include "tasks/duration_text.h"
 #include "text/text_numbers.h"
 
 namespace qtf {
@@ -32,6 +34,15 @@ constexpr std::string_view kOtherPageSuffix = "\xA1\xB1\xD2\xB3\xC3\xE6\xA3\xAC"
 constexpr std::string_view kUntitledOtherPage =  // 任务大厅变成了别的页面，
     "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xB1\xE4\xB3\xC9\xC1\xCB\xB1\xF0\xB5\xC4\xD2\xB3\xC3\xE6\xA3\xAC";
 constexpr std::string_view kTryAgain = " \xD4\xD9\xCA\xD4";  // 再试
+// Never asleep, never silent.
+constexpr std::string_view kOutsideHoursPrefix = "\xB5\xC8\xB4\xFD\xCD\xD0\xB9\xDC\xCA\xB1\xBC\xE4\xA3\xA8";  // 等待托管时间（
+constexpr std::string_view kOutsideHoursSuffix = " \xBF\xAA\xCA\xBC\xA3\xA9";  // 开始）
+constexpr std::string_view kStalled = "\xCD\xD0\xB9\xDC\xCD\xA3\xD6\xCD";  // 托管停滞
+constexpr std::string_view kSleepUnguarded =  // 无法阻止系统休眠（没有 logind）
+    "\xCE\xDE\xB7\xA8\xD7\xE8\xD6\xB9\xCF\xB5\xCD\xB3\xD0\xDD\xC3\xDF\xA3\xA8\xC3\xBB\xD3\xD0 logind\xA3\xA9";
+constexpr std::string_view kSleptPrefix = "\xD0\xDD\xC3\xDF ";  // 休眠
+constexpr std::string_view kComma = "\xA3\xAC";            // ，
+constexpr std::string_view kWoke = " \xBB\xBD\xD0\xD1";  // 唤醒
 
 Text count_text(long long n) { return number_to_text(static_cast<double>(n)); }
 
@@ -43,6 +54,8 @@ Text state_text(const HostingStatus& status) {
     case HostingState::kStoppedTaken: return Text(kStoppedTakenState);
     case HostingState::kStoppedByWorker: return Text(kStoppedByWorkerState);
     case HostingState::kSessionLost: return Text(kSessionLostState);
+    case HostingState::kOutsideHours:
+      return Text(kOutsideHoursPrefix) + wall_clock_text(status.resumes_at) + Text(kOutsideHoursSuffix);
     case HostingState::kOff: break;
   }
   return Text(kOffState);
@@ -70,6 +83,14 @@ Text hosting_status_text(const HostingStatus& status) {
     }
   }
   if (!status.filter_text.empty()) add({status.filter_text});
+  // Never asleep, never silent.
+  if (status.stalled) add({kStalled});
+  const bool running = status.state == HostingState::kRunning || status.state == HostingState::kSessionLost;
+  if (status.sleep_unguarded && running) add({kSleepUnguarded});
+  if (status.woke_at != 0) {
+    const Text slept = duration_text(std::chrono::seconds(status.slept_seconds));
+    add({kSleptPrefix, slept, kComma, wall_clock_text(status.woke_at), kWoke});
+  }
   if (status.ticks > 0) {
     add({kTicksPrefix, count_text(status.ticks), kTicksSuffix});
     if (status.last_tick_at != 0) {
@@ -84,6 +105,8 @@ Text hosting_status_text(const HostingStatus& status) {
   add({kTakenPrefix, count_text(status.tasks_taken), kTasksSuffix});
   return text;
 }
+
+Text hosting_state_text(const HostingStatus& status) { return state_text(status); }
 
 Text wall_clock_text(std::time_t at) {
   std::tm local{};

@@ -11,7 +11,14 @@
 
 namespace qtf {
 
-enum class HostingState { kOff, kRunning, kStoppedTaken, kStoppedByWorker, kSessionLost };
+enum class HostingState {
+  kOff,
+  kRunning,
+  kStoppedTaken,
+  kStoppedByWorker,
+  kSessionLost,
+  kOutsideHours,  // armed, waiting without requests for the hosting hours to begin
+};
 
 // What the status bar shows of hosting.
 struct HostingStatus {
@@ -31,6 +38,12 @@ struct HostingStatus {
   int slow_down_status = 0;
   Text other_page_title;
   std::time_t next_try_at = 0;
+  // Never asleep, never silent.
+  bool stalled = false;            // no tick has ended for a while: 托管停滞
+  std::time_t resumes_at = 0;      // kOutsideHours: when the hosting hours begin
+  long long slept_seconds = 0;     // the system's last sleep while hosting, in seconds
+  std::time_t woke_at = 0;         // and when it woke; 0: none
+  bool sleep_unguarded = false;    // nothing keeps the system from sleeping (shown while hosting runs)
 };
 
 // The status bar's text (code page 936), e.g.
@@ -39,6 +52,9 @@ struct HostingStatus {
 // last_tick_at is shown in local time. Slowed down, "服务要求放慢（429），12:03:41 再试"
 // follows the state.
 Text hosting_status_text(const HostingStatus& status);
+
+// The state alone, as the status bar begins: "托管中（每 1 秒）", "等待托管时间（08:00:00 开始）".
+Text hosting_state_text(const HostingStatus& status);
 
 // A wall-clock time as the status bar shows it, in local time: "12:03:41".
 Text wall_clock_text(std::time_t at);

@@ -1,8 +1,8 @@
 #include "tasks/notice_text.h"
 
-#include <chrono>
 #include <string_view>
 
+#include "tasks/duration_text.h"
 #include "tasks/grab_task.h"
 #include "tasks/task_columns.h"
 #include "text/text_numbers.h"
@@ -19,8 +19,6 @@ constexpr std::string_view kSessionLostBody =  // 托管中的栖桐坊登录已
     "\xC7\xC0\xB2\xBB\xB5\xBD\xC8\xCE\xCE\xF1\xA3\xAC\xC7\xEB\xD6\xD8\xD0\xC2\xB5\xC7\xC2\xBC\xA1\xA3";
 constexpr std::string_view kUnreachableTitle = "\xC6\xDC\xCD\xA9\xB7\xBB\xCE\xDE\xB7\xA8\xB7\xC3\xCE\xCA";  // 栖桐坊无法访问
 constexpr std::string_view kUnreachablePrefix = "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xC1\xAC\xD0\xF8 ";  // 任务大厅连续
-constexpr std::string_view kMinutes = " \xB7\xD6\xD6\xD3";             // 分钟
-constexpr std::string_view kSeconds = " \xC3\xEB";                     // 秒
 constexpr std::string_view kRequestsFailed = "\xC7\xEB\xC7\xF3\xCA\xA7\xB0\xDC\xA3\xBA";  // 请求失败：
 constexpr std::string_view kBackTitle = "\xC6\xDC\xCD\xA9\xB7\xBB\xBB\xD6\xB8\xB4\xB7\xC3\xCE\xCA";  // 栖桐坊恢复访问
 constexpr std::string_view kBackBody =  // 任务大厅恢复响应，托管继续。
@@ -48,11 +46,37 @@ constexpr std::string_view kHallBackBody =  // 任务大厅重新出现，托管
     "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xD6\xD8\xD0\xC2\xB3\xF6\xCF\xD6\xA3\xAC"
     "\xCD\xD0\xB9\xDC\xBB\xD6\xB8\xB4\xD4\xAD\xC0\xB4\xB5\xC4\xBC\xE4\xB8\xF4\xA1\xA3";
 
-// "5 分钟" from a minute on, "30 秒" below.
-Text duration_text(HostingClock::duration duration) {
-  const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
-  if (seconds >= 60) return number_to_text(static_cast<double>(seconds / 60)) + Text(kMinutes);
-  return number_to_text(static_cast<double>(seconds)) + Text(kSeconds);
+// Never asleep, never silent.
+constexpr std::string_view kStalledTitle = "\xC6\xDC\xCD\xA9\xB7\xBB\xCD\xD0\xB9\xDC\xCD\xA3\xD6\xCD";  // 栖桐坊托管停滞
+constexpr std::string_view kStalledPrefix = "\xCD\xD0\xB9\xDC\xD2\xD1 ";  // 托管已
+constexpr std::string_view kStalledBody =  // 没有完成一次刷新，请看一下程序。
+    "\xC3\xBB\xD3\xD0\xCD\xEA\xB3\xC9\xD2\xBB\xB4\xCE\xCB\xA2\xD0\xC2\xA3\xAC\xC7\xEB\xBF\xB4\xD2\xBB\xCF\xC2\xB3\xCC\xD0\xF2\xA1\xA3";
+constexpr std::string_view kStallOverTitle = "\xC6\xDC\xCD\xA9\xB7\xBB\xCD\xD0\xB9\xDC\xBB\xD6\xB8\xB4";  // 栖桐坊托管恢复
+constexpr std::string_view kStallOverBody =  // 托管又在完成刷新了。
+    "\xCD\xD0\xB9\xDC\xD3\xD6\xD4\xDA\xCD\xEA\xB3\xC9\xCB\xA2\xD0\xC2\xC1\xCB\xA1\xA3";
+constexpr std::string_view kDigestTitle = "\xC6\xDC\xCD\xA9\xB7\xBB\xCD\xD0\xB9\xDC\xBB\xE3\xB1\xA8";  // 栖桐坊托管汇报
+constexpr std::string_view kDigestSpanPrefix = "\xBD\xFC ";  // 近
+constexpr std::string_view kDigestTicks = "\xA3\xBA\xCB\xA2\xD0\xC2 ";  // ：刷新
+constexpr std::string_view kDigestTried = " \xB4\xCE\xA3\xAC\xB3\xA2\xCA\xD4 ";  // 次，尝试
+constexpr std::string_view kDigestTasks = " \xB8\xF6\xC8\xCE\xCE\xF1";  // 个任务
+constexpr std::string_view kDigestTaken = "\xD2\xD1\xC7\xC0\xB5\xBD ";  // 已抢到
+constexpr std::string_view kDigestError = "\xD7\xEE\xBD\xFC\xB5\xC4\xB4\xED\xCE\xF3\xA3\xBA";  // 最近的错误：
+constexpr std::string_view kDigestNoError = "\xCE\xDE";  // 无
+constexpr std::string_view kDigestState = "\xB5\xB1\xC7\xB0\xD7\xB4\xCC\xAC\xA3\xBA";  // 当前状态：
+
+Text count_text(int n) { return number_to_text(static_cast<double>(n)); }
+
+NoticeText digest_text(const HostingNotice& digest) {
+  Text activity = Text(kDigestSpanPrefix) + duration_text(digest.span);
+  activity += kDigestTicks;
+  activity += count_text(digest.ticks);
+  activity += kDigestTried;
+  activity += count_text(digest.tasks_tried);
+  activity += kDigestTasks;
+  return {.title = Text(kDigestTitle),
+          .lines = {activity, Text(kDigestTaken) + count_text(digest.tasks_taken) + Text(kDigestTasks),
+                    Text(kDigestError) + (digest.last_error.empty() ? Text(kDigestNoError) : digest.last_error),
+                    Text(kDigestState) + digest.state}};
 }
 
 Text field_line(std::string_view title, const Text& value) { return Text(title) + Text(kFieldColon) + value; }
@@ -81,6 +105,11 @@ NoticeText notice_text(const HostingNotice& notice) {
       return {.title = Text(kOtherPageTitle),
               .lines = {Text(kOtherPagePrefix) + notice.page_title + Text(kOtherPageBody)}};
     case HostingNoticeKind::kHallBack: return {.title = Text(kHallBackTitle), .lines = {Text(kHallBackBody)}};
+    case HostingNoticeKind::kStalled:
+      return {.title = Text(kStalledTitle),
+              .lines = {Text(kStalledPrefix) + duration_text(notice.span) + Text(kStalledBody)}};
+    case HostingNoticeKind::kStallOver: return {.title = Text(kStallOverTitle), .lines = {Text(kStallOverBody)}};
+    case HostingNoticeKind::kDigest: return digest_text(notice);
     case HostingNoticeKind::kServiceBack: break;
   }
   return {.title = Text(kBackTitle), .lines = {Text(kBackBody)}};

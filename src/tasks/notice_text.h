@@ -16,6 +16,7 @@ namespace qtf {
 struct NoticeText {
   Text title;
   std::vector<Text> lines;  // the body, a line each
+  bool acknowledgeable = false;  // a take that rings: the desktop offers 知道了 on it
 
   bool operator==(const NoticeText&) const = default;
 };

@@ -62,10 +62,14 @@ long long timer_wait(HostingClock::duration wait) {
 
 // The next tick comes after the pace's wait from now. While that is the period, as it is
 // without 随机间隔 and without a slow-down, the timer keeps its rhythm. A timer that 开始托管
-// did not set is left to whoever set it.
-void arm_next_tick(TaskWorkflow& flow) {
-  if (flow.hosting_stopped || flow.polite.period() <= HostingClock::duration::zero()) return;
-  flow.window.set_timer_period(timer_wait(flow.polite.pace.next_wait(flow.now())));
+// did not set is left to whoever set it. The wait armed; zero when none was.
+HostingClock::duration arm_next_tick(TaskWorkflow& flow) {
+  if (flow.hosting_stopped || flow.polite.period() <= HostingClock::duration::zero()) {
+    return HostingClock::duration::zero();
+  }
+  const HostingClock::duration wait = flow.polite.pace.next_wait(flow.now());
+  flow.window.set_timer_period(timer_wait(wait));
+  return wait;
 }
 
 TakenTask taken_task(const TaskRow& row) {
@@ -155,6 +159,57 @@ void stop_hosting(TaskWorkflow& flow, HostingState why) {
   flow.status.period_ms = 0;
   flow.status.state = why;
   flow.status.filter_text.clear();
+  flow.stall.stop();
+  flow.digest.stop();
+  flow.status.stalled = false;
+}
+
+// Hosting was started and has not stopped: it runs, or waits for its hours.
+bool hosting_armed(const TaskWorkflow& flow) {
+  const HostingState state = flow.status.state;
+  return !flow.hosting_stopped && (state == HostingState::kRunning || state == HostingState::kSessionLost ||
+                                   state == HostingState::kOutsideHours);
+}
+
+// Outside its hours hosting waits without requests: no stall, no digest, the timer armed
+// for the hours' start. Hours that never begin are looked at again in an hour.
+void wait_for_hours(TaskWorkflow& flow) {
+  const std::time_t now = flow.wall_now();
+  const std::time_t begins = next_hours_change(flow.hours, now).value_or(now + 3600);
+  flow.status.state = HostingState::kOutsideHours;
+  flow.status.resumes_at = begins;
+  flow.status.stalled = false;
+  flow.stall.stop();
+  flow.digest.stop();
+  flow.window.set_timer_period(std::max<long long>(1, static_cast<long long>(begins - now) * 1000));
+}
+
+// The hours have begun: hosting goes on by itself, the tick under way its first.
+void resume_in_hours(TaskWorkflow& flow) {
+  flow.status.state = flow.session_watch.lost() ? HostingState::kSessionLost : HostingState::kRunning;
+  flow.status.resumes_at = 0;
+  flow.stall.start(flow.now(), flow.polite.period());
+  flow.digest.start(flow.now());
+}
+
+// A tick keeps to the hosting hours: true when it must send nothing, hosting waiting for them.
+bool outside_hours(TaskWorkflow& flow) {
+  if (!hosting_armed(flow)) return false;
+  if (within_hours(flow.hours, flow.wall_now())) {
+    if (flow.status.state == HostingState::kOutsideHours) resume_in_hours(flow);
+    return false;
+  }
+  wait_for_hours(flow);
+  return true;
+}
+
+// The timer fired while a tick is still in flight: hosting may stand still.
+void watch_for_stall(TaskWorkflow& flow) {
+  std::optional<HostingNotice> stalled = flow.stall.check(flow.now());
+  if (!stalled) return;
+  flow.status.stalled = true;
+  flow.window.show_status(flow.status);
+  flow.window.report_hosting_notice(*stalled);
 }
 
 // Hosting started or stopped: a tick in flight shows the list when it ends; the status
@@ -191,12 +246,24 @@ void on_hosting_clicked(TaskWorkflow& flow) {
   const long long period = timer_period_from_seconds(window.box_text(FilterBox::kPeriod));
   flow.polite.start(std::chrono::milliseconds(period));
   // A wait the service asked for outlasts the click.
-  window.set_timer_period(period > 0 ? timer_wait(flow.polite.pace.next_wait(flow.now())) : period);
+  const HostingClock::duration first_wait =
+      period > 0 ? flow.polite.pace.next_wait(flow.now()) : HostingClock::duration::zero();
+  window.set_timer_period(period > 0 ? timer_wait(first_wait) : period);
   for (const auto& [key, box] : kFilterSettingKeys) window.save_filter_setting(key, trim(window.box_text(box)));
   flow.hosting_stopped = period <= 0;
   flow.status.period_ms = period;
   flow.status.state = period > 0 ? HostingState::kRunning : HostingState::kOff;
   flow.status.filter_text = period > 0 ? filter_text(reading.filter) : Text();
+  flow.status.stalled = false;
+  flow.status.woke_at = 0;
+  if (period > 0) {
+    flow.stall.start(flow.now(), first_wait);
+    flow.digest.start(flow.now());
+    if (!within_hours(flow.hours, flow.wall_now())) wait_for_hours(flow);
+  } else {
+    flow.stall.stop();
+    flow.digest.stop();
+  }
   show_hosting_change(flow);
 }
 
@@ -206,7 +273,14 @@ void on_stop_hosting_clicked(TaskWorkflow& flow) {
 }
 
 Async<> auto_grab_tick(TaskWorkflow& flow) {
-  if (flow.busy) co_return;
+  if (flow.busy) {
+    watch_for_stall(flow);
+    co_return;
+  }
+  if (outside_hours(flow)) {
+    end_update(flow, {});
+    co_return;
+  }
   BusyScope busy(flow);
   flow.polite.begin_tick();
   const HostingClock::time_point started = flow.now();
@@ -262,7 +336,7 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
     co_await watch_session(flow, hall_error.empty(), notices);
   }
   for (HostingNotice& notice : flow.polite.take_notices()) notices.push_back(std::move(notice));
-  arm_next_tick(flow);
+  const HostingClock::duration next_wait = arm_next_tick(flow);
 
   HostingStatus& status = flow.status;
   ++status.ticks;
@@ -270,12 +344,37 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
   status.last_tick_ms = std::chrono::duration_cast<std::chrono::milliseconds>(flow.now() - started).count();
   status.rows_read = count;
   status.tasks_tried = tried;
+  if (std::optional<HostingNotice> stall_over = flow.stall.tick_ended(flow.now(), next_wait)) {
+    notices.push_back(*stall_over);
+  }
+  status.stalled = flow.stall.stalled();
+  follow_session(flow);
+  if (std::optional<HostingNotice> digest = flow.digest.tick_ended(flow.now(), tried, hall_error, status)) {
+    notices.push_back(*digest);
+  }
   end_update(flow, notices);
 }
 
 void on_logged_in(TaskWorkflow& flow) {
   flow.session_watch.session_alive();
   if (!flow.busy) end_update(flow, {});
+}
+
+bool on_system_woke(TaskWorkflow& flow, HostingClock::duration slept) {
+  if (!hosting_armed(flow)) return false;
+  flow.status.slept_seconds = std::chrono::duration_cast<std::chrono::seconds>(slept).count();
+  flow.status.woke_at = flow.wall_now();
+  if (!flow.busy) return true;  // the tick shows it
+  flow.window.show_status(flow.status);
+  return false;
+}
+
+bool on_hosting_hours_changed(TaskWorkflow& flow) {
+  if (flow.busy || !hosting_armed(flow) || flow.status.state != HostingState::kOutsideHours) return false;
+  if (within_hours(flow.hours, flow.wall_now())) return true;
+  wait_for_hours(flow);
+  flow.window.show_status(flow.status);
+  return false;
 }
 
 }  // namespace qtf

@@ -10,10 +10,13 @@
 #include <functional>
 
 #include "tasks/async.h"
+#include "tasks/hosting_digest.h"
+#include "tasks/hosting_hours.h"
 #include "tasks/hosting_status.h"
 #include "tasks/hosting_watch.h"
 #include "tasks/polite_host.h"
 #include "tasks/service_session.h"
+#include "tasks/stall_watch.h"
 #include "tasks/task_window.h"
 #include "text/text_types.h"
 
@@ -38,6 +41,12 @@ struct TaskWorkflow {
   HostingStatus status;
   std::function<HostingClock::time_point()> now = [] { return HostingClock::now(); };
   std::function<std::time_t()> wall_now = [] { return std::time(nullptr); };
+
+  // Never asleep, never silent: a stall noticed, the digest, and the worker's hosting
+  // hours (always, until set).
+  StallWatch stall;
+  HostingDigest digest;
+  HostingHours hours;
 };
 
 // The worker asks for the task list: login gate (the session's login holds), then
@@ -46,17 +55,28 @@ Async<> on_refresh_clicked(TaskWorkflow& flow);
 // The worker starts hosting: login gate, the bounds checked (one that does not fit 32 bits
 // is refused with a message naming its box: nothing saved, the timer left as it was),
 // timer period from the period box, the four filter values saved, every rest ended. The
-// first tick waits the pace's wait: a period, unless the service asked for longer.
+// first tick waits the pace's wait: a period, unless the service asked for longer. Outside
+// the hosting hours, hosting waits for them instead.
 void on_hosting_clicked(TaskWorkflow& flow);
 // The worker stops hosting (停止托管): the timer stops, and a tick in flight tries no
 // further task; a request already sent ends as it would. No login gate.
 void on_stop_hosting_clicked(TaskWorkflow& flow);
 // One beat of hosting: the list refreshed and every passing task tried, until one is taken
 // or the service asks to slow down; an empty hall makes it ask, at most once a minute,
-// whether the session still holds. The next tick comes after the pace's wait.
+// whether the session still holds. The next tick comes after the pace's wait. Outside the
+// hosting hours it sends nothing and hosting waits for them; while another tick is in
+// flight it only looks whether hosting stalls.
 Async<> auto_grab_tick(TaskWorkflow& flow);
 // The worker logged in again through the login window, which put the account into the
 // session: the watch counts the session alive.
 void on_logged_in(TaskWorkflow& flow);
+
+// The system woke after sleeping for slept. While hosting runs or waits for its hours, the
+// status bar says how long it slept, and, unless a tick is in flight, the answer is true:
+// the caller runs a tick at once rather than at the next period.
+bool on_system_woke(TaskWorkflow& flow, HostingClock::duration slept);
+// flow.hours changed. Hosting that waits for its hours waits for the new ones; true when
+// they have begun: the caller runs a tick at once, which resumes hosting.
+bool on_hosting_hours_changed(TaskWorkflow& flow);
 
 }  // namespace qtf

@@ -61,4 +61,9 @@ inline constexpr std::string_view kNotListeningForSecondStart =  // 无法监听
     "\xC6\xF4\xB6\xAF\xB1\xBE\xB3\xCC\xD0\xF2\xCA\xB1\xB2\xBB\xC4\xDC\xC7\xD0\xBB\xBB\xB5\xBD\xB4\xCB"
     "\xB4\xB0\xBF\xDA";
 
+// A take that rings, and the hosting hours.
+inline constexpr std::string_view kAcknowledgeCaption = "\xD6\xAA\xB5\xC0\xC1\xCB";  // 知道了
+inline constexpr std::string_view kHostingHoursCaption = "\xCD\xD0\xB9\xDC\xCA\xB1\xB6\xCE";  // 托管时段
+inline constexpr std::string_view kHoursToLabel = "\xD6\xC1";  // 至
+
 }  // namespace qtf

@@ -1,5 +1,7 @@
 #include "fake_notification_service.h"
 
+#include <QDBusMessage>
+
 namespace qtf {
 namespace {
 
@@ -29,6 +31,13 @@ uint FakeNotificationService::Notify(const QString& app_name, uint replaces_id, 
                                      const QVariantMap& hints, int expire_timeout) {
   calls.append({app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout});
   return static_cast<uint>(calls.size());
+}
+
+void FakeNotificationService::invoke_action(uint id, const QString& action) {
+  QDBusMessage invoked = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"), kServiceName,
+                                                    QStringLiteral("ActionInvoked"));
+  invoked << id << action;
+  connection_.send(invoked);
 }
 
 QStringList FakeNotificationService::GetCapabilities() {

@@ -36,6 +36,9 @@ class FakeNotificationService : public QObject {
 
   QList<Call> calls;
 
+  // The worker clicked the action of the notice with this id (ids count calls from 1).
+  void invoke_action(uint id, const QString& action);
+
  public slots:
   uint Notify(const QString& app_name, uint replaces_id, const QString& app_icon, const QString& summary,
               const QString& body, const QStringList& actions, const QVariantMap& hints, int expire_timeout);

@@ -72,6 +72,21 @@ TEST_F(PushSettingsDialogTest, SaveKeepsEveryCharacterAndRefusesAUrlTooLong) {
   EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST_F(PushSettingsDialogTest, ShowsAndSavesHowOftenTheWorkerIsToldAgain) {
+  PushSettingsDialog& dialog = open(kFilterLines);
+  EXPECT_EQ(dialog.repeat_minutes_box->value(), 5) << "a take repeats every 5 minutes unless set";
+  EXPECT_EQ(dialog.digest_hours_box->value(), 0) << "no digest unless set";
+  dialog.digest_hours_box->setValue(4);
+  dialog.save_button->click();
+  EXPECT_EQ(dir_.read("pz.ini"), kFilterLines + "[tuisong]\r\nurl=\r\nhuibao=4\r\n") << "the default repeat stays unwritten";
+
+  PushSettingsDialog& again = open(dir_.read("pz.ini"));
+  EXPECT_EQ(again.digest_hours_box->value(), 4);
+  again.repeat_minutes_box->setValue(0);
+  again.save_button->click();
+  EXPECT_EQ(dir_.read("pz.ini"), kFilterLines + "[tuisong]\r\nurl=\r\nhuibao=4\r\nchongfu=0\r\n");
+}
+
 TEST_F(PushSettingsDialogTest, CancelWritesNothing) {
   PushSettingsDialog& dialog = open(kFilterLines);
   dialog.urls_edit->setPlainText("bark://key@host");

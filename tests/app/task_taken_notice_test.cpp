@@ -81,7 +81,8 @@ TEST_F(TaskTakenTest, HostingSendsOneNoticeAndRecordsEveryRun) {
   EXPECT_EQ(call.app_icon, "qitongfang");
   EXPECT_EQ(call.summary, utf8("成功抢到任务"));
   EXPECT_EQ(call.body, utf8("任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b"));
-  EXPECT_TRUE(call.actions.isEmpty());
+  // It rings until seen (every 5 minutes unless set), so it offers the acknowledgement.
+  EXPECT_EQ(call.actions, (QStringList{QStringLiteral("acknowledge"), utf8("知道了")}));
   EXPECT_EQ(call.expire_timeout, -1);
   EXPECT_EQ(call.hints.value("sound-name").toString(), "message-new-instant");
   EXPECT_EQ(call.hints.value("desktop-entry").toString(), "org.example.qitongfang");

@@ -47,7 +47,9 @@ QDBusMessage desktop_notice(const NoticeText& notice, NoticeUrgency urgency) {
       {QStringLiteral("image-data"), QVariant::fromValue(icon_image_hint())},
   };
   message << shown_text(kMainWindowTitle) << uint(0) << kIconName << shown_text(notice.title)
-          << body.join(QLatin1Char('\n')) << QStringList() << hints << int(-1);
+          << body.join(QLatin1Char('\n'))
+          << (notice.acknowledgeable ? QStringList{kAcknowledgeAction, shown_text(kAcknowledgeCaption)} : QStringList())
+          << hints << int(-1);
   return message;
 }
 
@@ -56,6 +58,16 @@ bool send_desktop_notice(const NoticeText& notice, NoticeUrgency urgency) {
   if (!bus.isConnected()) return false;
   // No reply is awaited: a missing service costs an error reply nobody reads.
   return bus.send(desktop_notice(notice, urgency));
+}
+
+void DesktopNoticeSender::send(const NoticeText& notice, NoticeUrgency urgency) {
+  if (!actions_ || !notice.acknowledgeable) {
+    send_desktop_notice(notice, urgency);
+    return;
+  }
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  // Its reply names the notice, so that its action is known for ours.
+  if (bus.isConnected()) actions_->sent(bus.asyncCall(desktop_notice(notice, urgency)));
 }
 
 }  // namespace qtf

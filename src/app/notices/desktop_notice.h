@@ -9,13 +9,15 @@
 
 #include <QDBusMessage>
 
+#include "app/notices/notice_actions.h"
 #include "app/notices/notice_sender.h"
 #include "tasks/notice_text.h"
 
 namespace qtf {
 
 // The Notify call: the notice's title as summary, its lines as the body, the program's
-// icon, and the standard sound of a new message ("dialog-warning" when critical).
+// icon, and the standard sound of a new message ("dialog-warning" when critical). A notice
+// that can be acknowledged offers the action 知道了.
 QDBusMessage desktop_notice(const NoticeText& notice, NoticeUrgency urgency);
 
 // Sends it asynchronously on the session bus; false when there is no bus.
@@ -24,7 +26,12 @@ bool send_desktop_notice(const NoticeText& notice, NoticeUrgency urgency = Notic
 // The desktop as a channel to the worker.
 class DesktopNoticeSender final : public NoticeSender {
  public:
-  void send(const NoticeText& notice, NoticeUrgency urgency) override { send_desktop_notice(notice, urgency); }
+  // actions, when given, learns of each notice sent with 知道了; it must outlive the sender.
+  explicit DesktopNoticeSender(NoticeActions* actions = nullptr) : actions_(actions) {}
+  void send(const NoticeText& notice, NoticeUrgency urgency) override;
+
+ private:
+  NoticeActions* actions_;
 };
 
 }  // namespace qtf

@@ -1,10 +1,12 @@
 #include "app/notices/push_settings_dialog.h"
 
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "widgets/window_frame.h"
 #include "settings/push_settings.h"
+#include "settings/reminder_settings.h"
 #include "widgets/program_icon.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
@@ -29,6 +31,13 @@ constexpr std::string_view kTestBody =  // 推送设置可用，托管中的通�
     "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3\xBF\xC9\xD3\xC3\xA3\xAC\xCD\xD0\xB9\xDC\xD6\xD0\xB5\xC4\xCD\xA8\xD6\xAA"
     "\xBB\xE1\xB7\xA2\xB5\xBD\xD5\xE2\xC0\xEF\xA1\xA3";
 
+constexpr std::string_view kRepeatLabel =  // 抢到任务后每隔几分钟重复提醒（0：只提醒一次）
+    "\xC7\xC0\xB5\xBD\xC8\xCE\xCE\xF1\xBA\xF3\xC3\xBF\xB8\xF4\xBC\xB8\xB7\xD6\xD6\xD3\xD6\xD8\xB8\xB4\xCC\xE1\xD0\xD1"
+    "\xA3\xA8" "0\xA3\xBA\xD6\xBB\xCC\xE1\xD0\xD1\xD2\xBB\xB4\xCE\xA3\xA9";
+constexpr std::string_view kDigestLabel =  // 每隔几小时推送一次托管汇报（0：不推送）
+    "\xC3\xBF\xB8\xF4\xBC\xB8\xD0\xA1\xCA\xB1\xCD\xC6\xCB\xCD\xD2\xBB\xB4\xCE\xCD\xD0\xB9\xDC\xBB\xE3\xB1\xA8"
+    "\xA3\xA8" "0\xA3\xBA\xB2\xBB\xCD\xC6\xCB\xCD\xA3\xA9";
+
 template <typename Control>
 Control* named(Control* control, const char* name) {
   control->setObjectName(QString::fromLatin1(name));
@@ -41,6 +50,13 @@ QLabel* plain_label(std::string_view text, const char* name) {
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   return label;
+}
+
+QSpinBox* number_box(const char* name, int longest, int value) {
+  auto* box = named(new QSpinBox, name);
+  box->setRange(0, longest);
+  box->setValue(value);
+  return box;
 }
 
 QPushButton* button(std::string_view caption, const char* name) {
@@ -72,6 +88,13 @@ PushSettingsDialog::PushSettingsDialog(std::string settings_path, QWidget* paren
   save_button->setDefault(true);
   cancel_button = button(kCancelCaption, "push_cancel_button");
 
+  repeat_minutes_box =
+      number_box("take_repeat_minutes_box", kLongestTakeRepeatMinutes, read_take_repeat_minutes(settings_path_));
+  digest_hours_box = number_box("digest_hours_box", kLongestDigestHours, read_digest_hours(settings_path_));
+  auto* schedule = new QFormLayout;
+  schedule->addRow(plain_label(kRepeatLabel, "take_repeat_label"), repeat_minutes_box);
+  schedule->addRow(plain_label(kDigestLabel, "digest_label"), digest_hours_box);
+
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(test_button);
   buttons->addStretch();
@@ -82,8 +105,9 @@ PushSettingsDialog::PushSettingsDialog(std::string settings_path, QWidget* paren
   layout->addWidget(urls_edit);
   layout->addWidget(install_hint);
   layout->addWidget(outcome_label);
+  layout->addLayout(schedule);
   layout->addLayout(buttons);
-  resize(520, 300);
+  resize(520, 360);
 
   connect(test_button, &QPushButton::clicked, this, &PushSettingsDialog::send_test);
   connect(save_button, &QPushButton::clicked, this, &PushSettingsDialog::save);
@@ -115,6 +139,13 @@ void PushSettingsDialog::save() {
       return outcome_label->setText(shown_text(push_url_too_long_text() + Text(kNotSaved)));
   }
   if (save_push_urls(settings_path_, urls)) {
+    // Only what the worker changed: a default stays a default, not a written value.
+    if (repeat_minutes_box->value() != read_take_repeat_minutes(settings_path_)) {
+      save_take_repeat_minutes(settings_path_, repeat_minutes_box->value());
+    }
+    if (digest_hours_box->value() != read_digest_hours(settings_path_)) {
+      save_digest_hours(settings_path_, digest_hours_box->value());
+    }
     accept();
   } else {
     outcome_label->setText(shown_text(kSaveFailed));

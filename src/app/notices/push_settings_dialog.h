@@ -1,5 +1,6 @@
 // The dialog "推送设置": the Apprise URLs that pushes go to, a test push to the URLs as
-// edited, and how to install apprise when it is missing. It saves through push_settings.h.
+// edited, and how to install apprise when it is missing; how often a take's notice repeats
+// and a digest goes out. It saves through push_settings.h and reminder_settings.h.
 //
 //   PushSettingsDialog dialog(settings_path, &window);
 //   dialog.exec();
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <string>
 
 #include "app/notices/apprise_push.h"
@@ -29,6 +31,8 @@ class PushSettingsDialog : public QDialog {
   QPushButton* test_button;     // push_test_button: 发送测试
   QPushButton* save_button;     // push_save_button: 保存, then closes
   QPushButton* cancel_button;   // push_cancel_button: 取消
+  QSpinBox* repeat_minutes_box;  // take_repeat_minutes_box: minutes between a take's repeats; 0: once
+  QSpinBox* digest_hours_box;    // digest_hours_box: hours between digests while hosting; 0: none
 
  private:
   TextArray edited_urls() const;

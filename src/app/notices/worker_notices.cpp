@@ -6,9 +6,9 @@
 
 namespace qtf {
 
-NoticeSenders worker_notice_senders(ApprisePush& push, std::string settings_path) {
+NoticeSenders worker_notice_senders(ApprisePush& push, std::string settings_path, NoticeActions* actions) {
   NoticeSenders senders;
-  senders.add(std::make_unique<DesktopNoticeSender>());
+  senders.add(std::make_unique<DesktopNoticeSender>(actions));
   senders.add(std::make_unique<ApprisePushSender>(push, std::move(settings_path)));
   return senders;
 }

@@ -9,11 +9,13 @@
 #include <string>
 
 #include "app/notices/apprise_push.h"
+#include "app/notices/notice_actions.h"
 #include "app/notices/notice_sender.h"
 
 namespace qtf {
 
-// push reports each push's outcomes through its finished(); it must outlive the list.
-NoticeSenders worker_notice_senders(ApprisePush& push, std::string settings_path);
+// push reports each push's outcomes through its finished(); actions, when given, learns of
+// the desktop notices sent with 知道了. Both must outlive the list.
+NoticeSenders worker_notice_senders(ApprisePush& push, std::string settings_path, NoticeActions* actions = nullptr);
 
 }  // namespace qtf

@@ -1,12 +1,16 @@
 #include "app/shell/program.h"
 
 #include <chrono>
+#include <optional>
+#include <utility>
 
 #include "settings/early_request_setting.h"
 #include "settings/hall_title_file.h"
 #include "settings/pace_settings.h"
 #include "login_pipe/login_window_program.h"
 #include "settings/push_settings.h"
+#include "settings/hosting_hours_setting.h"
+#include "settings/reminder_settings.h"
 #include "settings/settings_file.h"
 #include "app/notices/push_settings_dialog.h"
 #include "app/notices/worker_notices.h"
@@ -21,8 +25,10 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
       login_process_(QString::fromStdString(login_window_program(program_directory(), QTF_LOGIN_WINDOW_DIRECTORY))),
       login_{session_, window_, *window_.login_button, *window_.status_bar, login_process_},
       task_window_(window_, settings_path_, std::move(taken_record_path),
-                   worker_notice_senders(push_, settings_path_)),
-      workflow_{task_window_, session_} {
+                   worker_notice_senders(push_, settings_path_, &notice_actions_)),
+      workflow_{task_window_, session_},
+      ringing_(*window_.acknowledge_button,
+               [this](const NoticeText& repeat) { task_window_.tell_worker(repeat, NoticeUrgency::kCritical); }) {
   login_.logged_in = [this] { on_logged_in(workflow_); };
   bind_login_window(login_);
   QObject::connect(window_.login_button, &QPushButton::clicked, &window_, [this] { open_login_window(login_); });
@@ -64,8 +70,58 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
     PushSettingsDialog dialog(settings_path_, &window_);
     if (dialog.exec() == QDialog::Accepted) {
       window_.push_status_label->show_text(shown_text(push_setting_text(read_push_urls(settings_path_))));
+      follow_reminder_settings();
     }
   });
+  bind_unattended_hosting();
+}
+
+void Program::follow_reminder_settings() {
+  ringing_.set_interval(std::chrono::minutes(read_take_repeat_minutes(settings_path_)));
+  workflow_.digest.set_interval(std::chrono::hours(read_digest_hours(settings_path_)), workflow_.now());
+}
+
+void Program::bind_unattended_hosting() {
+  follow_reminder_settings();
+  // A take rings until the worker says they saw it: 知道了, the notice's action, 开始托管.
+  task_window_.take_rings = [this](const TakenTask& task) { return ringing_.taken(task); };
+  QObject::connect(&notice_actions_, &NoticeActions::acknowledged, &ringing_, &TakeRinging::acknowledge);
+  QObject::connect(window_.hosting_button, &QPushButton::clicked, &ringing_, &TakeRinging::acknowledge);
+
+  // The system kept awake exactly while hosting runs; a wake-up catches up at once.
+  task_window_.status_shown = [this](const HostingStatus& status) {
+    power_.keep_awake(status.state == HostingState::kRunning || status.state == HostingState::kSessionLost);
+  };
+  QObject::connect(&power_, &HostingPower::unavailable, &window_, [this] {
+    workflow_.status.sleep_unguarded = true;
+    task_window_.show_status(workflow_.status);
+  });
+  QObject::connect(&power_, &HostingPower::woke, &window_, [this](qint64 slept_ms) {
+    if (on_system_woke(workflow_, std::chrono::milliseconds(slept_ms))) tasks_.start(auto_grab_tick(workflow_));
+  });
+
+  // The hosting hours: ticked, the two clock times; in force at once, saved each time.
+  const HostingHours hours = read_hosting_hours(settings_path_);
+  workflow_.hours = hours;
+  window_.hosting_hours_box->setChecked(!hours.always());
+  for (auto [box, minutes] : {std::pair{window_.hours_from_box, hours.from}, std::pair{window_.hours_to_box, hours.to}}) {
+    box->setEnabled(!hours.always());
+    if (minutes) box->setTime(QTime(*minutes / 60, *minutes % 60));
+  }
+  const auto hours_edited = [this] {
+    const bool on = window_.hosting_hours_box->isChecked();
+    window_.hours_from_box->setEnabled(on);
+    window_.hours_to_box->setEnabled(on);
+    const auto minutes = [on](const QTimeEdit* box) {
+      return on ? std::optional<int>(box->time().hour() * 60 + box->time().minute()) : std::nullopt;
+    };
+    workflow_.hours = {.from = minutes(window_.hours_from_box), .to = minutes(window_.hours_to_box)};
+    save_hosting_hours(settings_path_, workflow_.hours);
+    if (on_hosting_hours_changed(workflow_)) tasks_.start(auto_grab_tick(workflow_));
+  };
+  QObject::connect(window_.hosting_hours_box, &QCheckBox::toggled, &window_, hours_edited);
+  QObject::connect(window_.hours_from_box, &QTimeEdit::timeChanged, &window_, hours_edited);
+  QObject::connect(window_.hours_to_box, &QTimeEdit::timeChanged, &window_, hours_edited);
 }
 
 void Program::start() {

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "app/notices/apprise_push.h"
+#include "app/notices/notice_actions.h"
+#include "app/power/hosting_power.h"
+#include "app/window/take_ringing.h"
 #include "app/login/login_flow.h"
 #include "app/login/login_process.h"
 #include "app/window/main_window.h"
@@ -38,17 +41,27 @@ class Program {
   ServiceSession& session() { return session_; }
   const std::string& settings_path() const { return settings_path_; }
   TaskWorkflow& workflow() { return workflow_; }
+  TakeRinging& ringing() { return ringing_; }
+  HostingPower& power() { return power_; }
 
  private:
+  // How often a take's notice repeats and a digest goes out, from the settings file.
+  void follow_reminder_settings();
+  // A take that rings, the system kept awake and its wake-ups, the hosting hours.
+  void bind_unattended_hosting();
+
   std::string settings_path_;
   QtRequestLoop requests_;
   ServiceSession session_;
   MainWindow window_;
   LoginProcess login_process_;
   ApprisePush push_;
+  NoticeActions notice_actions_;
   LoginSession login_;
   WidgetTaskWindow task_window_;
   TaskWorkflow workflow_;
+  TakeRinging ringing_;
+  HostingPower power_;
   // Last, so gone first: work still waiting is destroyed while what it refers to is there.
   TaskScope tasks_;
 };

@@ -54,6 +54,14 @@ TypedDigitsEdit* make_edit(QWidget* parent, const char* name, int left, int top)
   return edit;
 }
 
+// A clock time on the hosting group's top line.
+QTimeEdit* make_time_edit(QWidget* parent, const char* name, int left) {
+  auto* edit = place(new QTimeEdit(parent), name, left, 0, 62, 20);
+  edit->setDisplayFormat(QStringLiteral("HH:mm"));
+  edit->setEnabled(false);  // until 托管时段 is ticked
+  return edit;
+}
+
 QTableWidget* make_task_list(QWidget* parent) {
   auto* list = place(new QTableWidget(0, 5, parent), "超级列表框1", 8, 144, 712, 504);
   const std::string_view titles[] = {kRowNumberTitle, kTaskIdTitle, kPriceTitle, kRewardTitle, kStatusTitle};
@@ -98,6 +106,9 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
   // Right above 开始托管.
   stop_hosting_button = make_button(this, "stop_hosting_button", kStopHostingCaption, 600, 12, 112, 40);
   stop_hosting_button->setEnabled(false);
+  // Between 推送设置 and 停止托管, where the worker looks for the buttons.
+  acknowledge_button = make_button(this, "acknowledge_button", kAcknowledgeCaption, 504, 12, 88, 40);
+  acknowledge_button->hide();
   hosting_group = place(new QGroupBox(shown_text(kHostingGroupCaption), this), "分组框1", 8, 64, 712, 72);
   price_range_label = make_label(hosting_group, "透明标签1", kPriceRangeLabel, 16, 24, 56, 32);
   price_low_box = make_edit(hosting_group, "编辑框2", 72, 28);
@@ -117,7 +128,14 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
   rest_minutes_label = make_label(hosting_group, "rest_minutes_label", kRestMinutesLabel, 532, 0, 84, 20);
   rest_minutes_box = place(new QSpinBox(hosting_group), "rest_minutes_box", 616, 0, 88, 20);
   rest_minutes_box->setRange(0, kLongestRestMinutes);
-  for (QWidget* on_frame : std::initializer_list<QWidget*>{random_intervals_box, rest_minutes_label}) {
+  hosting_hours_box = place(new QCheckBox(shown_text(kHostingHoursCaption), hosting_group), "hosting_hours_box",
+                            96, 0, 84, 20);
+  hours_from_box = make_time_edit(hosting_group, "hours_from_box", 184);
+  hours_to_label = make_label(hosting_group, "hours_to_label", kHoursToLabel, 250, 0, 18, 20);
+  hours_to_label->setAlignment(Qt::AlignCenter);
+  hours_to_box = make_time_edit(hosting_group, "hours_to_box", 270);
+  for (QWidget* on_frame :
+       std::initializer_list<QWidget*>{random_intervals_box, rest_minutes_label, hosting_hours_box, hours_to_label}) {
     on_frame->setAutoFillBackground(true);
   }
   task_list = make_task_list(this);

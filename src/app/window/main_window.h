@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimeEdit>
 #include <QWidget>
 
 #include "widgets/elided_label.h"
@@ -56,6 +57,12 @@ class MainWindow : public QWidget {
   QStatusBar* status_bar;           // under the list: how hosting goes
   ElidedLabel* hosting_status_label;  // state, last tick, last hall failure, tasks taken
   ElidedLabel* push_status_label;     // how the last push went
+  // A take that rings, and the hosting hours on the hosting group's top line.
+  QPushButton* acknowledge_button;  // 知道了: shown while a taken task's notice repeats
+  QCheckBox* hosting_hours_box;     // 托管时段: host only from one clock time to another
+  QTimeEdit* hours_from_box;        // from, HH:mm local time
+  QLabel* hours_to_label;           // 至
+  QTimeEdit* hours_to_box;          // to; before from: across midnight
 
  protected:
   // While hosting runs, closing (Esc, the close box) asks first; the default keeps it open.

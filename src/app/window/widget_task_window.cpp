@@ -125,7 +125,9 @@ void WidgetTaskWindow::report_task_taken(const TakenTask& task) {
     if (cell(row, kStatusColumn).find(kTaskTakenText) != Text::npos) highlight_row(row);
   }
   record_taken_task(taken_record_path_, task, std::time(nullptr));
-  tell_worker(notice_text(task), NoticeUrgency::kNormal);
+  NoticeText notice = notice_text(task);
+  notice.acknowledgeable = take_rings && take_rings(task);
+  tell_worker(notice, NoticeUrgency::kNormal);
 }
 
 void WidgetTaskWindow::report_hosting_notice(const HostingNotice& notice) {
@@ -152,7 +154,9 @@ void WidgetTaskWindow::show_update(const HostingStatus& status) {
 void WidgetTaskWindow::show_status(const HostingStatus& status) {
   window_.hosting_status_label->show_text(shown_text(hosting_status_text(status)));
   window_.stop_hosting_button->setEnabled(status.state == HostingState::kRunning ||
-                                          status.state == HostingState::kSessionLost);
+                                          status.state == HostingState::kSessionLost ||
+                                          status.state == HostingState::kOutsideHours);
+  if (status_shown) status_shown(status);
 }
 
 QLineEdit& filter_edit(MainWindow& window, FilterBox box) {

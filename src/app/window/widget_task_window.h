@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,14 +55,19 @@ class WidgetTaskWindow : public TaskWindow {
   // The status bar, and 停止托管 enabled while hosting runs.
   void show_status(const HostingStatus& status) override;
 
+  // On every channel of the list, and in the taskbar.
+  void tell_worker(const NoticeText& notice, NoticeUrgency urgency);
+  // Whether a take just taken rings until acknowledged: its notice then offers 知道了.
+  std::function<bool(const TakenTask&)> take_rings;
+  // Each status shown, for what follows hosting's state (the system kept awake).
+  std::function<void(const HostingStatus&)> status_shown;
+
  private:
   using Row = std::array<Text, kTaskColumnCount>;
 
   bool has_cell(int row, int column) const;
   void show_rows();
   void highlight_row(int row);
-  // On every channel of the list, and in the taskbar.
-  void tell_worker(const NoticeText& notice, NoticeUrgency urgency);
 
   MainWindow& window_;
   std::string settings_path_;

@@ -1,0 +1,45 @@
+// A take that keeps ringing, in the window: its notice repeated on a timer (desktop, with
+// the sound hint, and push) until the worker acknowledges it, and 知道了 shown meanwhile.
+//
+//   TakeRinging ringing(*window.acknowledge_button, tell);
+//   ringing.set_interval(std::chrono::minutes(5));
+//   bool rings = ringing.taken(task);   // the first notice goes out beside it
+//   ringing.acknowledge();              // 知道了, the notice's action, 开始托管
+#pragma once
+
+#include <QObject>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "tasks/take_reminder.h"
+
+namespace qtf {
+
+class TakeRinging : public QObject {
+  Q_OBJECT
+ public:
+  using Tell = std::function<void(const NoticeText&)>;
+
+  // button is shown while a take rings; tell sends each repeat to the worker.
+  TakeRinging(QPushButton& button, Tell tell, QObject* parent = nullptr);
+
+  // Between repeats, from the next take on; zero: the first notice only.
+  void set_interval(HostingClock::duration interval) { reminder_.set_interval(interval); }
+  // A task was taken: whether its notice rings until acknowledged.
+  bool taken(const TakenTask& task);
+  // The worker saw it: nothing repeats any more.
+  void acknowledge();
+  bool ringing() const { return reminder_.ringing(); }
+
+ private:
+  void arm();
+  void ring();
+
+  QPushButton& button_;
+  Tell tell_;
+  TakeReminder reminder_;
+  QTimer timer_;
+};
+
+}  // namespace qtf

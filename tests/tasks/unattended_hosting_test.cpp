@@ -1,0 +1,211 @@
+// Hosting left alone for hours, end to end against the simulator with both clocks in the
+// test's hands: the hosting hours kept, a tick that never ends noticed, a wake-up caught up
+// with, and the digest sent.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "page_fixtures.h"
+#include "site_fixture.h"
+#include "testing/answer_gate.h"
+#include "testing/scoped_environment.h"
+
+namespace qtf {
+namespace {
+
+using namespace std::chrono_literals;
+
+// 2023-11-14 22:13:20 UTC.
+constexpr std::time_t kWallStart = 1700000000;
+// 2023-11-15 08:00:00 and 20:00:00 UTC.
+constexpr std::time_t kNextMorning = 1700035200;
+constexpr std::time_t kNextEvening = kNextMorning + 12 * 3600;
+
+class UnattendedHostingTest : public TaskSiteTest {
+ protected:
+  void SetUp() override {
+    TaskSiteTest::SetUp();
+    flow.now = [this] { return now_; };
+    flow.wall_now = [this] { return wall_now_; };
+    window.boxes = {{FilterBox::kPriceLow, "10"}, {FilterBox::kPriceHigh, "20"}, {FilterBox::kMinReward, "3"},
+                    {FilterBox::kPeriod, "1"}};
+    use_tasks({{"17", "12.00", "3.50"}});
+    sim.change_scenario([](sim::Scenario& s) { s.default_check_msg = "checked"; });
+  }
+
+  // Both clocks move on.
+  void pass(HostingClock::duration time) {
+    now_ += time;
+    wall_now_ += std::chrono::duration_cast<std::chrono::seconds>(time).count();
+  }
+  // The timer fires: its period has passed since the last tick.
+  void tick_on_timer() {
+    pass(std::chrono::milliseconds(window.period));
+    run(auto_grab_tick(flow));
+  }
+  std::vector<std::string> new_requests() {
+    std::vector<std::string> lines = request_lines();
+    sim.clear_requests();
+    return lines;
+  }
+  const HostingStatus& shown() const { return window.shown_statuses.back(); }
+  Text shown_text() const { return hosting_status_text(shown()); }
+  std::vector<HostingNoticeKind> notice_kinds() const {
+    std::vector<HostingNoticeKind> kinds;
+    for (const HostingNotice& notice : window.notices) kinds.push_back(notice.kind);
+    return kinds;
+  }
+
+  ScopedEnvironment utc_{"TZ", "UTC0"};
+  HostingClock::time_point now_ = HostingClock::time_point() + 1h;
+  std::time_t wall_now_ = kWallStart;
+};
+
+bool starts_with(const Text& text, const char* utf8) { return text.starts_with(gbk(utf8)); }
+bool contains(const Text& text, const char* utf8) { return text.find(gbk(utf8)) != Text::npos; }
+
+TEST_F(UnattendedHostingTest, OutsideItsHoursHostingWaitsWithoutRequestsAndKeepsToThemByItself) {
+  flow.hours = hosting_hours_from("08:00", "20:00");
+  on_hosting_clicked(flow);
+  EXPECT_EQ(shown().state, HostingState::kOutsideHours);
+  EXPECT_TRUE(starts_with(shown_text(), "等待托管时间（08:00:00 开始）")) << shown_text();
+  EXPECT_EQ(window.period, (kNextMorning - kWallStart) * 1000) << "the timer waits for the hours";
+
+  tick_on_timer();  // at 08:00:00
+  EXPECT_EQ(new_requests(), (std::vector<std::string>{"GET /member/taskHall/", "POST /Ajax/Task.ashx"}));
+  EXPECT_EQ(shown().state, HostingState::kRunning);
+  EXPECT_EQ(window.period, 1000) << "the period again";
+
+  pass(std::chrono::seconds(kNextEvening - wall_now_) - 1s);
+  tick_on_timer();  // at 20:00:00
+  EXPECT_TRUE(new_requests().empty()) << "the hours ended: nothing is sent";
+  EXPECT_EQ(shown().state, HostingState::kOutsideHours);
+  EXPECT_EQ(shown().resumes_at, kNextMorning + 24 * 3600);
+  EXPECT_EQ(window.period, 12 * 3600 * 1000);
+  EXPECT_TRUE(notice_kinds().empty()) << "the hours are the worker's own: nothing to tell";
+
+  on_stop_hosting_clicked(flow);
+  EXPECT_EQ(window.period, 0);
+  EXPECT_EQ(shown().state, HostingState::kStoppedByWorker);
+}
+
+TEST_F(UnattendedHostingTest, HoursChangedWhileWaitingAreLookedAtAtOnce) {
+  flow.hours = hosting_hours_from("08:00", "20:00");
+  on_hosting_clicked(flow);
+
+  flow.hours = hosting_hours_from("06:00", "07:00");
+  EXPECT_FALSE(on_hosting_hours_changed(flow));
+  EXPECT_TRUE(starts_with(shown_text(), "等待托管时间（06:00:00 开始）")) << shown_text();
+
+  flow.hours = hosting_hours_from("22:00", "06:00");
+  ASSERT_TRUE(on_hosting_hours_changed(flow)) << "within the new hours: a tick now";
+  run(auto_grab_tick(flow));
+  EXPECT_EQ(shown().state, HostingState::kRunning);
+  EXPECT_EQ(new_requests().size(), 2u);
+}
+
+TEST_F(UnattendedHostingTest, ATickThatNeverEndsIsToldAsAStallAndSoIsTheEndOfIt) {
+  on_hosting_clicked(flow);
+  auto gate = std::make_shared<AnswerGate>();
+  sim.change_scenario([gate](sim::Scenario& s) {
+    s.fault_for_request = [gate](const sim::RecordedRequest&) {
+      gate->pass();
+      return sim::FaultChoice{};
+    };
+  });
+  TaskScope ticks;
+  ticks.start(auto_grab_tick(flow));  // held at its hall request
+  ASSERT_TRUE(flow.busy);
+
+  for (int second = 1; second < 120; ++second) {
+    pass(1s);
+    ticks.start(auto_grab_tick(flow));  // the timer fires on; each tick is skipped
+  }
+  EXPECT_TRUE(window.notices.empty()) << "not two minutes yet";
+  pass(1s);
+  ticks.start(auto_grab_tick(flow));
+  ASSERT_EQ(notice_kinds(), std::vector<HostingNoticeKind>{HostingNoticeKind::kStalled});
+  EXPECT_EQ(window.notices[0].span, 120s);
+  EXPECT_TRUE(shown().stalled);
+  EXPECT_TRUE(starts_with(shown_text(), "托管中（每 1 秒） · 10 < 价格 < 20，佣金 > 3 · 托管停滞")) << shown_text();
+  pass(60s);
+  ticks.start(auto_grab_tick(flow));
+  EXPECT_EQ(window.notices.size(), 1u) << "told once";
+
+  gate->open();
+  ASSERT_TRUE(loop.run_until([this] { return !flow.busy; }, 30s));
+  EXPECT_EQ(notice_kinds(), (std::vector<HostingNoticeKind>{HostingNoticeKind::kStalled, HostingNoticeKind::kStallOver}));
+  EXPECT_FALSE(shown().stalled);
+  EXPECT_FALSE(contains(shown_text(), "托管停滞"));
+}
+
+TEST_F(UnattendedHostingTest, AWakeUpRunsATickAtOnceAndSaysHowLongHostingSlept) {
+  struct Case {
+    const char* name;
+    bool started;
+    bool stopped;
+    bool tick_now;
+  };
+  const std::vector<Case> cases = {
+      {"hosting", true, false, true},
+      {"never started", false, false, false},
+      {"stopped", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.started) on_hosting_clicked(flow);
+    if (c.stopped) on_stop_hosting_clicked(flow);
+    wall_now_ += 3900;  // the monotonic clock stood still
+    EXPECT_EQ(on_system_woke(flow, 3900s), c.tick_now);
+    if (c.tick_now) {
+      run(auto_grab_tick(flow));
+      EXPECT_TRUE(contains(shown_text(), " · 休眠 65 分钟，23:18:20 唤醒")) << shown_text();
+    }
+    on_stop_hosting_clicked(flow);
+    wall_now_ = kWallStart;
+  }
+}
+
+TEST_F(UnattendedHostingTest, AWakeUpDuringATickIsShownAndRunsNoSecondTick) {
+  on_hosting_clicked(flow);
+  auto gate = std::make_shared<AnswerGate>();
+  sim.change_scenario([gate](sim::Scenario& s) {
+    s.fault_for_request = [gate](const sim::RecordedRequest&) {
+      gate->pass();
+      return sim::FaultChoice{};
+    };
+  });
+  TaskScope ticks;
+  ticks.start(auto_grab_tick(flow));
+  EXPECT_FALSE(on_system_woke(flow, 30s));
+  EXPECT_TRUE(contains(shown_text(), "休眠 30 秒")) << shown_text();
+  gate->open();
+  ASSERT_TRUE(loop.run_until([this] { return !flow.busy; }, 30s));
+}
+
+TEST_F(UnattendedHostingTest, TheDigestGoesOutWithTheTickThatEndsItsInterval) {
+  flow.digest.set_interval(1h, now_);
+  on_hosting_clicked(flow);
+  pass(30min);
+  run(auto_grab_tick(flow));
+  EXPECT_TRUE(window.notices.empty());
+  pass(30min);
+  run(auto_grab_tick(flow));
+  ASSERT_EQ(notice_kinds(), std::vector<HostingNoticeKind>{HostingNoticeKind::kDigest});
+  const HostingNotice& digest = window.notices[0];
+  EXPECT_EQ(digest.ticks, 2);
+  EXPECT_EQ(digest.tasks_tried, 2);
+  EXPECT_EQ(digest.state, gbk("托管中（每 1 秒）"));
+
+  on_stop_hosting_clicked(flow);
+  pass(2h);
+  run(auto_grab_tick(flow));
+  EXPECT_EQ(window.notices.size(), 1u) << "stopped: no digest";
+}
+
+}  // namespace
+}  // namespace qtf
