@@ -31,6 +31,7 @@ enum class HostingNoticeKind {
   kSlowDownOver,  // and no longer does
   kOtherPage,     // the hall request brought another page, a verification page say
   kHallBack,      // and brings the hall again
+  kSessionBack,   // hosting got back the login it had lost
 };
 
 // Something the worker away from the desk must learn of (besides a task taken).
