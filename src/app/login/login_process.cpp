@@ -59,10 +59,13 @@ void LoginProcess::read_output() {
   const std::string_view chunk(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   for (const std::string& line : reader_.take(chunk, errors)) {
     DecodedMessage decoded = decode_login_window_message(line);
-    if (decoded.message)
-      emit captured(decoded.message->fields[0], decoded.message->fields[1]);
-    else
+    if (!decoded.message) {
       errors.push_back(decoded.error);
+    } else if (decoded.message->kind == LoginMessageKind::kClosed) {
+      emit closed(decoded.message->fields[0], decoded.message->fields[1]);
+    } else {
+      emit captured(decoded.message->fields[0], decoded.message->fields[1]);
+    }
   }
   for (const std::string& error : errors) complain(error + ", line dropped");
 }
