@@ -80,7 +80,8 @@ TEST_F(TaskTakenTest, HostingSendsOneNoticeAndRecordsEveryRun) {
   EXPECT_EQ(call.replaces_id, 0u);
   EXPECT_EQ(call.app_icon, "qitongfang");
   EXPECT_EQ(call.summary, utf8("成功抢到任务"));
-  EXPECT_EQ(call.body, utf8("任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b"));
+  EXPECT_EQ(call.body, utf8("任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b\n"
+                            "托管已停止。要继续抢单，请在程序中点击“开始托管”。"));
   EXPECT_TRUE(call.actions.isEmpty());
   EXPECT_EQ(call.expire_timeout, -1);
   EXPECT_EQ(call.hints.value("sound-name").toString(), "message-new-instant");

@@ -1,5 +1,7 @@
-// The dialog "推送设置": the Apprise URLs that pushes go to, a test push to the URLs as
-// edited, and how to install apprise when it is missing. It saves through push_settings.h.
+// The dialog "推送设置": the Apprise URLs that pushes go to, one a line, a test push to the
+// URLs as edited with an outcome for each line, and how to install apprise when it is
+// missing. 取消 or its close box asks whether to save what was changed. It saves through
+// push_settings.h.
 //
 //   PushSettingsDialog dialog(settings_path, &window);
 //   dialog.exec();
@@ -9,7 +11,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/notices/apprise_push.h"
 #include "text/text_types.h"
@@ -23,20 +27,32 @@ class PushSettingsDialog : public QDialog {
   explicit PushSettingsDialog(std::string settings_path, QWidget* parent = nullptr);
 
   // The controls, by object name.
-  QPlainTextEdit* urls_edit;    // push_urls_edit: one URL per line, or blank-separated
+  QPlainTextEdit* urls_edit;    // push_urls_edit: one URL a line
   QLabel* install_hint;         // apprise_install_hint: shown while apprise is missing
   QLabel* outcome_label;        // push_outcome_label: what the test push came to, a line per URL
   QPushButton* test_button;     // push_test_button: 发送测试
   QPushButton* save_button;     // push_save_button: 保存, then closes
   QPushButton* cancel_button;   // push_cancel_button: 取消
 
+  // 取消, Esc or the close box: with the URLs changed, asks whether to save them first.
+  void reject() override;
+
  private:
-  TextArray edited_urls() const;
+  // A URL as typed, and the line it stands on, from 1.
+  struct EditedUrl {
+    int line;
+    Text url;
+  };
+  // The URLs as edited, a line each, blank lines left out; nullopt, with the reason shown,
+  // when a line holds more than one.
+  std::optional<std::vector<EditedUrl>> edited_urls();
   void send_test();
   void show_outcomes(const PushOutcomes& outcomes);
   void save();
 
   std::string settings_path_;
+  TextArray saved_urls_;       // as the settings file holds them
+  std::vector<int> test_lines_;  // the line of each URL of the test under way
   ApprisePush* push_;
 };
 
