@@ -144,6 +144,7 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
   hosting_state_label->setObjectName(QStringLiteral("hosting_state_label"));
   hosting_state_label->setTextFormat(Qt::PlainText);
   hosting_state_label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  hosting_state_label->setContentsMargins(0, 0, 8, 0);  // apart from the detail
   hosting_status_label = make_status_label(status_bar, "hosting_status_label");
   push_status_label = make_status_label(status_bar, "push_status_label");
   status_bar->addWidget(hosting_state_label);
