@@ -1,5 +1,6 @@
 #include "app/login/login_process.h"
 
+#include <QTimer>
 #include <cstdio>
 
 namespace qtf {
@@ -62,7 +63,13 @@ void LoginProcess::read_output() {
     if (!decoded.message) {
       errors.push_back(decoded.error);
     } else if (decoded.message->kind == LoginMessageKind::kClosed) {
-      emit closed(decoded.message->fields[0], decoded.message->fields[1]);
+      // Told from the loop's next turn, after the error output the window wrote before it,
+      // which comes on a pipe of its own: a message told before the close stays before it.
+      QTimer::singleShot(0, this, [this, run = run_, cookies = decoded.message->fields[0],
+                                   kept = decoded.message->fields[1]] {
+        read_errors();
+        if (run == run_) emit closed(cookies, kept);
+      });
     } else {
       emit captured(decoded.message->fields[0], decoded.message->fields[1]);
     }
