@@ -27,11 +27,12 @@ struct KindName {
   std::size_t fields;
 };
 
-constexpr std::array<KindName, 4> kKinds = {{
+constexpr std::array<KindName, 5> kKinds = {{
     {LoginMessageKind::kOpen, "open", 2},
     {LoginMessageKind::kSucceeded, "succeeded", 1},
     {LoginMessageKind::kFailed, "failed", 0},
     {LoginMessageKind::kCaptured, "captured", 2},
+    {LoginMessageKind::kClosed, "closed", 2},
 }};
 
 // A field keeps every byte but blanks, control bytes and the escape's own "%".
@@ -72,7 +73,7 @@ DecodedMessage decode(std::string_view line, std::initializer_list<LoginMessageK
     if (holds_control_byte(message.fields[0])) return {std::nullopt, "control byte in the site address"};
     if (std::string error = cookie_error(message.fields[1]); !error.empty()) return {std::nullopt, error};
   }
-  if (message.kind == LoginMessageKind::kCaptured) {
+  if (message.kind == LoginMessageKind::kCaptured || message.kind == LoginMessageKind::kClosed) {
     for (const Text& cookies_or_names : message.fields)
       if (std::string error = cookie_error(cookies_or_names); !error.empty()) return {std::nullopt, error};
   }
@@ -98,7 +99,7 @@ DecodedMessage decode_program_message(std::string_view line) {
 }
 
 DecodedMessage decode_login_window_message(std::string_view line) {
-  return decode(line, {LoginMessageKind::kCaptured});
+  return decode(line, {LoginMessageKind::kCaptured, LoginMessageKind::kClosed});
 }
 
 std::vector<std::string> LineReader::take(std::string_view bytes, std::vector<std::string>& errors) {

@@ -11,6 +11,9 @@
 //   login window to program   captured COOKIES KEPT   "登陆成功点我": the site's cookies, to
 //                                                 check, and the names of those among them
 //                                                 that the browser keeps on disk ("a; b")
+//                             closed COOKIES KEPT     the window has closed, by any means: the
+//                                                 same capture, for a login made on the page
+//                                                 without the button; the process ends next
 //
 // A line longer than kLoginLineLimit, a word the reader does not take, a wrong number of
 // fields, a bad escape, or cookies or names that are too long or hold control bytes: the line is
@@ -31,11 +34,11 @@
 
 namespace qtf {
 
-enum class LoginMessageKind { kOpen, kSucceeded, kFailed, kCaptured };
+enum class LoginMessageKind { kOpen, kSucceeded, kFailed, kCaptured, kClosed };
 
 struct LoginMessage {
   LoginMessageKind kind;
-  std::vector<Text> fields;  // open: site, cookies; succeeded: name; captured: cookies, kept names
+  std::vector<Text> fields;  // open: site, cookies; succeeded: name; captured, closed: cookies, kept names
   bool operator==(const LoginMessage&) const = default;
 };
 
@@ -52,7 +55,7 @@ struct DecodedMessage {
 
 // A line from the program, as the login window reads it: open, succeeded or failed.
 DecodedMessage decode_program_message(std::string_view line);
-// A line from the login window, as the program reads it: captured only.
+// A line from the login window, as the program reads it: captured or closed.
 DecodedMessage decode_login_window_message(std::string_view line);
 
 // Cuts what arrives on a pipe into lines. A line that grows past the limit is dropped

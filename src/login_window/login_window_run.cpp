@@ -77,6 +77,7 @@ void LoginWindowRun::open(const Text& site_address, const Text& session_cookies)
   browser_->add_session_cookies(session_cookies, cookie_host(site_address));
   window_ = std::make_unique<LoginWindow>(browser_->profile(), shown_text(site_address + "/login"));
   connect(window_->confirm_button, &QPushButton::clicked, this, &LoginWindowRun::confirm);
+  connect(window_.get(), &QDialog::finished, this, &LoginWindowRun::closed);
   connect(window_.get(), &QDialog::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
   window_->show();
 }
@@ -84,10 +85,19 @@ void LoginWindowRun::open(const Text& site_address, const Text& session_cookies)
 void LoginWindowRun::confirm() {
   if (checking_) return;
   checking_ = true;
+  write_output(encode_login_message(capture(LoginMessageKind::kCaptured)));
+}
+
+void LoginWindowRun::closed() {
+  // The program, still there, takes a login made on the page without the button; and its
+  // window takes input again at once, not once this process has torn its browser down.
+  if (input_.isEnabled()) write_output(encode_login_message(capture(LoginMessageKind::kClosed)));
+}
+
+LoginMessage LoginWindowRun::capture(LoginMessageKind kind) const {
   const Text cookies = capture_site_cookies(browser_->cookies(), cookie_host(site_address_), "",
                                             QDateTime::currentMSecsSinceEpoch());
-  const Text kept_names = kept_cookie_names(browser_->cookies(), cookies);
-  write_output(encode_login_message({LoginMessageKind::kCaptured, {cookies, kept_names}}));
+  return {kind, {cookies, kept_cookie_names(browser_->cookies(), cookies)}};
 }
 
 void LoginWindowRun::answered(const LoginMessage& answer) {

@@ -1,6 +1,7 @@
 // The login window's process: it waits for the program's first message, then shows the
 // login window; "登陆成功点我" sends the site's cookies to the program, whose answer it
-// tells the worker. It ends when the window closes or the program's side of the pipe does.
+// tells the worker. Closing the window sends them once more, for a login made without the
+// button. It ends when the window closes or the program's side of the pipe does.
 //
 //   LoginWindowRun run(browser_store_directory(user_environment()), show_message);
 //   return app.exec();
@@ -32,6 +33,9 @@ class LoginWindowRun : public QObject {
   void take(const LoginMessage& message);
   void open(const Text& site_address, const Text& session_cookies);
   void confirm();
+  void closed();
+  // The site's cookies as the browser holds them now, and which of them it keeps on disk.
+  LoginMessage capture(LoginMessageKind kind) const;
   void answered(const LoginMessage& answer);
 
   std::string store_directory_;

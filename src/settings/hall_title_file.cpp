@@ -6,6 +6,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "settings/whole_file.h"
+
 namespace qtf {
 namespace {
 
@@ -23,21 +25,6 @@ Text read_hall_title(const std::string& path) {
   return Text(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-bool save_hall_title(const std::string& path, const Text& title) {
-  if (path.empty()) return false;
-  std::error_code ignored;  // the open below reports a folder that could not be made
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  const std::string written = path + ".new";
-  {
-    std::ofstream file(written, std::ios::binary | std::ios::trunc);
-    file.write(title.data(), static_cast<std::streamsize>(title.size()));
-    file.flush();
-    if (!file) return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(written, path, error);
-  if (error) std::filesystem::remove(written, ignored);
-  return !error;
-}
+bool save_hall_title(const std::string& path, const Text& title) { return replace_file_whole(path, title); }
 
 }  // namespace qtf

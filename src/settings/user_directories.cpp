@@ -58,6 +58,11 @@ std::string taken_record_path(const UserEnvironment& user) { return state_file_p
 
 std::string hall_title_path(const UserEnvironment& user) { return state_file_path(user, "/hall_title"); }
 
+std::string window_size_path(const UserEnvironment& user) {
+  const std::string base = xdg_base(user.config_home, user.home, "/.config");
+  return base.empty() ? std::string() : base + kProgramFolder + "/window_size";
+}
+
 std::string browser_store_directory(const UserEnvironment& user) {
   const std::string base = xdg_base(user.data_home, user.home, "/.local/share");
   return base.empty() ? std::string() : base + kProgramFolder + "/browser";

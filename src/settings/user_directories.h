@@ -7,6 +7,7 @@
 //   std::string log = taken_record_path(user);   // e.g. ~/.local/state/qitongfang/taken.log
 //   std::string title = hall_title_path(user);   // e.g. ~/.local/state/qitongfang/hall_title
 //   std::string store = browser_store_directory(user);   // e.g. ~/.local/share/qitongfang/browser
+//   std::string size = window_size_path(user);   // e.g. ~/.config/qitongfang/window_size
 #pragma once
 
 #include <string>
@@ -38,6 +39,10 @@ std::string taken_record_path(const UserEnvironment& user);
 // $XDG_STATE_HOME/qitongfang/hall_title (default ~/.local/state), where hosting keeps the
 // hall's title; empty without a home.
 std::string hall_title_path(const UserEnvironment& user);
+
+// $XDG_CONFIG_HOME/qitongfang/window_size (default ~/.config), where the main window's
+// size is kept; empty without a home.
+std::string window_size_path(const UserEnvironment& user);
 
 // $XDG_DATA_HOME/qitongfang/browser (default ~/.local/share), where the login browser
 // keeps what outlives it; empty without a home.

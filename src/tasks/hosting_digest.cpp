@@ -32,7 +32,7 @@ std::optional<HostingNotice> HostingDigest::tick_ended(HostingClock::time_point 
                        .tasks_tried = tried_,
                        .tasks_taken = status.tasks_taken,
                        .last_error = last_error_,
-                       .state = hosting_state_text(status)};
+                       .state = hosting_state_word(status).word};
   begin_span(now);
   return digest;
 }

@@ -37,4 +37,14 @@ Text out_of_range_at_start(FilterBox box);
 // The status bar's note for a tick that tried nothing.
 Text out_of_range_at_tick(FilterBox box);
 
+// The shortest period 开始托管 takes: a shorter one floods the service.
+inline constexpr double kShortestHostingPeriodMs = 500;
+
+// Why 开始托管 must not go on with what the boxes hold, in a message naming the box, or
+// nullopt: a bound beyond 32 bits; a period above 0 but shorter than
+// kShortestHostingPeriodMs; and, when the period starts hosting, a price range no price
+// can pass (an empty high bound, or a low bound not below the high one). A period of 0 or
+// less stops hosting and is not refused.
+std::optional<Text> refusal_at_start(const TaskWindow& window, const FilterReading& reading);
+
 }  // namespace qtf

@@ -1,12 +1,16 @@
-// What the status bar shows of hosting: its state, the bounds in force, the last tick,
-// the last failed hall request and the tasks taken, as one line of text.
+// What the status bar shows of hosting: a short state word first (托管中, 无法连接, …),
+// then the cause of a trouble in plain words, the bounds in force, the last tick and the
+// tasks taken, as one line of text; the numbered error of the last failed hall request
+// goes to the tooltip only.
 //
 //   HostingStatus status{.state = HostingState::kRunning, .period_ms = 1000};
-//   Text line = hosting_status_text(status);   // "托管中（每 1 秒） · 已抢到 0 个任务" (GBK)
+//   Text line = hosting_status_text(status);   // "托管中 · 每 1 秒 · 已抢到 0 个任务" (GBK)
+//   hosting_state_word(status).trouble         // false: shown in the usual colour
 #pragma once
 
 #include <ctime>
 
+#include "tasks/hall_trouble.h"
 #include "text/text_types.h"
 
 namespace qtf {
@@ -38,7 +42,11 @@ struct HostingStatus {
   int slow_down_status = 0;
   Text other_page_title;
   std::time_t next_try_at = 0;
-  // Never asleep, never silent.
+  // The last refresh's or tick's hall request, in the worker's words: kNone when it answered.
+  HallTrouble hall_trouble;
+  // When hosting got back a login it had lost; 0: not since 开始托管.
+  std::time_t login_regained_at = 0;
+  // Hosting left alone: a stall, the hosting hours, the system's sleep.
   bool stalled = false;            // no tick has ended for a while: 托管停滞
   std::time_t resumes_at = 0;      // kOutsideHours: when the hosting hours begin
   long long slept_seconds = 0;     // the system's last sleep while hosting, in seconds
@@ -46,15 +54,28 @@ struct HostingStatus {
   bool sleep_unguarded = false;    // nothing keeps the system from sleeping (shown while hosting runs)
 };
 
-// The status bar's text (code page 936), e.g.
-// "托管中（每 1 秒） · 10 < 价格 < 20，佣金 > 3 · 第 3 次 12:00:01 · 35 毫秒 · 读到 20 行 · 尝试 2 个任务 ·
-// 已抢到 0 个任务".
-// last_tick_at is shown in local time. Slowed down, "服务要求放慢（429），12:03:41 再试"
-// follows the state.
-Text hosting_status_text(const HostingStatus& status);
+// The state the status bar begins with, never cut: 未托管, 托管中, 托管停滞, 无法连接,
+// 服务器出错, 服务要求放慢, 页面异常, 登录已失效, 等待托管时间, 已停止托管 or
+// 已停止：抢到任务. A trouble is shown in the warning colour.
+struct HostingStateWord {
+  Text word;
+  bool trouble = false;
 
-// The state alone, as the status bar begins: "托管中（每 1 秒）", "等待托管时间（08:00:00 开始）".
-Text hosting_state_text(const HostingStatus& status);
+  bool operator==(const HostingStateWord&) const = default;
+};
+HostingStateWord hosting_state_word(const HostingStatus& status);
+// What follows the state word, e.g. "连接被拒绝 · 每 1 秒 · 10 < 价格 < 20，佣金 > 3 · 第 3 次
+// 12:00:01 · 35 毫秒 · 已抢到 0 个任务". A hall that did not come leaves out the tick's
+// rows and tasks tried, which say nothing then.
+Text hosting_status_detail(const HostingStatus& status);
+// The status bar's tooltip: the whole line, and the last failed hall request's numbered
+// error text while the hall keeps failing ("任务大厅：711 发送请求失败!（连接被拒绝）").
+Text hosting_status_tooltip(const HostingStatus& status);
+
+// The status bar's text (code page 936): the state word, " · " and the detail, e.g.
+// "托管中 · 每 1 秒 · 10 < 价格 < 20，佣金 > 3 · 第 3 次 12:00:01 · 35 毫秒 · 读到 20 行 · 尝试 2 个任务 ·
+// 已抢到 0 个任务", or "服务要求放慢 · 12:03:41 再试（429） · …". Times are local.
+Text hosting_status_text(const HostingStatus& status);
 
 // A wall-clock time as the status bar shows it, in local time: "12:03:41".
 Text wall_clock_text(std::time_t at);

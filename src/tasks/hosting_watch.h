@@ -34,6 +34,7 @@ enum class HostingNoticeKind {
   kStalled,       // no tick has ended for a while: hosting stands still
   kStallOver,     // and a tick ended again
   kDigest,        // the opt-in report every few hours that hosting is alive
+  kSessionBack,   // hosting got back the login it had lost
 };
 
 // Something the worker away from the desk must learn of (besides a task taken).

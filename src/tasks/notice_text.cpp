@@ -45,6 +45,14 @@ constexpr std::string_view kHallBackTitle = "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xD
 constexpr std::string_view kHallBackBody =  // 任务大厅重新出现，托管恢复原来的间隔。
     "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xD6\xD8\xD0\xC2\xB3\xF6\xCF\xD6\xA3\xAC"
     "\xCD\xD0\xB9\xDC\xBB\xD6\xB8\xB4\xD4\xAD\xC0\xB4\xB5\xC4\xBC\xE4\xB8\xF4\xA1\xA3";
+constexpr std::string_view kSessionBackTitle =
+    "\xC6\xDC\xCD\xA9\xB7\xBB\xB5\xC7\xC2\xBC\xD2\xD1\xBB\xD6\xB8\xB4";  // 栖桐坊登录已恢复
+constexpr std::string_view kSessionBackBody =  // 栖桐坊登录已恢复，托管继续。
+    "\xC6\xDC\xCD\xA9\xB7\xBB\xB5\xC7\xC2\xBC\xD2\xD1\xBB\xD6\xB8\xB4\xA3\xAC\xCD\xD0\xB9\xDC\xBC\xCC\xD0\xF8\xA1\xA3";
+// What a worker away from the desk must know after a task is taken: nothing runs now.
+constexpr std::string_view kHostingStoppedAfterTaken =  // 托管已停止。要继续抢单，请在程序中点击“开始托管”。
+    "\xCD\xD0\xB9\xDC\xD2\xD1\xCD\xA3\xD6\xB9\xA1\xA3\xD2\xAA\xBC\xCC\xD0\xF8\xC7\xC0\xB5\xA5\xA3\xAC"
+    "\xC7\xEB\xD4\xDA\xB3\xCC\xD0\xF2\xD6\xD0\xB5\xE3\xBB\xF7\xA1\xB0\xBF\xAA\xCA\xBC\xCD\xD0\xB9\xDC\xA1\xB1\xA1\xA3";
 
 // Never asleep, never silent.
 constexpr std::string_view kStalledTitle = "\xC6\xDC\xCD\xA9\xB7\xBB\xCD\xD0\xB9\xDC\xCD\xA3\xD6\xCD";  // 栖桐坊托管停滞
@@ -86,7 +94,8 @@ Text field_line(std::string_view title, const Text& value) { return Text(title) 
 NoticeText notice_text(const TakenTask& task) {
   return {.title = Text(kTaskTakenText),
           .lines = {field_line(kTaskIdTitle, task.task_id), field_line(kPriceTitle, task.price),
-                    field_line(kRewardTitle, task.reward), field_line(kBuyerTitle, task.buyer_label)}};
+                    field_line(kRewardTitle, task.reward), field_line(kBuyerTitle, task.buyer_label),
+                    Text(kHostingStoppedAfterTaken)}};
 }
 
 NoticeText notice_text(const HostingNotice& notice) {
@@ -110,6 +119,8 @@ NoticeText notice_text(const HostingNotice& notice) {
               .lines = {Text(kStalledPrefix) + duration_text(notice.span) + Text(kStalledBody)}};
     case HostingNoticeKind::kStallOver: return {.title = Text(kStallOverTitle), .lines = {Text(kStallOverBody)}};
     case HostingNoticeKind::kDigest: return digest_text(notice);
+    case HostingNoticeKind::kSessionBack:
+      return {.title = Text(kSessionBackTitle), .lines = {Text(kSessionBackBody)}};
     case HostingNoticeKind::kServiceBack: break;
   }
   return {.title = Text(kBackTitle), .lines = {Text(kBackBody)}};

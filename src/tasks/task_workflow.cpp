@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tasks/grab_task.h"
+#include "tasks/hall_trouble.h"
 #include "tasks/hosting_filter.h"
 #include "tasks/member_page.h"
 #include "tasks/task_columns.h"
@@ -99,18 +100,27 @@ void mark_session_lost(TaskWorkflow& flow, bool lost) {
   flow.window.show_login(flow.session.login());
 }
 
+// Hosting that had lost its login has it again: the worker away from the desk is told
+// once, and the status bar says since when.
+void session_regained(TaskWorkflow& flow, std::vector<HostingNotice>& notices) {
+  if (flow.status.state != HostingState::kSessionLost) return;
+  notices.push_back({.kind = HostingNoticeKind::kSessionBack});
+  flow.status.login_regained_at = flow.wall_now();
+}
+
 // Rows in the hall prove the session: the login gate lets the worker on again.
-void rows_prove_session(TaskWorkflow& flow) {
+void rows_prove_session(TaskWorkflow& flow, std::vector<HostingNotice>& notices) {
   if (flow.window.row_count() == 0 || !flow.session_watch.lost()) return;
   flow.session_watch.session_alive();
   mark_session_lost(flow, false);
+  session_regained(flow, notices);
 }
 
 // An empty hall from a service that answered asks the member page, at most once a minute:
 // no account name there means the session is lost.
 Async<> watch_session(TaskWorkflow& flow, bool hall_answered, std::vector<HostingNotice>& notices) {
   if (flow.window.row_count() > 0) {
-    rows_prove_session(flow);
+    rows_prove_session(flow, notices);
     co_return;
   }
   if (!hall_answered || !flow.session_watch.member_check_due(flow.now())) co_return;
@@ -122,6 +132,7 @@ Async<> watch_session(TaskWorkflow& flow, bool hall_answered, std::vector<Hostin
     notices.push_back({.kind = HostingNoticeKind::kSessionLost});
   } else if (was_lost && !flow.session_watch.lost()) {
     mark_session_lost(flow, false);
+    session_regained(flow, notices);
   }
 }
 
@@ -230,8 +241,10 @@ Async<> on_refresh_clicked(TaskWorkflow& flow) {
   if (!require_login(flow) || flow.busy) co_return;
   BusyScope busy(flow);
   std::vector<HostingNotice> notices;
-  note_hall_result(flow, co_await refresh_task_list(flow), notices);
-  rows_prove_session(flow);
+  const Answer hall = co_await read_task_hall(flow);
+  note_hall_result(flow, hall_failure(hall), notices);
+  flow.status.hall_trouble = hall_trouble(hall);
+  rows_prove_session(flow, notices);
   end_update(flow, notices);
 }
 
@@ -239,8 +252,8 @@ void on_hosting_clicked(TaskWorkflow& flow) {
   TaskWindow& window = flow.window;
   if (!require_login(flow)) return;
   const FilterReading reading = read_hosting_filter(window);
-  if (reading.out_of_range) {
-    window.show_message(out_of_range_at_start(*reading.out_of_range));
+  if (const std::optional<Text> refusal = refusal_at_start(window, reading)) {
+    window.show_message(*refusal);
     return;
   }
   const long long period = timer_period_from_seconds(window.box_text(FilterBox::kPeriod));
@@ -252,7 +265,9 @@ void on_hosting_clicked(TaskWorkflow& flow) {
   for (const auto& [key, box] : kFilterSettingKeys) window.save_filter_setting(key, trim(window.box_text(box)));
   flow.hosting_stopped = period <= 0;
   flow.status.period_ms = period;
-  flow.status.state = period > 0 ? HostingState::kRunning : HostingState::kOff;
+  // A period of 0 stops hosting, as 停止托管 would.
+  flow.status.state = period > 0 ? HostingState::kRunning : HostingState::kStoppedByWorker;
+  flow.status.login_regained_at = 0;
   flow.status.filter_text = period > 0 ? filter_text(reading.filter) : Text();
   flow.status.stalled = false;
   flow.status.woke_at = 0;
@@ -289,6 +304,7 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
   std::vector<TaskRow> rows = task_rows_from_page(hall.page);
   const Text hall_error = hall_failure(hall);
   note_hall_result(flow, hall_error, notices);
+  flow.status.hall_trouble = hall_trouble(hall);
 
   TaskWindow& window = flow.window;
   flow.polite.hall_answered(hall, rows.size(), flow.now(), flow.wall_now());
@@ -357,7 +373,14 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
 
 void on_logged_in(TaskWorkflow& flow) {
   flow.session_watch.session_alive();
-  if (!flow.busy) end_update(flow, {});
+  std::vector<HostingNotice> notices;
+  session_regained(flow, notices);
+  if (!flow.busy) {
+    end_update(flow, notices);
+    return;
+  }
+  // The tick in flight shows the state when it ends; the worker is told now.
+  for (const HostingNotice& notice : notices) flow.window.report_hosting_notice(notice);
 }
 
 bool on_system_woke(TaskWorkflow& flow, HostingClock::duration slept) {

@@ -52,11 +52,12 @@ struct TaskWorkflow {
 // The worker asks for the task list: login gate (the session's login holds), then
 // refresh_task_list.
 Async<> on_refresh_clicked(TaskWorkflow& flow);
-// The worker starts hosting: login gate, the bounds checked (one that does not fit 32 bits
-// is refused with a message naming its box: nothing saved, the timer left as it was),
-// timer period from the period box, the four filter values saved, every rest ended. The
-// first tick waits the pace's wait: a period, unless the service asked for longer. Outside
-// the hosting hours, hosting waits for them instead.
+// The worker starts hosting: login gate, the boxes checked (a bound that does not fit 32
+// bits, a period under half a second, a price range no price can pass: refused with a
+// message naming the box, nothing saved, the timer left as it was), timer period from the
+// period box (0 stops hosting), the four filter values saved, every rest ended. The first
+// tick waits the pace's wait: a period, unless the service asked for longer. Outside the
+// hosting hours, hosting waits for them instead.
 void on_hosting_clicked(TaskWorkflow& flow);
 // The worker stops hosting (停止托管): the timer stops, and a tick in flight tries no
 // further task; a request already sent ends as it would. No login gate.
@@ -68,7 +69,7 @@ void on_stop_hosting_clicked(TaskWorkflow& flow);
 // flight it only looks whether hosting stalls.
 Async<> auto_grab_tick(TaskWorkflow& flow);
 // The worker logged in again through the login window, which put the account into the
-// session: the watch counts the session alive.
+// session: the watch counts the session alive, and hosting that had lost it says so.
 void on_logged_in(TaskWorkflow& flow);
 
 // The system woke after sleeping for slept. While hosting runs or waits for its hours, the

@@ -73,7 +73,8 @@ TEST(ApprisePush, OverlappingPushesReachTheServiceWithTitleAndBody) {
   QJsonObject taken = json(service.bodies[0]), back = json(service.bodies[1]);
   if (taken.value("title") != utf8("成功抢到任务")) std::swap(taken, back);
   EXPECT_EQ(taken.value("title").toString(), utf8("成功抢到任务"));
-  EXPECT_EQ(taken.value("message").toString(), utf8("任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b"));
+  EXPECT_EQ(taken.value("message").toString(), utf8("任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b\n"
+                                                    "托管已停止。要继续抢单，请在程序中点击“开始托管”。"));
   EXPECT_EQ(back.value("title").toString(), utf8("栖桐坊恢复访问"));
   EXPECT_EQ(back.value("message").toString(), utf8("任务大厅恢复响应，托管继续。"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return push.findChildren<QProcess*>().isEmpty(); }, 5000)) << "a process left";
@@ -108,6 +109,8 @@ TEST(ApprisePush, EachUrlsFailureIsNamedByItsCause) {
   ASSERT_TRUE(service.start());
   PushRecorder silent(PushRecorder::Reply::kNever);
   ASSERT_TRUE(silent.start());
+  PushRecorder rejecting(PushRecorder::Reply::kNotFound);
+  ASSERT_TRUE(rejecting.start());
   const Text sent_url = text_of(service.json_url());
   const ReservedPort nothing_listens;
   const Text closed_url = "json://127.0.0.1:" + std::to_string(nothing_listens.port()) + "/push";
@@ -124,6 +127,7 @@ TEST(ApprisePush, EachUrlsFailureIsNamedByItsCause) {
       {"service that never answers", {text_of(silent.json_url()) + "?rto=1"}, {{Kind::kServiceTimedOut, 1}}, 0},
       {"too long", {"json://127.0.0.1:9/" + Text(200'000, 'a')}, {{Kind::kUrlTooLong}}, 0},
       {"one outcome per URL, in order", {closed_url, sent_url}, {{Kind::kRefused, 1}, {Kind::kSent}}, 1},
+      {"a service answering 404", {text_of(rejecting.json_url())}, {{Kind::kRejected, 1, 404}}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,6 +216,9 @@ const std::string kNoServerLog =
     "configuration file.' >&2\n";
 const std::string kUnsupportedLog = "echo '2024-05-01 10:00:00,097 - ERROR - Unsupported URL: nosuchscheme://x' >&2\n";
 const std::string kUnparseableLog = "echo '2024-05-01 10:00:00,637 - ERROR - Unparseable JSON URL json://' >&2\n";
+const std::string kNotFoundLog =
+    "echo '2026-12-18 00:34:29,717 - WARNING - Failed to send JSON POST notification: Page not found., "
+    "error=404.' >&2\n";
 const std::string kTracebackLog =
     "echo 'Traceback (most recent call last):' >&2\necho 'ValueError: Invalid IPv6 URL' >&2\n";
 
@@ -231,6 +238,7 @@ TEST(PushOutcomeRules, NameTheCauseFromTheExitAndTheLog) {
       {"unparseable URL", kUnparseableLog + kNoServerLog + "exit 1", {Kind::kUnknownUrl, 1}},
       {"no URL taken at all", kNoServerLog + "exit 2", {Kind::kUnknownUrl, 2}},
       {"a Python error", kTracebackLog + "exit 1", {Kind::kFailed, 1}},
+      {"an HTTP error of the service", kNotFoundLog + "exit 1", {Kind::kRejected, 1, 404}},
       {"another exit code, nothing logged", "exit 3", {Kind::kFailed, 3}},
       {"the log on its standard output", "echo 'Errno 111] Connection refused'\nexit 1", {Kind::kRefused, 1}},
       {"crashed", "kill -SEGV $$", {Kind::kFailed, -1}},
@@ -260,7 +268,8 @@ TEST(PushOutcomeRules, AppriseGetsTheNoticeAsOptionsAndTheUrlInItsEnvironment) {
   ASSERT_TRUE(outcomes.wait_for(1));
   EXPECT_EQ(outcomes.seen[0], PushOutcomes{{Kind::kSent}});
   EXPECT_EQ(apprise.read("arguments"),
-            "-vvv|-t|成功抢到任务|-b|任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b|");
+            "-vvv|-t|成功抢到任务|-b|任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b\n"
+            "托管已停止。要继续抢单，请在程序中点击“开始托管”。|");
   EXPECT_EQ(apprise.read("urls"), "json://127.0.0.1/push?token=secret");
   EXPECT_EQ(apprise.read("input"), "");
 }
@@ -280,6 +289,7 @@ TEST(PushOutcomeText, SaysWhetherThePushWasSent) {
       {{Kind::kFailed, 1}, "推送未发送：apprise 退出码 1"},
       {{Kind::kFailed, -1}, "推送未发送：apprise 异常结束"},
       {{Kind::kTimedOut}, "推送未发送：apprise 超时"},
+      {{Kind::kRejected, 1, 503}, "推送未发送：推送服务拒绝了请求（503）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -51,7 +51,12 @@ class HostingPushTest : public ::testing::Test {
   bool wait_for_pushes(std::size_t count, int ms = 20000) {
     return QTest::qWaitFor([&] { return phone_.requests().size() >= count; }, ms);
   }
-  QString status_text() const { return program_->window().hosting_status_label->text(); }
+  // The status bar's line: the state word, then the rest; the tooltip adds the numbered error.
+  QString status_text() const {
+    const MainWindow& window = program_->window();
+    return window.hosting_state_label->text() + utf8(" · ") + window.hosting_status_label->text();
+  }
+  QString status_tooltip() const { return program_->window().hosting_status_label->toolTip(); }
   QString push_text() const { return program_->window().push_status_label->text(); }
 
   WindowTestGuard guard_;
@@ -68,7 +73,8 @@ TEST_F(HostingPushTest, ATakenTaskIsPushedWithItsFields) {
 
   const QJsonObject push = pushes().at(0);
   EXPECT_EQ(push.value("title").toString(), utf8("成功抢到任务"));
-  EXPECT_EQ(push.value("message").toString(), utf8("任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b"));
+  EXPECT_EQ(push.value("message").toString(), utf8("任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b\n"
+                                                   "托管已停止。要继续抢单，请在程序中点击“开始托管”。"));
   EXPECT_EQ(phone_.requests().at(0).target(), "/push");
   EXPECT_TRUE(QTest::qWaitFor([&] { return push_text() == utf8("推送已发送"); }, 5000)) << push_text().toStdString();
 }
@@ -76,7 +82,7 @@ TEST_F(HostingPushTest, ATakenTaskIsPushedWithItsFields) {
 TEST_F(HostingPushTest, ASessionTheServiceForgetsIsPushedOnce) {
   ASSERT_TRUE(start_hosting(start_program()));
   MainWindow& window = program_->window();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("托管中（每 0.05 秒）")); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("托管中 · 每 0.5 秒")); }, 5000));
   site_.change_scenario([](sim::Scenario& s) { s.session_expired = true; });
 
   ASSERT_TRUE(wait_for_pushes(1));
@@ -85,13 +91,21 @@ TEST_F(HostingPushTest, ASessionTheServiceForgetsIsPushedOnce) {
   EXPECT_EQ(window.login_button->text(), utf8("点击登陆栖桐坊"));
   EXPECT_TRUE(window.hosting_timer->isActive()) << "hosting keeps its timer";
   const int ticks = program_->workflow().status.ticks;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return program_->workflow().status.ticks >= ticks + 30; }, 10000))
-      << "thirty ticks on an empty hall";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program_->workflow().status.ticks >= ticks + 4; }, 10000))
+      << "more ticks on an empty hall";
   EXPECT_EQ(phone_.requests().size(), 1u) << "one push per loss";
 
+  // The service takes the session again: hosting says so, in the bar and once on the phone.
   site_.change_scenario([](sim::Scenario& s) { s.session_expired = false; });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("托管中")); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("托管中 · 登录已恢复 ")); }, 5000))
+      << status_text().toStdString();
   EXPECT_EQ(window.login_button->text(), utf8("worker01"));
+  ASSERT_TRUE(wait_for_pushes(2));
+  EXPECT_EQ(pushes().at(1).value("title").toString(), utf8("栖桐坊登录已恢复"));
+  EXPECT_EQ(pushes().at(1).value("message").toString(), utf8("栖桐坊登录已恢复，托管继续。"));
+  const int later = program_->workflow().status.ticks;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program_->workflow().status.ticks >= later + 2; }, 10000));
+  EXPECT_EQ(phone_.requests().size(), 2u) << "told once";
 }
 
 TEST_F(HostingPushTest, AServiceThatStaysDownIsPushedAndSoIsItsReturn) {
@@ -103,18 +117,22 @@ TEST_F(HostingPushTest, AServiceThatStaysDownIsPushedAndSoIsItsReturn) {
   EXPECT_EQ(pushes().at(0).value("title").toString(), utf8("栖桐坊无法访问"));
   EXPECT_TRUE(pushes().at(0).value("message").toString().endsWith(utf8("请求失败：711 发送请求失败!（连接被拒绝）")))
       << pushes().at(0).value("message").toString().toStdString();
-  EXPECT_TRUE(status_text().contains(utf8("任务大厅：711 发送请求失败!（连接被拒绝）"))) << status_text().toStdString();
+  // The bar says it at once in plain words; the numbered error is the tooltip's.
+  EXPECT_TRUE(status_text().startsWith(utf8("无法连接 · 连接被拒绝 · "))) << status_text().toStdString();
+  EXPECT_FALSE(status_text().contains(utf8("711"))) << status_text().toStdString();
+  EXPECT_TRUE(status_tooltip().contains(utf8("任务大厅：711 发送请求失败!（连接被拒绝）"))) << status_tooltip().toStdString();
 
   site_.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; });
   ASSERT_TRUE(wait_for_pushes(2));
   EXPECT_EQ(pushes().at(1).value("title").toString(), utf8("栖桐坊恢复访问"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !status_text().contains(utf8("任务大厅：")); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("托管中 · ")); }, 5000));
+  EXPECT_FALSE(status_tooltip().contains(utf8("任务大厅：")));
   EXPECT_EQ(phone_.requests().size(), 2u);
 }
 
 TEST_F(HostingPushTest, AVerificationPageInTheHallsPlaceIsNamedInTheStatusBarAndPushedOnce) {
   ASSERT_TRUE(start_hosting(start_program()));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("托管中（每 0.05 秒）")); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("托管中 · 每 0.5 秒")); }, 5000));
   site_.change_scenario([](sim::Scenario& s) {
     s.fault = sim::Fault::kStandIn;
     s.fault_path = "/member/taskHall/";
@@ -128,7 +146,8 @@ TEST_F(HostingPushTest, AVerificationPageInTheHallsPlaceIsNamedInTheStatusBarAnd
   EXPECT_TRUE(QTest::qWaitFor([&] { return status_text().contains(utf8("任务大厅变成了“安全验证”页面，")); }, 5000))
       << status_text().toStdString();
   const int ticks = program_->workflow().status.ticks;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return program_->workflow().status.ticks >= ticks + 3; }, 10000))
+  // Slowed from the half-second period: waits of 1 s, then 2 s.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program_->workflow().status.ticks >= ticks + 2; }, 10000))
       << "hosting goes on, slowed";
   EXPECT_EQ(phone_.requests().size(), 1u) << "one push per page";
 

@@ -1,6 +1,7 @@
 // The worker's moves before and during hosting, as the window tests make them: logged in
 // as worker01 with the session the simulator accepts, a filter that lets a task priced
-// 12.00 with a reward of 3.50 through (10 < price < 20, reward > 3), and a 50 ms period.
+// 12.00 with a reward of 3.50 through (10 < price < 20, reward > 3), and the shortest
+// period 开始托管 takes, half a second.
 // The steps that can fail say why; the caller ends the test on it.
 //
 //   ASSERT_TRUE(host_until_stopped(program));   // 开始托管, then until a task is taken
@@ -23,7 +24,7 @@ inline void log_in(Program& program) {
 }
 
 // Logged in, with the filter and the period typed into their boxes.
-inline void set_up_hosting(Program& program, const char* period_seconds = "0.05") {
+inline void set_up_hosting(Program& program, const char* period_seconds = "0.5") {
   log_in(program);
   MainWindow& window = program.window();
   window.price_low_box->setText("10");
@@ -33,7 +34,7 @@ inline void set_up_hosting(Program& program, const char* period_seconds = "0.05"
 }
 
 // Set up and 开始托管 clicked: the hosting timer runs.
-[[nodiscard]] inline ::testing::AssertionResult start_hosting(Program& program, const char* period_seconds = "0.05") {
+[[nodiscard]] inline ::testing::AssertionResult start_hosting(Program& program, const char* period_seconds = "0.5") {
   set_up_hosting(program, period_seconds);
   program.window().hosting_button->click();
   if (!program.window().hosting_timer->isActive()) return ::testing::AssertionFailure() << "hosting did not start";

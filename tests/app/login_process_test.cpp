@@ -193,5 +193,36 @@ TEST(LoginCheck, AnAnswerReachesOnlyTheRunThatAskedWhileItRuns) {
   }
 }
 
+// A window closed without "登陆成功点我" sends its capture once more: a login made on the
+// page is taken, silently, and the main window takes input from the moment the window has
+// closed, while its process still tears down.
+TEST(LoginCheck, AWindowClosedAfterALoginOnThePageLogsIn) {
+  struct Case {
+    const char* name;
+    const char* plays;
+    const char* cookies;  // the session's, after it all
+    const char* caption;
+  } cases[] = {
+      {"logged in on the page", "take; echo 'closed ASP.NET_SessionId=test-session;%20qtf_user=bob k'; take",
+       "ASP.NET_SessionId=test-session; qtf_user=bob", "worker01"},
+      {"closed without a login", "take; echo 'closed ASP.NET_SessionId=stale k'; take", "old=1", "点击登陆栖桐坊"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginRig rig;
+    rig.member_page.open();
+    rig.open(c.plays, "read");
+    EXPECT_FALSE(rig.main_window.isEnabled());
+    ASSERT_TRUE(rig.check_answered());
+    EXPECT_TRUE(rig.process->running()) << "the process has not ended yet";
+    EXPECT_TRUE(rig.main_window.isEnabled()) << "the main window takes input once the window has closed";
+    EXPECT_EQ(rig.session.cookies(), c.cookies);
+    EXPECT_EQ(rig.login_button.text(), QString::fromUtf8(c.caption));
+    rig.process.reset();
+    EXPECT_EQ(rig.dir.read("read"), "open " + rig.site.site_address() + " old=1\n") << "nothing told to a closed window";
+    EXPECT_TRUE(MessageBoxes::shown_texts().isEmpty());
+  }
+}
+
 }  // namespace
 }  // namespace qtf

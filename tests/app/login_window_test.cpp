@@ -227,15 +227,33 @@ TEST_F(LoginTest, FailedLoginKeepsTheWindowTheSessionAndHosting) {
   EXPECT_TRUE(program_->window().isEnabled());
 }
 
-TEST_F(LoginTest, EscapeClosesWithoutChangingAnything) {
+// Logged in on the page, the worker closes the window without "登陆成功点我": the login is
+// taken as the button would take it, without a message.
+TEST_F(LoginTest, ClosingTakesALoginMadeOnThePageWithoutAWord) {
   program_->session().set_cookies("old=1");
   site_.change_scenario([](sim::Scenario& s) { s.login_page_user = "bob"; });
   ASSERT_TRUE(open_login_window());
   ASSERT_TRUE(wait_for_browser_request("/member/", "qtf_user=bob"));
   press_escape();
+  ASSERT_TRUE(wait_until([this] { return login_button().text() == "bob"; })) << login_button().text().toStdString();
+  EXPECT_TRUE(program_->window().isEnabled());
   ASSERT_TRUE(wait_for_end());
   EXPECT_TRUE(messages_.isEmpty());
   EXPECT_FALSE(ended_unexpectedly_);
+  EXPECT_NE(program_->session().cookies().find("qtf_user=bob"), Text::npos) << program_->session().cookies();
+  EXPECT_TRUE(program_->session().login().logged_in());
+  EXPECT_TRUE(program_->window().status_bar->currentMessage().isEmpty());
+}
+
+TEST_F(LoginTest, ClosingWithoutALoginChangesNothing) {
+  program_->session().set_cookies("old=1");
+  ASSERT_TRUE(open_login_window());
+  ASSERT_TRUE(wait_for_browser_request("/login"));
+  press_escape();
+  ASSERT_TRUE(wait_for_end());
+  ASSERT_TRUE(wait_until([this] { return program_requests("/member/").size() == 1; })) << "the capture is checked";
+  ASSERT_TRUE(wait_until([this] { return program_->login().checks.running() == 0; }));
+  EXPECT_TRUE(messages_.isEmpty());
   EXPECT_EQ(login_button().text(), kNotLoggedIn);
   EXPECT_EQ(program_->session().cookies(), "old=1");
   EXPECT_TRUE(program_->window().isEnabled());

@@ -48,7 +48,11 @@ class MainWindowTest : public ::testing::Test {
     return program_->window().findChild<W*>(QString::fromUtf8(name));
   }
 
-  QString hosting_status() { return control<QLabel>("hosting_status_label")->text(); }
+  // The status bar's line as the worker reads it: the state word, then the rest.
+  QString hosting_status() {
+    return control<QLabel>("hosting_state_label")->text() + QString::fromUtf8(" · ") +
+           control<QLabel>("hosting_status_label")->text();
+  }
 
   WindowTestGuard guard_;
   TempDir dir_;
@@ -95,7 +99,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirFormNamesPlacesSizesAndCaptions) {
     EXPECT_EQ(caption.toString(), QString::fromUtf8(c.caption));
   }
   EXPECT_FALSE(control("按钮2")->isVisible());
-  EXPECT_EQ(control<QLabel>("hosting_status_label")->text(), QString::fromUtf8("未托管 · 已抢到 0 个任务"));
+  EXPECT_EQ(hosting_status(), QString::fromUtf8("未托管 · 已抢到 0 个任务"));
   for (const char* name : {"按钮1", "按钮3", "按钮4", "编辑框2", "超级列表框1", "push_settings_button", "status_bar"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(control(name)->isVisible());
@@ -108,13 +112,13 @@ TEST_F(MainWindowTest, ControlsHaveTheirFormNamesPlacesSizesAndCaptions) {
   }
 }
 
-TEST_F(MainWindowTest, WindowIsFixedCentredWithMinimiseButNoMaximise) {
+TEST_F(MainWindowTest, WindowOpensCentredAtItsSizeWithMinimiseAndMaximise) {
   MainWindow& window = start();
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8("栖桐坊抢单程序"));
   EXPECT_EQ(window.size(), QSize(729, 689));
-  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_NE(window.minimumSize(), window.maximumSize()) << "it can be resized";
   EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(window.frameGeometry().topLeft(),
             QPoint(screen.x() + (screen.width() - 729) / 2, screen.y() + (screen.height() - 689) / 2));
@@ -125,7 +129,7 @@ TEST_F(MainWindowTest, WindowIsFixedCentredWithMinimiseButNoMaximise) {
   EXPECT_TRUE(icon.hasAlphaChannel());
 }
 
-TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
+TEST_F(MainWindowTest, TaskListIsAReportView) {
   MainWindow& window = start();
   QTableWidget& list = *window.task_list;
   EXPECT_EQ(list.rowCount(), 0);
@@ -144,21 +148,10 @@ TEST_F(MainWindowTest, TaskListIsAReportViewWhoseHeaderSortsNothing) {
   EXPECT_TRUE(list.horizontalHeader()->sectionsClickable());
   EXPECT_FALSE(list.horizontalHeader()->sectionsMovable());
 
-  // Rows out of order: a click on a header must neither sort them nor select anything new.
-  WidgetTaskWindow tasks(window, "");
-  for (const char* price : {"9", "1", "5"}) {
-    tasks.append_row(std::to_string(tasks.row_count() + 1));
-    tasks.set_cell(tasks.row_count() - 1, kPriceColumn, price);
-  }
-  list.selectRow(1);
-  QHeaderView& header = *list.horizontalHeader();
-  QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, QPoint(header.sectionViewportPosition(2) + 10, 5));
-  EXPECT_EQ(tasks.cell(0, kPriceColumn), "9");
-  EXPECT_EQ(tasks.cell(1, kPriceColumn), "1");
-  EXPECT_EQ(tasks.cell(2, kPriceColumn), "5");
-  ASSERT_EQ(list.selectionModel()->selectedRows().size(), 1);
-  EXPECT_EQ(list.selectionModel()->selectedRows().front().row(), 1);
   // Double-clicking a cell edits nothing.
+  WidgetTaskWindow tasks(window, "");
+  tasks.append_row("1");
+  tasks.set_cell(0, kPriceColumn, "9");
   QRect cell = list.visualRect(list.model()->index(0, kPriceColumn));
   QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cell.center());
   EXPECT_TRUE(list.viewport()->findChildren<QLineEdit*>().isEmpty()) << "an editor opened";
@@ -450,15 +443,15 @@ TEST_F(MainWindowTest, LoggedInButtonsAndTimerDriveTheWorkflow) {
   EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
 
   window.price_low_box->setText("10");
-  window.price_high_box->setText("");
+  window.price_high_box->setText("11");
   window.min_reward_box->setText("3");
-  window.period_box->setText("0.2");
+  window.period_box->setText("0.5");
   window.hosting_button->click();
-  EXPECT_EQ(window.hosting_timer->period(), 200);
+  EXPECT_EQ(window.hosting_timer->period(), 500);
   EXPECT_TRUE(window.hosting_timer->isActive());
-  EXPECT_EQ(dir_.read("pz.ini"), "[shaixuan]\r\nje1=10\r\nje2=\r\nyj=3\r\npl=0.2\r\n");
+  EXPECT_EQ(dir_.read("pz.ini"), "[shaixuan]\r\nje1=10\r\nje2=11\r\nyj=3\r\npl=0.5\r\n");
 
-  // The tick: an empty high bound lets no row pass.
+  // The tick: no price lies between 10 and 11.
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.task_list->item(0, kStatusColumn) &&
                                            !window.task_list->item(0, kStatusColumn)->text().isEmpty(); }, 5000));
   EXPECT_EQ(window.task_list->item(0, kStatusColumn)->text(), QString::fromUtf8("不符合条件"));
@@ -495,7 +488,7 @@ TEST_F(MainWindowTest, WidgetShowsEveryRowAndStatusAfterATick) {
     const bool taken = row == 1;
     EXPECT_EQ(list.item(row, kRowNumberColumn)->background().color() == QColor(kTakenRowBackground), taken);
   }
-  const QString status = control<QLabel>("hosting_status_label")->text();
+  const QString status = hosting_status();
   EXPECT_TRUE(status.startsWith(QString::fromUtf8("已停止：抢到任务 · 第 "))) << status.toStdString();
   EXPECT_TRUE(status.contains(QString::fromUtf8(" · 读到 3 行 · 尝试 1 个任务 · 已抢到 1 个任务"))) << status.toStdString();
 }
@@ -542,7 +535,7 @@ TEST_F(MainWindowTest, StopButtonStopsHosting) {
 
   ASSERT_TRUE(start_hosting(*program_, "60"));
   EXPECT_TRUE(stop.isEnabled());
-  EXPECT_TRUE(hosting_status().startsWith(QString::fromUtf8("托管中（每 60 秒）"))) << hosting_status().toStdString();
+  EXPECT_TRUE(hosting_status().startsWith(QString::fromUtf8("托管中 · 每 60 秒"))) << hosting_status().toStdString();
 
   stop.click();
   EXPECT_FALSE(window.hosting_timer->isActive());
@@ -600,7 +593,7 @@ TEST_F(MainWindowTest, TypedFractionsAreUsedAsShown) {
   window.hosting_button->click();
 
   EXPECT_EQ(window.hosting_timer->period(), 2500);
-  EXPECT_TRUE(hosting_status().startsWith(QString::fromUtf8("托管中（每 2.5 秒） · 12 < 价格 < 20，佣金 > 3")))
+  EXPECT_TRUE(hosting_status().startsWith(QString::fromUtf8("托管中 · 每 2.5 秒 · 12 < 价格 < 20，佣金 > 3")))
       << hosting_status().toStdString();
   EXPECT_EQ(dir_.read("pz.ini"), "[shaixuan]\r\nje1=12.5\r\nje2=20\r\nyj=3\r\npl=2.5\r\n");
   window.hosting_timer->set_period(0);

@@ -45,7 +45,8 @@ void PushRecorder::serve(QTcpSocket* socket) {
     bodies.append(*body);
     request->clear();
     if (reply_ == Reply::kNever) return;
-    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->write(reply_ == Reply::kNotFound ? "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+                                             : "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     socket->disconnectFromHost();
   });
   QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] {

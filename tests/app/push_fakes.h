@@ -24,8 +24,8 @@ namespace qtf {
 
 class PushRecorder : public QObject {
  public:
-  enum class Reply { kOk, kNever };
-  // kNever: reads each request and never answers.
+  enum class Reply { kOk, kNever, kNotFound };
+  // kNever: reads each request and never answers; kNotFound: answers 404.
   explicit PushRecorder(Reply reply = Reply::kOk) : reply_(reply) {}
 
   // Listens on a free port of 127.0.0.1; false when it cannot.

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <optional>
 
 #include "settings/settings_file.h"
 #include "testing/file_mode.h"
@@ -48,7 +49,7 @@ TEST_F(PushSettingsDialogTest, ShowsTheStoredUrlsOnePerLine) {
 
 TEST_F(PushSettingsDialogTest, SaveWritesTheUrlsIntoAPrivateFileAndCloses) {
   PushSettingsDialog& dialog = open(kFilterLines);
-  dialog.urls_edit->setPlainText("bark://key@host\n  ntfy://topic\ttgram://bot/chat\n");
+  dialog.urls_edit->setPlainText("bark://key@host\n\n  ntfy://topic\t\ntgram://bot/chat\n");
   dialog.save_button->click();
   EXPECT_EQ(dir_.read("pz.ini"), kFilterLines + "[tuisong]\r\nurl=bark://key@host ntfy://topic tgram://bot/chat\r\n");
   EXPECT_EQ(file_mode(path_), 0600u);
@@ -87,18 +88,66 @@ TEST_F(PushSettingsDialogTest, ShowsAndSavesHowOftenTheWorkerIsToldAgain) {
   EXPECT_EQ(dir_.read("pz.ini"), kFilterLines + "[tuisong]\r\nurl=\r\nhuibao=4\r\nchongfu=0\r\n");
 }
 
-TEST_F(PushSettingsDialogTest, CancelWritesNothing) {
+// One URL a line, as the hint says: a line holding two is refused, naming the line.
+TEST_F(PushSettingsDialogTest, ALineWithTwoUrlsIsRefusedByItsNumber) {
   PushSettingsDialog& dialog = open(kFilterLines);
-  dialog.urls_edit->setPlainText("bark://key@host");
-  dialog.cancel_button->click();
+  dialog.urls_edit->setPlainText("bark://key@host\n\nntfy://topic tgram://bot/chat");
+  dialog.save_button->click();
+  EXPECT_EQ(dialog.outcome_label->text(), utf8("第 3 行：一行只写一个推送地址"));
   EXPECT_EQ(dir_.read("pz.ini"), kFilterLines);
-  EXPECT_FALSE(dialog.isVisible());
-  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_TRUE(dialog.isVisible());
+  dialog.test_button->click();
+  EXPECT_EQ(dialog.outcome_label->text(), utf8("第 3 行：一行只写一个推送地址"));
+  EXPECT_TRUE(dialog.test_button->isEnabled()) << "no test was sent";
+}
+
+// 取消 and the close box: without a change they close; with one they ask whether to save,
+// and 是 saves it (a URL that just tested fine is not lost), 否 drops it.
+TEST_F(PushSettingsDialogTest, CancellingAChangeAsksWhetherToSave) {
+  const std::string stored = kFilterLines + "[tuisong]\r\nurl=bark://key@host\r\n";
+  struct Case {
+    const char* name;
+    QString urls;
+    bool close_box;
+    std::optional<QMessageBox::StandardButton> answer;  // nullopt: nothing asked
+    std::string file;
+    int repeat_minutes = 5;  // as the file holds it: unset
+  } cases[] = {
+      {"unchanged, 取消", "bark://key@host", false, std::nullopt, stored},
+      {"only blank lines added", "\nbark://key@host\n\n", true, std::nullopt, stored},
+      {"changed, 取消, 否", "bark://key@host\nntfy://topic", false, QMessageBox::No, stored},
+      {"changed, 取消, 是", "bark://key@host\nntfy://topic", false, QMessageBox::Yes,
+       kFilterLines + "[tuisong]\r\nurl=bark://key@host ntfy://topic\r\n"},
+      {"changed, close box, 是", "ntfy://topic", true, QMessageBox::Yes,
+       kFilterLines + "[tuisong]\r\nurl=ntfy://topic\r\n"},
+      {"repeats changed, 取消, 是", "bark://key@host", false, QMessageBox::Yes,
+       kFilterLines + "[tuisong]\r\nurl=bark://key@host\r\nchongfu=10\r\n", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageBoxes::reset();
+    MessageBoxes::answer_unasked_with_default(true);
+    if (c.answer) MessageBoxes::set_next_answer(*c.answer);
+    PushSettingsDialog& dialog = open(stored);
+    dialog.urls_edit->setPlainText(c.urls);
+    dialog.repeat_minutes_box->setValue(c.repeat_minutes);
+    if (c.close_box) {
+      dialog.close();
+    } else {
+      dialog.cancel_button->click();
+    }
+    EXPECT_EQ(MessageBoxes::shown_texts(),
+              c.answer ? QStringList{utf8("推送设置已修改，是否保存？")} : QStringList{});
+    EXPECT_EQ(dir_.read("pz.ini"), c.file);
+    EXPECT_FALSE(dialog.isVisible());
+  }
 }
 
 TEST_F(PushSettingsDialogTest, TestPushGoesToTheEditedUrlsAndShowsItsOutcome) {
   PushRecorder service;
   ASSERT_TRUE(service.start());
+  PushRecorder rejecting(PushRecorder::Reply::kNotFound);
+  ASSERT_TRUE(rejecting.start());
   const ReservedPort nothing_listens;
   struct Case {
     const char* name;
@@ -114,8 +163,9 @@ TEST_F(PushSettingsDialogTest, TestPushGoesToTheEditedUrlsAndShowsItsOutcome) {
        "推送未发送：推送地址过长（超过 4096 字节）", 1},
       {"a URL with an emoji", service.json_url() + QString::fromUtf8("/😀"), "推送已发送",
        2},
-      {"a line per URL", QStringLiteral("nosuchscheme://x\n") + service.json_url(),
-       "地址 1：推送未发送：apprise 不认识的推送地址\n地址 2：推送已发送", 3},
+      {"an outcome per line, numbered by the line", QStringLiteral("nosuchscheme://x\n\n") + service.json_url(),
+       "第 1 行：推送未发送：apprise 不认识的推送地址\n第 3 行：推送已发送", 3},
+      {"the push service refuses the request", rejecting.json_url(), "推送未发送：推送服务拒绝了请求（404）", 3},
       {"no URL", QStringLiteral(" \n"), "推送未发送：未设置推送地址", 3},
   };
   PushSettingsDialog& dialog = open(kFilterLines);

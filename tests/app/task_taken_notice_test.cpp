@@ -80,7 +80,8 @@ TEST_F(TaskTakenTest, HostingSendsOneNoticeAndRecordsEveryRun) {
   EXPECT_EQ(call.replaces_id, 0u);
   EXPECT_EQ(call.app_icon, "qitongfang");
   EXPECT_EQ(call.summary, utf8("成功抢到任务"));
-  EXPECT_EQ(call.body, utf8("任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b"));
+  EXPECT_EQ(call.body, utf8("任务id：17\n任务价格：12.00\n悬赏金额：3.50\n买号：buyer-b\n"
+                            "托管已停止。要继续抢单，请在程序中点击“开始托管”。"));
   // It rings until seen (every 5 minutes unless set), so it offers the acknowledgement.
   EXPECT_EQ(call.actions, (QStringList{QStringLiteral("acknowledge"), utf8("知道了")}));
   EXPECT_EQ(call.expire_timeout, -1);
@@ -130,7 +131,10 @@ TEST(DesktopNotice, TitleLinesAndUrgencyOfAnyNotice) {
     const char* sound;
   } cases[] = {
       {"markup characters stay text", notice_text(TakenTask{"7", "1.5", "2", "<b>A&B</b>"}), NoticeUrgency::kNormal,
-       "成功抢到任务", "任务id：7\n任务价格：1.5\n悬赏金额：2\n买号：&lt;b&gt;A&amp;B&lt;/b&gt;", "message-new-instant"},
+       "成功抢到任务",
+       "任务id：7\n任务价格：1.5\n悬赏金额：2\n买号：&lt;b&gt;A&amp;B&lt;/b&gt;\n"
+       "托管已停止。要继续抢单，请在程序中点击“开始托管”。",
+       "message-new-instant"},
       {"critical", notice_text(HostingNotice{HostingNoticeKind::kSessionLost}), NoticeUrgency::kCritical,
        "栖桐坊登录已失效", "托管中的栖桐坊登录已失效，抢不到任务，请重新登录。", "dialog-warning"},
   };

@@ -29,6 +29,8 @@ TEST(LoginProtocol, EncodesFieldsWithoutSpacesOrLineBreaks) {
       {"captured", {Kind::kCaptured, {"ASP.NET_SessionId=x; qtf_user=bob; keep=1", "keep"}},
        "captured ASP.NET_SessionId=x;%20qtf_user=bob;%20keep=1 keep\n"},
       {"captured, nothing kept", {Kind::kCaptured, {"a=1", ""}}, "captured a=1 \n"},
+      {"closed", {Kind::kClosed, {"ASP.NET_SessionId=x; keep=1", "keep"}}, "closed ASP.NET_SessionId=x;%20keep=1 keep\n"},
+      {"closed with nothing captured", {Kind::kClosed, {"", ""}}, "closed  \n"},
       {"failed", {Kind::kFailed, {}}, "failed\n"},
       // 栖桐 in code page 936 passes as it is; the percent sign, controls and DEL do not.
       {"succeeded", {Kind::kSucceeded, {"\xC6\xDC\xCD\xA9 100%\r\n\x7F"}},
@@ -39,8 +41,8 @@ TEST(LoginProtocol, EncodesFieldsWithoutSpacesOrLineBreaks) {
     EXPECT_EQ(encode_login_message(c.message), c.line);
     std::string line = c.line;
     line.pop_back();
-    const DecodedMessage decoded = c.message.kind == Kind::kCaptured ? decode_login_window_message(line)
-                                                                       : decode_program_message(line);
+    const bool from_login_window = c.message.kind == Kind::kCaptured || c.message.kind == Kind::kClosed;
+    const DecodedMessage decoded = from_login_window ? decode_login_window_message(line) : decode_program_message(line);
     ASSERT_TRUE(decoded.message) << decoded.error;
     EXPECT_EQ(*decoded.message, c.message);
   }
@@ -70,6 +72,9 @@ TEST(LoginProtocol, DropsMalformedLinesWithAnError) {
       {"captured a=1%0d a", false},                    // lower-case hex is not written
       {"captured a=1%0D%0AX-Injected:%201 a", false},  // a control byte in cookies
       {"captured a=1 a%0A", false},                    // and in the names
+      {"closed a=1 a", true},                        // the program never sends it either
+      {"closed", false},
+      {"closed a=1%0D%0AX: a", false},
       {"open http://x%0A a=1", true},                // and in the site address
   };
   for (const Case& c : cases) {

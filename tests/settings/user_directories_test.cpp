@@ -96,6 +96,24 @@ TEST(BrowserStoreDirectory, DataFolderOrItsDefault) {
   }
 }
 
+TEST(WindowSizePath, ConfigFolderOrItsDefault) {
+  struct Case {
+    const char* name;
+    UserEnvironment user;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"XDG_CONFIG_HOME", {"/home/w", "/cfg", "", ""}, "/cfg/qitongfang/window_size"},
+      {"default below the home", {"/home/w", "", "/st", "/data"}, "/home/w/.config/qitongfang/window_size"},
+      {"relative XDG_CONFIG_HOME is ignored", {"/home/w", "cfg", "", ""}, "/home/w/.config/qitongfang/window_size"},
+      {"no home anywhere", {"", "", "", ""}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(window_size_path(c.user), c.expected);
+  }
+}
+
 TEST(UserEnvironment, ReadsTheProcessEnvironment) {
   const ScopedEnvironment home("HOME", "/home/worker");
   const ScopedEnvironment config_home("XDG_CONFIG_HOME", "/cfg");

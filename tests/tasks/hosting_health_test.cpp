@@ -140,37 +140,113 @@ TEST(OutageWatch, TellsOnceAfterTheThresholdAndOnceWhenBack) {
   }
 }
 
-TEST(HostingStatusText, SaysTheStateTheLastTickAndWhatFailed) {
+TEST(HostingStatusText, SaysTheStateWordFirstThenTheCauseAndTheLastTick) {
   const ScopedEnvironment utc("TZ", "UTC");
+  const HallTrouble refused{HallTroubleKind::kCannotConnect, gbk("连接被拒绝")};
   struct Case {
     const char* name;
     HostingStatus status;
-    const char* expected;  // UTF-8
+    const char* word;      // UTF-8
+    bool trouble;
+    const char* expected;  // the whole line, UTF-8
   };
   const std::vector<Case> cases = {
-      {"at start", {}, "未托管 · 已抢到 0 个任务"},
+      {"at start", {}, "未托管", false, "未托管 · 已抢到 0 个任务"},
       {"running",
        {.state = HostingState::kRunning, .period_ms = 1500, .ticks = 12, .last_tick_at = 3723, .last_tick_ms = 35,
         .rows_read = 20, .tasks_tried = 2},
-       "托管中（每 1.5 秒） · 第 12 次 01:02:03 · 35 毫秒 · 读到 20 行 · 尝试 2 个任务 · 已抢到 0 个任务"},
-      {"hall failing",
+       "托管中", false,
+       "托管中 · 每 1.5 秒 · 第 12 次 01:02:03 · 35 毫秒 · 读到 20 行 · 尝试 2 个任务 · 已抢到 0 个任务"},
+      {"hall refused: the cause follows, no counts of a hall that did not come",
        {.state = HostingState::kRunning, .period_ms = 1000, .ticks = 1, .last_tick_at = 0, .last_tick_ms = 3001,
-        .hall_error = gbk("712 服务器未响应!")},
-       "托管中（每 1 秒） · 第 1 次 · 3001 毫秒 · 读到 0 行 · 尝试 0 个任务 · 任务大厅：712 服务器未响应! · 已抢到 0 个任务"},
+        .hall_error = gbk("711 发送请求失败!（连接被拒绝）"), .hall_trouble = refused},
+       "无法连接", true, "无法连接 · 连接被拒绝 · 每 1 秒 · 第 1 次 · 3001 毫秒 · 已抢到 0 个任务"},
+      {"server error",
+       {.state = HostingState::kRunning, .period_ms = 1000,
+        .hall_trouble = {HallTroubleKind::kServerError, gbk("服务器错误 500")}},
+       "服务器出错", true, "服务器出错 · 服务器错误 500 · 每 1 秒 · 已抢到 0 个任务"},
+      {"slowed down by a status",
+       {.state = HostingState::kRunning, .period_ms = 1000, .slowed_down = true, .slow_down_status = 429,
+        .next_try_at = 7421},
+       "服务要求放慢", true, "服务要求放慢 · 02:03:41 再试（429） · 每 1 秒 · 已抢到 0 个任务"},
+      {"a slow-down outranks the hall's failure it came with",
+       {.state = HostingState::kRunning, .period_ms = 1000, .slowed_down = true, .slow_down_status = 503,
+        .next_try_at = 7421, .hall_trouble = {HallTroubleKind::kServerError, gbk("服务器错误 503")}},
+       "服务要求放慢", true, "服务要求放慢 · 02:03:41 再试（503） · 每 1 秒 · 已抢到 0 个任务"},
+      {"a page in the hall's place",
+       {.state = HostingState::kRunning, .period_ms = 1000, .slowed_down = true, .other_page_title = gbk("安全验证"),
+        .next_try_at = 7421},
+       "页面异常", true, "页面异常 · 任务大厅变成了“安全验证”页面，02:03:41 再试 · 每 1 秒 · 已抢到 0 个任务"},
+      {"an untitled page",
+       {.state = HostingState::kRunning, .period_ms = 1000, .slowed_down = true, .next_try_at = 7421},
+       "页面异常", true, "页面异常 · 任务大厅变成了别的页面，02:03:41 再试 · 每 1 秒 · 已抢到 0 个任务"},
       {"bounds in force",
        {.state = HostingState::kRunning, .period_ms = 500, .filter_text = gbk("12 < 价格 < 20，佣金 > 3")},
-       "托管中（每 0.5 秒） · 12 < 价格 < 20，佣金 > 3 · 已抢到 0 个任务"},
-      {"session lost", {.state = HostingState::kSessionLost, .period_ms = 1000}, "登录已失效 · 已抢到 0 个任务"},
-      {"stopped by the worker", {.state = HostingState::kStoppedByWorker, .tasks_taken = 2},
+       "托管中", false, "托管中 · 每 0.5 秒 · 12 < 价格 < 20，佣金 > 3 · 已抢到 0 个任务"},
+      {"session lost", {.state = HostingState::kSessionLost, .period_ms = 1000}, "登录已失效", true,
+       "登录已失效 · 请重新登录 · 每 1 秒 · 已抢到 0 个任务"},
+      {"a hall that does not come says more than a lost login",
+       {.state = HostingState::kSessionLost, .period_ms = 1000, .hall_trouble = refused}, "无法连接", true,
+       "无法连接 · 连接被拒绝 · 每 1 秒 · 已抢到 0 个任务"},
+      {"login regained", {.state = HostingState::kRunning, .period_ms = 1000, .login_regained_at = 60}, "托管中",
+       false, "托管中 · 登录已恢复 00:01:00 · 每 1 秒 · 已抢到 0 个任务"},
+      {"stopped by the worker", {.state = HostingState::kStoppedByWorker, .tasks_taken = 2}, "已停止托管", false,
        "已停止托管 · 已抢到 2 个任务"},
+      {"a failed refresh while not hosting says so in place of the last counts",
+       {.state = HostingState::kOff, .ticks = 3, .last_tick_at = 60, .last_tick_ms = 80, .rows_read = 5,
+        .hall_trouble = {HallTroubleKind::kCannotConnect, gbk("超时")}},
+       "未托管", false, "未托管 · 刷新失败：超时 · 第 3 次 00:01:00 · 80 毫秒 · 已抢到 0 个任务"},
       {"taken",
        {.state = HostingState::kStoppedTaken, .ticks = 3, .last_tick_at = 60, .last_tick_ms = 80, .rows_read = 5,
         .tasks_tried = 1, .tasks_taken = 1},
+       "已停止：抢到任务", false,
        "已停止：抢到任务 · 第 3 次 00:01:00 · 80 毫秒 · 读到 5 行 · 尝试 1 个任务 · 已抢到 1 个任务"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EXPECT_EQ(hosting_state_word(c.status), (HostingStateWord{gbk(c.word), c.trouble}));
     EXPECT_EQ(hosting_status_text(c.status), gbk(c.expected));
+    EXPECT_EQ(hosting_status_text(c.status), hosting_state_word(c.status).word + gbk(" · ") +
+                                                 hosting_status_detail(c.status));
+  }
+}
+
+// The numbered error texts stay out of the bar, for its tooltip.
+TEST(HostingStatusText, TheTooltipAddsTheNumberedErrorOfTheFailingHall) {
+  HostingStatus status{.state = HostingState::kRunning, .period_ms = 1000};
+  EXPECT_EQ(hosting_status_tooltip(status), hosting_status_text(status));
+  status.hall_error = gbk("711 发送请求失败!（连接被拒绝）");
+  status.hall_trouble = {HallTroubleKind::kCannotConnect, gbk("连接被拒绝")};
+  EXPECT_EQ(hosting_status_tooltip(status), hosting_status_text(status) + gbk(" · 任务大厅：711 发送请求失败!（连接被拒绝）"));
+  EXPECT_EQ(hosting_status_text(status).find(gbk("711")), Text::npos);
+}
+
+// The state word and the cause in plain words, from the hall's answer.
+TEST(HallTrouble, NamesTheCauseInPlainWords) {
+  struct Case {
+    const char* name;
+    Answer hall;
+    HallTrouble expected;
+  };
+  const std::vector<Case> cases = {
+      {"answered", {.status_code = 200, .status_text = "200 OK"}, {}},
+      {"a page not found is an answer", {.status_code = 404, .status_text = "404 Not Found"}, {}},
+      {"refused", {.status_text = gbk("711 发送请求失败!"), .failure_cause = gbk("连接被拒绝")},
+       {HallTroubleKind::kCannotConnect, gbk("连接被拒绝")}},
+      {"timed out", {.status_text = gbk("712 服务器未响应!"), .failure_cause = gbk("超时")},
+       {HallTroubleKind::kCannotConnect, gbk("超时")}},
+      {"curl's English cause is not shown: the numbered text's words are",
+       {.status_text = gbk("711 发送请求失败!"), .failure_cause = "Some curl reason"},
+       {HallTroubleKind::kCannotConnect, gbk("发送请求失败")}},
+      {"no cause at all", {.status_text = gbk("713 读取数据失败!")}, {HallTroubleKind::kCannotConnect, gbk("读取数据失败")}},
+      {"server error", {.status_code = 500, .status_text = "500 Internal Server Error"},
+       {HallTroubleKind::kServerError, gbk("服务器错误 500")}},
+      {"service unavailable", {.status_code = 503, .status_text = "503 Service Unavailable"},
+       {HallTroubleKind::kServerError, gbk("服务器错误 503")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(hall_trouble(c.hall), c.expected);
   }
 }
 

@@ -176,7 +176,7 @@ TEST(HostingDigest, ReportsEachIntervalWhatHostingDidInIt) {
   EXPECT_EQ(notice_text(*first), (NoticeText{.title = gbk("栖桐坊托管汇报"),
                                              .lines = {gbk("近 120 分钟：刷新 2 次，尝试 3 个任务"),
                                                        gbk("已抢到 1 个任务"), gbk("最近的错误：711 发送请求失败!"),
-                                                       gbk("当前状态：托管中（每 1 秒）")}}));
+                                                       gbk("当前状态：托管中")}}));
 
   EXPECT_EQ(digest.tick_ended(at(hours(3)), 0, "", status), std::nullopt);
   const std::optional<HostingNotice> second = digest.tick_ended(at(hours(4)), 0, "", status);
@@ -245,7 +245,7 @@ TEST(HostingStatusText, TellsTheHoursTheStallTheWakeUpAndAnUnguardedSleep) {
     const char* text;
   };
   const std::vector<Case> cases = {
-      {{.state = HostingState::kOutsideHours, .resumes_at = kMorning}, "等待托管时间（08:00:00 开始） · 已抢到 0 个任务"},
+      {{.state = HostingState::kOutsideHours, .resumes_at = kMorning}, "等待托管时间 · 08:00:00 开始 · 已抢到 0 个任务"},
       {{.state = HostingState::kRunning,
         .period_ms = 1000,
         .filter_text = "10 < 20",
@@ -253,7 +253,7 @@ TEST(HostingStatusText, TellsTheHoursTheStallTheWakeUpAndAnUnguardedSleep) {
         .slept_seconds = 3900,
         .woke_at = kMorning,
         .sleep_unguarded = true},
-       "托管中（每 1 秒） · 10 < 20 · 托管停滞 · 无法阻止系统休眠（没有 logind） · 休眠 65 分钟，08:00:00 唤醒 · 已抢到 0 个任务"},
+       "托管停滞 · 每 1 秒 · 10 < 20 · 已抢到 0 个任务 · 无法阻止系统休眠（没有 logind） · 休眠 65 分钟，08:00:00 唤醒"},
       {{.state = HostingState::kStoppedByWorker, .sleep_unguarded = true}, "已停止托管 · 已抢到 0 个任务"},
   };
   for (const Case& c : cases) {

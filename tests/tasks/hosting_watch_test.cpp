@@ -71,10 +71,16 @@ TEST_F(HostingWatchTest, ALostSessionIsToldOnceAndTheLoginGateClosesWhileHosting
   EXPECT_EQ(window.shown_logins.back(), LoginState{.account_name = "worker01"});
   EXPECT_EQ(shown_state(), HostingState::kRunning);
   EXPECT_EQ(window.column(kStatusColumn), std::vector<Text>{"checked"});
+  ASSERT_EQ(window.notices.size(), 2u);
+  EXPECT_EQ(window.notices[1].kind, HostingNoticeKind::kSessionBack) << "the return is told once";
+  EXPECT_NE(window.shown_statuses.back().login_regained_at, 0) << "and shown in the status bar";
+  tick_at(seconds(85));
+  EXPECT_EQ(window.notices.size(), 2u);
 
   sim.change_scenario([](sim::Scenario& s) { s.session_expired = true; });
   tick_at(seconds(140));
-  EXPECT_EQ(window.notices.size(), 2u) << "a new loss is told again";
+  EXPECT_EQ(window.notices.size(), 3u) << "a new loss is told again";
+  EXPECT_EQ(window.notices[2].kind, HostingNoticeKind::kSessionLost);
 }
 
 TEST_F(HostingWatchTest, ALoginThroughTheLoginWindowEndsTheLoss) {
@@ -87,10 +93,12 @@ TEST_F(HostingWatchTest, ALoginThroughTheLoginWindowEndsTheLoss) {
   session.log_in("worker01");
   on_logged_in(flow);
   EXPECT_EQ(shown_state(), HostingState::kRunning);
+  EXPECT_EQ(window.notices, (std::vector<HostingNotice>{{.kind = HostingNoticeKind::kSessionLost},
+                                                        {.kind = HostingNoticeKind::kSessionBack}}));
 
   tick_at(seconds(10));  // the hall is empty: no tasks today
   EXPECT_EQ(shown_state(), HostingState::kRunning);
-  EXPECT_EQ(window.notices.size(), 1u);
+  EXPECT_EQ(window.notices.size(), 2u);
 }
 
 TEST_F(HostingWatchTest, AnEmptyHallWithALiveSessionCostsOneMemberCheckAMinute) {
@@ -157,7 +165,7 @@ TEST_F(HostingWatchTest, TheStatusCountsTicksRowsTriesAndTakes) {
   EXPECT_EQ(shown_state(), HostingState::kRunning);
   window.boxes[FilterBox::kPeriod] = "";
   on_hosting_clicked(flow);
-  EXPECT_EQ(shown_state(), HostingState::kOff);
+  EXPECT_EQ(shown_state(), HostingState::kStoppedByWorker);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ NoticeText utf8_notice(const char* title, std::vector<const char*> lines) {
 
 TEST(NoticeText, TellsTheTaskAndWhatHostingNeeds) {
   EXPECT_EQ(notice_text(TakenTask{"17", "12.00", "3.50", gbk("淘宝买号-阿坊")}),
-            utf8_notice("成功抢到任务", {"任务id：17", "任务价格：12.00", "悬赏金额：3.50", "买号：淘宝买号-阿坊"}));
+            utf8_notice("成功抢到任务", {"任务id：17", "任务价格：12.00", "悬赏金额：3.50", "买号：淘宝买号-阿坊",
+                                          "托管已停止。要继续抢单，请在程序中点击“开始托管”。"}));
 
   struct Case {
     const char* name;
@@ -36,6 +37,9 @@ TEST(NoticeText, TellsTheTaskAndWhatHostingNeeds) {
        {.kind = HostingNoticeKind::kServiceUnreachable, .error_text = refused, .outage = std::chrono::seconds(2)},
        utf8_notice("栖桐坊无法访问", {"任务大厅连续 2 秒请求失败：711 发送请求失败!"})},
       {"back", {.kind = HostingNoticeKind::kServiceBack}, utf8_notice("栖桐坊恢复访问", {"任务大厅恢复响应，托管继续。"})},
+      {"login back",
+       {.kind = HostingNoticeKind::kSessionBack},
+       utf8_notice("栖桐坊登录已恢复", {"栖桐坊登录已恢复，托管继续。"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

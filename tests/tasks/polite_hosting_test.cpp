@@ -92,20 +92,20 @@ TEST_F(PoliteHostingTest, ASlowDownOnAnyHostingRequestEndsTheTickAndSetsTheNextW
   };
   const std::vector<Case> cases = {
       {"the hall, Retry-After in seconds", "/member/taskHall/", {.status = 429, .retry_after = "6"}, false,
-       {kHall}, {}, 6000, "服务要求放慢（429），22:13:26 再试"},
+       {kHall}, {}, 6000, "服务要求放慢 · 22:13:26 再试（429）"},
       {"the hall, Retry-After as a date", "/member/taskHall/",
        {.status = 503, .retry_after = "Tue, 14 Nov 2023 22:13:50 GMT"}, false, {kHall}, {}, 30000,
-       "服务要求放慢（503），22:13:50 再试"},
+       "服务要求放慢 · 22:13:50 再试（503）"},
       {"the hall, no Retry-After: twice the period", "/member/taskHall/", {.status = 503}, false, {kHall}, {}, 2000,
-       "服务要求放慢（503），22:13:22 再试"},
+       "服务要求放慢 · 22:13:22 再试（503）"},
       {"the check: task 18 is not tried", "/Ajax/", {.status = 429, .retry_after = "6"}, false, {kHall, kCheck},
-       {"", ""}, 6000, "服务要求放慢（429），22:13:26 再试"},
+       {"", ""}, 6000, "服务要求放慢 · 22:13:26 再试（429）"},
       {"the buyer page", "/member/view/", {.status = 503, .retry_after = "12"}, false,
-       {kHall, kCheck, kBuyerPage}, {"nolifang", ""}, 12000, "服务要求放慢（503），22:13:32 再试"},
+       {kHall, kCheck, kBuyerPage}, {"nolifang", ""}, 12000, "服务要求放慢 · 22:13:32 再试（503）"},
       {"the early buyer page", "/member/view/", {.status = 429, .retry_after = "6"}, true,
-       {kHall, kCheck, kBuyerPage}, {"nolifang", ""}, 6000, "服务要求放慢（429），22:13:26 再试"},
+       {kHall, kCheck, kBuyerPage}, {"nolifang", ""}, 6000, "服务要求放慢 · 22:13:26 再试（429）"},
       {"the post-back", "/member/view/choiceBuyer.aspx?flag=0&itemId=17", {.status = 429}, false,
-       {kHall, kCheck, kBuyerPage, kPostBack}, {"nolifang", ""}, 2000, "服务要求放慢（429），22:13:22 再试"},
+       {kHall, kCheck, kBuyerPage, kPostBack}, {"nolifang", ""}, 2000, "服务要求放慢 · 22:13:22 再试（429）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,7 +177,7 @@ TEST_F(PoliteHostingTest, AClickOfStartHostingNeverShortensAWaitTheServiceAskedF
   pass(10s);
   on_hosting_clicked(flow);
   EXPECT_EQ(window.period, 50000);
-  EXPECT_TRUE(contains(shown_status(), gbk("服务要求放慢（429），22:14:21 再试"))) << shown_status();
+  EXPECT_TRUE(contains(shown_status(), gbk("服务要求放慢 · 22:14:21 再试（429）"))) << shown_status();
 
   on_stop_hosting_clicked(flow);
   EXPECT_EQ(window.period, 0);
@@ -195,7 +195,7 @@ TEST_F(PoliteHostingTest, AVerificationPageIsToldOnceByItsTitleAndSoIsTheHallsRe
   ASSERT_EQ(notice_kinds(), std::vector<HostingNoticeKind>{HostingNoticeKind::kOtherPage});
   EXPECT_EQ(window.notices[0].page_title, gbk("安全验证"));
   EXPECT_EQ(window.period, 2000);
-  EXPECT_TRUE(contains(shown_status(), gbk("任务大厅变成了“安全验证”页面，22:13:23 再试"))) << shown_status();
+  EXPECT_TRUE(contains(shown_status(), gbk("页面异常 · 任务大厅变成了“安全验证”页面，22:13:23 再试"))) << shown_status();
 
   tick_on_timer();
   EXPECT_EQ(window.notices.size(), 1u) << "told once";

@@ -38,8 +38,8 @@ TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {
     long long period;
   };
   const std::vector<Case> cases = {
-      {"0.5", 500}, {"1.5", 1500}, {"2.9999", 2999},         {"30", 30000}, {"0.0001", 0}, {"abc", 0},
-      {"", 0},      {"-3", 0},     {"99999999999", INT_MAX},
+      {"0.5", 500}, {"1.5", 1500}, {"2.9999", 2999}, {"30", 30000}, {"abc", 0},
+      {"", 0},      {"-3", 0},     {"0", 0},        {"99999999999", INT_MAX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
@@ -86,6 +86,7 @@ TEST(HostingClick, OnlyANewPeriodRestartsTheTimer) {
     int starts;  // timer starts so far
   };
   const std::vector<Case> cases = {{"1", 1000, 1}, {"1", 1000, 1}, {"1.0", 1000, 1}, {"2", 2000, 2}, {"", 0, 2}};
+  window.boxes = {{FilterBox::kPriceLow, "10"}, {FilterBox::kPriceHigh, "20"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
     window.boxes[FilterBox::kPeriod] = c.seconds;
@@ -114,7 +115,7 @@ TEST(LoginGate, ButtonsNeedALoginThatHolds) {
     MemoryTaskWindow& window = offline.window;
     offline.session.log_in(c.login.account_name);
     offline.session.set_lost(c.login.lost);
-    window.boxes = {{FilterBox::kPeriod, "5"}};
+    window.boxes = {{FilterBox::kPriceHigh, "20"}, {FilterBox::kPeriod, "5"}};
 
     on_hosting_clicked(offline.flow);
     EXPECT_TRUE(run_to_end(offline.loop, on_refresh_clicked(offline.flow)));
@@ -170,6 +171,73 @@ TEST(HostingClick, RefusesABoundBeyond32BitsAndShowsTheBoundsInForce) {
       EXPECT_EQ(window.shown_statuses.back().filter_text, gbk(c.bounds));
     }
   }
+}
+
+// What cannot work is refused at the click, with a message naming the box: nothing saved
+// and the timer as it was. A period of 0 (or none) stops hosting instead.
+TEST(HostingClick, RefusesAPeriodThatFloodsAndARangeNoPriceCanPass) {
+  struct Case {
+    const char* name;
+    const char* low;
+    const char* high;
+    const char* period;
+    const char* message;  // UTF-8; empty: accepted
+  };
+  const std::vector<Case> cases = {
+      {"a hundredth of a second", "10", "20", "0.01", "刷新频率（秒）不能小于 0.5 秒，未开始托管"},
+      {"just under half a second", "10", "20", "0.4999", "刷新频率（秒）不能小于 0.5 秒，未开始托管"},
+      {"a tenth of a millisecond", "10", "20", "0.0001", "刷新频率（秒）不能小于 0.5 秒，未开始托管"},
+      {"half a second", "10", "20", "0.5", ""},
+      {"low above high", "20", "10", "1", "金额区间（下限）20 不小于金额区间（上限）10，没有价格能通过，未开始托管"},
+      {"low equal to high", "10", "10.9", "1", "金额区间（下限）10 不小于金额区间（上限）10，没有价格能通过，未开始托管"},
+      {"empty high bound", "10", "", "1", "金额区间（上限）为空，没有价格能通过，未开始托管"},
+      {"blank high bound", "10", " ", "1", "金额区间（上限）为空，没有价格能通过，未开始托管"},
+      {"both bounds empty", "", "", "1", "金额区间（上限）为空，没有价格能通过，未开始托管"},
+      {"a range one wide still fits prices between", "10", "11", "1", ""},
+      {"negative bounds in order", "-5", "-1", "1", ""},
+      {"period 0 stops whatever the bounds", "20", "", "0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OfflineFlow offline;
+    MemoryTaskWindow& window = offline.window;
+    TaskWorkflow& flow = offline.flow;
+    window.boxes = {{FilterBox::kPriceLow, "1"}, {FilterBox::kPriceHigh, "100"}, {FilterBox::kMinReward, "3"},
+                    {FilterBox::kPeriod, "2"}};
+    on_hosting_clicked(flow);
+    window.saved_settings.clear();
+    window.boxes = {{FilterBox::kPriceLow, c.low}, {FilterBox::kPriceHigh, c.high}, {FilterBox::kMinReward, "3"},
+                    {FilterBox::kPeriod, c.period}};
+
+    on_hosting_clicked(flow);
+
+    if (*c.message) {
+      EXPECT_EQ(window.messages, std::vector<Text>{gbk(c.message)});
+      EXPECT_TRUE(window.saved_settings.empty()) << "nothing saved";
+      EXPECT_EQ(window.period, 2000) << "the timer is left as it was";
+      EXPECT_EQ(window.shown_statuses.back().state, HostingState::kRunning);
+    } else {
+      EXPECT_TRUE(window.messages.empty());
+      EXPECT_EQ(window.saved_settings.size(), 4u);
+    }
+  }
+}
+
+// Period 0 at 开始托管 stops hosting, and the status bar says so as after 停止托管.
+TEST(HostingClick, APeriodOf0StopsHostingAndSaysSo) {
+  OfflineFlow offline;
+  MemoryTaskWindow& window = offline.window;
+  window.boxes = {{FilterBox::kPriceLow, "10"}, {FilterBox::kPriceHigh, "20"}, {FilterBox::kMinReward, "3"},
+                  {FilterBox::kPeriod, "1"}};
+  on_hosting_clicked(offline.flow);
+  ASSERT_EQ(window.period, 1000);
+  window.boxes[FilterBox::kPeriod] = "0";
+
+  on_hosting_clicked(offline.flow);
+
+  EXPECT_EQ(window.period, 0);
+  EXPECT_EQ(window.shown_statuses.back().state, HostingState::kStoppedByWorker);
+  EXPECT_EQ(hosting_state_word(window.shown_statuses.back()).word, gbk("已停止托管"));
 }
 
 class AutoGrabTest : public TaskSiteTest {

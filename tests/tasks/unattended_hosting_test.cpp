@@ -72,7 +72,7 @@ TEST_F(UnattendedHostingTest, OutsideItsHoursHostingWaitsWithoutRequestsAndKeeps
   flow.hours = hosting_hours_from("08:00", "20:00");
   on_hosting_clicked(flow);
   EXPECT_EQ(shown().state, HostingState::kOutsideHours);
-  EXPECT_TRUE(starts_with(shown_text(), "等待托管时间（08:00:00 开始）")) << shown_text();
+  EXPECT_TRUE(starts_with(shown_text(), "等待托管时间 · 08:00:00 开始")) << shown_text();
   EXPECT_EQ(window.period, (kNextMorning - kWallStart) * 1000) << "the timer waits for the hours";
 
   tick_on_timer();  // at 08:00:00
@@ -99,7 +99,7 @@ TEST_F(UnattendedHostingTest, HoursChangedWhileWaitingAreLookedAtAtOnce) {
 
   flow.hours = hosting_hours_from("06:00", "07:00");
   EXPECT_FALSE(on_hosting_hours_changed(flow));
-  EXPECT_TRUE(starts_with(shown_text(), "等待托管时间（06:00:00 开始）")) << shown_text();
+  EXPECT_TRUE(starts_with(shown_text(), "等待托管时间 · 06:00:00 开始")) << shown_text();
 
   flow.hours = hosting_hours_from("22:00", "06:00");
   ASSERT_TRUE(on_hosting_hours_changed(flow)) << "within the new hours: a tick now";
@@ -131,7 +131,7 @@ TEST_F(UnattendedHostingTest, ATickThatNeverEndsIsToldAsAStallAndSoIsTheEndOfIt)
   ASSERT_EQ(notice_kinds(), std::vector<HostingNoticeKind>{HostingNoticeKind::kStalled});
   EXPECT_EQ(window.notices[0].span, 120s);
   EXPECT_TRUE(shown().stalled);
-  EXPECT_TRUE(starts_with(shown_text(), "托管中（每 1 秒） · 10 < 价格 < 20，佣金 > 3 · 托管停滞")) << shown_text();
+  EXPECT_TRUE(starts_with(shown_text(), "托管停滞 · 每 1 秒 · 10 < 价格 < 20，佣金 > 3")) << shown_text();
   pass(60s);
   ticks.start(auto_grab_tick(flow));
   EXPECT_EQ(window.notices.size(), 1u) << "told once";
@@ -199,7 +199,7 @@ TEST_F(UnattendedHostingTest, TheDigestGoesOutWithTheTickThatEndsItsInterval) {
   const HostingNotice& digest = window.notices[0];
   EXPECT_EQ(digest.ticks, 2);
   EXPECT_EQ(digest.tasks_tried, 2);
-  EXPECT_EQ(digest.state, gbk("托管中（每 1 秒）"));
+  EXPECT_EQ(digest.state, gbk("托管中"));
 
   on_stop_hosting_clicked(flow);
   pass(2h);

@@ -31,7 +31,8 @@ struct LoginSession {
   TaskScope checks = {};                 // the login checks, cancelled if the session goes first
 };
 
-// Binds the login window's messages and its end to the session.
+// Binds the login window's messages and its end to the session: the main window takes
+// input again as soon as the window has closed.
 void bind_login_window(LoginSession& login);
 // Starts the login window on site + "/login" with the session's cookies (but those its
 // store keeps), unless it runs, and disables the main window until it ends.
@@ -41,6 +42,10 @@ void open_login_window(LoginSession& login);
 // the cookies become the session's and the window is told to show "登陆成功" and close.
 // Else it shows "登陆失败" and the session stays as it was.
 Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies, Text kept_names);
+// The login window closed without "登陆成功点我" confirming a login: the cookies it
+// captured at its close are checked as the button would, and an account found logs in
+// without a message (the button shows it); else nothing changes.
+Async<> check_closed_login(LoginSession& login, Text cookies, Text kept_names);
 // A login the member page confirmed: the session holds the account (a loss ends), the
 // button shows it, and logged_in runs.
 void confirm_login(LoginSession& login, Text account_name);

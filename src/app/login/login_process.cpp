@@ -1,5 +1,6 @@
 #include "app/login/login_process.h"
 
+#include <QTimer>
 #include <cstdio>
 
 namespace qtf {
@@ -59,10 +60,19 @@ void LoginProcess::read_output() {
   const std::string_view chunk(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   for (const std::string& line : reader_.take(chunk, errors)) {
     DecodedMessage decoded = decode_login_window_message(line);
-    if (decoded.message)
-      emit captured(decoded.message->fields[0], decoded.message->fields[1]);
-    else
+    if (!decoded.message) {
       errors.push_back(decoded.error);
+    } else if (decoded.message->kind == LoginMessageKind::kClosed) {
+      // Told from the loop's next turn, after the error output the window wrote before it,
+      // which comes on a pipe of its own: a message told before the close stays before it.
+      QTimer::singleShot(0, this, [this, run = run_, cookies = decoded.message->fields[0],
+                                   kept = decoded.message->fields[1]] {
+        read_errors();
+        if (run == run_) emit closed(cookies, kept);
+      });
+    } else {
+      emit captured(decoded.message->fields[0], decoded.message->fields[1]);
+    }
   }
   for (const std::string& error : errors) complain(error + ", line dropped");
 }

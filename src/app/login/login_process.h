@@ -37,6 +37,9 @@ class LoginProcess : public QObject {
  signals:
   // "登陆成功点我": the site's cookies, and the names of those the browser keeps on disk.
   void captured(const std::string& cookies, const std::string& kept_names);
+  // The window has closed, by any means; the same capture as the button's. The process
+  // ends next.
+  void closed(const std::string& cookies, const std::string& kept_names);
   // The run is over, whether the window closed or the process failed to start, crashed or was killed.
   void ended(bool unexpectedly);
   // A line of the process's error output.

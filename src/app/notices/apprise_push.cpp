@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
@@ -25,6 +26,9 @@ constexpr std::string_view kServiceTimedOut = "\xCD\xC6\xCB\xCD\xB7\xFE\xCE\xF1\
 constexpr std::string_view kExitCode = "apprise \xCD\xCB\xB3\xF6\xC2\xEB ";  // apprise 退出码
 constexpr std::string_view kEndedBySignal = "apprise \xD2\xEC\xB3\xA3\xBD\xE1\xCA\xF8";  // apprise 异常结束
 constexpr std::string_view kTimedOut = "apprise \xB3\xAC\xCA\xB1";  // apprise 超时
+constexpr std::string_view kRejected =  // 推送服务拒绝了请求（
+    "\xCD\xC6\xCB\xCD\xB7\xFE\xCE\xF1\xBE\xDC\xBE\xF8\xC1\xCB\xC7\xEB\xC7\xF3\xA3\xA8";
+constexpr std::string_view kRejectedEnd = "\xA3\xA9";  // ）
 constexpr std::string_view kUrlNumber = "\xB5\xD8\xD6\xB7 ";  // 地址
 constexpr std::string_view kColon = "\xA3\xBA";              // ：
 
@@ -35,6 +39,12 @@ PushOutcome failure_of(int exit_code, const QByteArray& log) {
     return {PushOutcome::Kind::kUnknownUrl, exit_code};
   }
   if (log.contains("Connection refused")) return {PushOutcome::Kind::kRefused, exit_code};
+  // A service that answered with an HTTP error: "Failed to send JSON POST notification: Page
+  // not found., error=404."
+  static const QRegularExpression http_error(QStringLiteral("error=(\\d{3})\\b"));
+  if (const QRegularExpressionMatch match = http_error.match(QString::fromLatin1(log)); match.hasMatch()) {
+    return {PushOutcome::Kind::kRejected, exit_code, match.captured(1).toInt()};
+  }
   if (log.contains("timed out")) return {PushOutcome::Kind::kServiceTimedOut, exit_code};
   return {PushOutcome::Kind::kFailed, exit_code};
 }
@@ -63,6 +73,8 @@ Text push_outcome_text(const PushOutcome& outcome) {
     case PushOutcome::Kind::kFailed:
       if (outcome.exit_code < 0) return not_sent + Text(kEndedBySignal);
       return not_sent + Text(kExitCode) + std::to_string(outcome.exit_code);
+    case PushOutcome::Kind::kRejected:
+      return not_sent + Text(kRejected) + std::to_string(outcome.http_status) + Text(kRejectedEnd);
     case PushOutcome::Kind::kTimedOut: break;
   }
   return not_sent + Text(kTimedOut);

@@ -37,16 +37,19 @@ struct PushOutcome {
     kServiceTimedOut, // the push service did not answer in apprise's time
     kFailed,          // any other failure: exit_code says which
     kTimedOut,        // apprise itself killed at the time limit
+    kRejected,        // the push service answered with an HTTP error: http_status says which
   };
   Kind kind;
   int exit_code = 0;  // kFailed: apprise's exit code; -1 when a signal ended it
+  int http_status = 0;  // kRejected: the push service's answer, 404 say
 
   bool operator==(const PushOutcome&) const = default;
 };
 // One outcome per URL, in the URLs' order; a single one when nothing could run at all.
 using PushOutcomes = std::vector<PushOutcome>;
 
-// The status text (code page 936), e.g. "推送未发送：推送服务拒绝连接". It never holds a
+// The status text (code page 936), e.g. "推送未发送：推送服务拒绝连接" or
+// "推送未发送：推送服务拒绝了请求（404）". It never holds a
 // URL nor anything apprise printed, which may quote the URLs.
 Text push_outcome_text(const PushOutcome& outcome);
 // A line per outcome, each numbered "地址 N：" when there are several, joined by separator.

@@ -8,6 +8,7 @@
 #include "settings/push_settings.h"
 #include "settings/reminder_settings.h"
 #include "widgets/program_icon.h"
+#include "widgets/show_message.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
 
@@ -26,6 +27,13 @@ constexpr std::string_view kInstallHint =  // 未找到 apprise 命令，请安�
 constexpr std::string_view kSending = "\xD5\xFD\xD4\xDA\xB7\xA2\xCB\xCD\xB2\xE2\xCA\xD4\xCD\xC6\xCB\xCD\xA1\xAD";  // 正在发送测试推送…
 constexpr std::string_view kNotSaved = "\xA3\xAC\xCE\xB4\xB1\xA3\xB4\xE6";  // ，未保存
 constexpr std::string_view kSaveFailed = "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC";  // 推送设置保存失败
+constexpr std::string_view kLinePrefix = "\xB5\xDA ";      // 第
+constexpr std::string_view kLineSuffix = " \xD0\xD0\xA3\xBA";  // 行：
+constexpr std::string_view kOneUrlALine =  // 一行只写一个推送地址
+    "\xD2\xBB\xD0\xD0\xD6\xBB\xD0\xB4\xD2\xBB\xB8\xF6\xCD\xC6\xCB\xCD\xB5\xD8\xD6\xB7";
+constexpr std::string_view kSaveChanges =  // 推送设置已修改，是否保存？
+    "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3\xD2\xD1\xD0\xDE\xB8\xC4\xA3\xAC\xCA\xC7\xB7\xF1\xB1\xA3"
+    "\xB4\xE6\xA3\xBF";
 constexpr std::string_view kTestTitle = "\xC6\xDC\xCD\xA9\xB7\xBB\xB2\xE2\xCA\xD4\xCD\xC6\xCB\xCD";  // 栖桐坊测试推送
 constexpr std::string_view kTestBody =  // 推送设置可用，托管中的通知会发到这里。
     "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3\xBF\xC9\xD3\xC3\xA3\xAC\xCD\xD0\xB9\xDC\xD6\xD0\xB5\xC4\xCD\xA8\xD6\xAA"
@@ -76,8 +84,9 @@ PushSettingsDialog::PushSettingsDialog(std::string settings_path, QWidget* paren
 
   urls_edit = named(new QPlainTextEdit, "push_urls_edit");
   urls_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+  saved_urls_ = read_push_urls(settings_path_);
   QStringList urls;
-  for (const Text& url : read_push_urls(settings_path_)) urls.append(shown_text(url));
+  for (const Text& url : saved_urls_) urls.append(shown_text(url));
   urls_edit->setPlainText(urls.join(QLatin1Char('\n')));
   install_hint = plain_label(kInstallHint, "apprise_install_hint");
   install_hint->setTextInteractionFlags(Qt::TextSelectableByMouse);  // the command can be copied
@@ -115,25 +124,80 @@ PushSettingsDialog::PushSettingsDialog(std::string settings_path, QWidget* paren
   connect(push_, &ApprisePush::finished, this, &PushSettingsDialog::show_outcomes);
 }
 
-TextArray PushSettingsDialog::edited_urls() const {
-  return split_push_urls(push_urls_from_utf8(urls_edit->toPlainText().toStdString()));
+std::optional<std::vector<PushSettingsDialog::EditedUrl>> PushSettingsDialog::edited_urls() {
+  std::vector<EditedUrl> urls;
+  const QStringList lines = urls_edit->toPlainText().split(QLatin1Char('\n'));
+  for (int line = 1; line <= lines.size(); ++line) {
+    TextArray pieces = split_push_urls(push_urls_from_utf8(lines[line - 1].toStdString()));
+    if (pieces.empty()) continue;
+    if (pieces.size() > 1) {
+      Text reason = Text(kLinePrefix) + std::to_string(line) + Text(kLineSuffix) + Text(kOneUrlALine);
+      outcome_label->setText(shown_text(reason));
+      return std::nullopt;
+    }
+    urls.push_back({line, std::move(pieces.front())});
+  }
+  return urls;
 }
 
 void PushSettingsDialog::send_test() {
+  const std::optional<std::vector<EditedUrl>> edited = edited_urls();
+  if (!edited) return;
+  TextArray urls;
+  test_lines_.clear();
+  for (const EditedUrl& url : *edited) {
+    urls.push_back(url.url);
+    test_lines_.push_back(url.line);
+  }
   test_button->setEnabled(false);  // one test at a time, so that the outcome shown is its own
   outcome_label->setText(shown_text(kSending));
-  push_->send({.title = Text(kTestTitle), .lines = {Text(kTestBody)}}, edited_urls());
+  push_->send({.title = Text(kTestTitle), .lines = {Text(kTestBody)}}, urls);
 }
 
 void PushSettingsDialog::show_outcomes(const PushOutcomes& outcomes) {
   test_button->setEnabled(true);
-  outcome_label->setText(shown_text(push_outcomes_text(outcomes, "\n")));
+  Text text;
+  if (outcomes.size() > 1 && outcomes.size() == test_lines_.size()) {
+    // Numbered by the line the worker typed each URL on.
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+      if (i > 0) text += '\n';
+      text += kLinePrefix;
+      text += std::to_string(test_lines_[i]);
+      text += kLineSuffix;
+      text += push_outcome_text(outcomes[i]);
+    }
+  } else {
+    text = push_outcomes_text(outcomes, "\n");
+  }
+  outcome_label->setText(shown_text(text));
   // The hint goes with the outcome that calls for it, never beside a later one.
   install_hint->setVisible(outcomes.front().kind == PushOutcome::Kind::kAppriseMissing);
 }
 
+void PushSettingsDialog::reject() {
+  const std::optional<std::vector<EditedUrl>> edited = edited_urls();
+  TextArray urls;
+  if (edited) {
+    for (const EditedUrl& url : *edited) urls.push_back(url.url);
+  }
+  // A URL that just tested fine is not lost to a click on 取消.
+  if ((!edited || urls != saved_urls_ || schedule_changed()) && ask_question(kSaveChanges)) {
+    save();
+    return;
+  }
+  QDialog::reject();
+}
+
+bool PushSettingsDialog::schedule_changed() const {
+  return repeat_minutes_box->value() != read_take_repeat_minutes(settings_path_) ||
+         digest_hours_box->value() != read_digest_hours(settings_path_);
+}
+
 void PushSettingsDialog::save() {
-  const TextArray urls = edited_urls();
+  const std::optional<std::vector<EditedUrl>> edited = edited_urls();
+  if (!edited) return;
+  TextArray urls;
+  for (const EditedUrl& url : *edited) urls.push_back(url.url);
   for (const Text& url : urls) {
     if (url.size() > kLongestPushUrl)
       return outcome_label->setText(shown_text(push_url_too_long_text() + Text(kNotSaved)));
@@ -146,6 +210,7 @@ void PushSettingsDialog::save() {
     if (digest_hours_box->value() != read_digest_hours(settings_path_)) {
       save_digest_hours(settings_path_, digest_hours_box->value());
     }
+    saved_urls_ = urls;
     accept();
   } else {
     outcome_label->setText(shown_text(kSaveFailed));

@@ -1,6 +1,8 @@
-// The dialog "推送设置": the Apprise URLs that pushes go to, a test push to the URLs as
-// edited, and how to install apprise when it is missing; how often a take's notice repeats
-// and a digest goes out. It saves through push_settings.h and reminder_settings.h.
+// The dialog "推送设置": the Apprise URLs that pushes go to, one a line, a test push to the
+// URLs as edited with an outcome for each line, and how to install apprise when it is
+// missing; how often a take's notice repeats and a digest goes out. 取消 or its close box
+// asks whether to save what was changed. It saves through push_settings.h and
+// reminder_settings.h.
 //
 //   PushSettingsDialog dialog(settings_path, &window);
 //   dialog.exec();
@@ -11,7 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/notices/apprise_push.h"
 #include "text/text_types.h"
@@ -25,7 +29,7 @@ class PushSettingsDialog : public QDialog {
   explicit PushSettingsDialog(std::string settings_path, QWidget* parent = nullptr);
 
   // The controls, by object name.
-  QPlainTextEdit* urls_edit;    // push_urls_edit: one URL per line, or blank-separated
+  QPlainTextEdit* urls_edit;    // push_urls_edit: one URL a line
   QLabel* install_hint;         // apprise_install_hint: shown while apprise is missing
   QLabel* outcome_label;        // push_outcome_label: what the test push came to, a line per URL
   QPushButton* test_button;     // push_test_button: 发送测试
@@ -34,13 +38,28 @@ class PushSettingsDialog : public QDialog {
   QSpinBox* repeat_minutes_box;  // take_repeat_minutes_box: minutes between a take's repeats; 0: once
   QSpinBox* digest_hours_box;    // digest_hours_box: hours between digests while hosting; 0: none
 
+  // 取消, Esc or the close box: with the URLs or the repeats changed, asks whether to save
+  // them first.
+  void reject() override;
+
  private:
-  TextArray edited_urls() const;
+  // A URL as typed, and the line it stands on, from 1.
+  struct EditedUrl {
+    int line;
+    Text url;
+  };
+  // The URLs as edited, a line each, blank lines left out; nullopt, with the reason shown,
+  // when a line holds more than one.
+  std::optional<std::vector<EditedUrl>> edited_urls();
   void send_test();
   void show_outcomes(const PushOutcomes& outcomes);
+  // The repeat or digest box differs from the settings file.
+  bool schedule_changed() const;
   void save();
 
   std::string settings_path_;
+  TextArray saved_urls_;       // as the settings file holds them
+  std::vector<int> test_lines_;  // the line of each URL of the test under way
   ApprisePush* push_;
 };
 

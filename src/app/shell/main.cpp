@@ -81,7 +81,8 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   qtf::Program program(qtf::settings_directory(qtf::program_directory(), user), qtf::site_address_from_environment(),
-                       qtf::taken_record_path(user), qtf::hall_title_path(user));
+                       qtf::taken_record_path(user), qtf::hall_title_path(user),
+                       qtf::window_size_path(user));
   QObject::connect(&instance, &qtf::SingleInstance::knocked, &program.window(),
                    [&program] { qtf::bring_to_front(program.window()); });
   program.start();

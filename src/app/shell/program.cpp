@@ -12,6 +12,7 @@
 #include "settings/hosting_hours_setting.h"
 #include "settings/reminder_settings.h"
 #include "settings/settings_file.h"
+#include "settings/window_size_file.h"
 #include "app/notices/push_settings_dialog.h"
 #include "app/notices/worker_notices.h"
 #include "widgets/shown_text.h"
@@ -19,7 +20,7 @@
 namespace qtf {
 
 Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path,
-                 std::string hall_title_path)
+                 std::string hall_title_path, std::string window_size_path)
     : settings_path_(settings_file_path(settings_directory)),
       session_(requests_.requests(), std::move(site_address)),
       login_process_(QString::fromStdString(login_window_program(program_directory(), QTF_LOGIN_WINDOW_DIRECTORY))),
@@ -28,7 +29,8 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
                    worker_notice_senders(push_, settings_path_, &notice_actions_)),
       workflow_{task_window_, session_},
       ringing_(*window_.acknowledge_button,
-               [this](const NoticeText& repeat) { task_window_.tell_worker(repeat, NoticeUrgency::kCritical); }) {
+               [this](const NoticeText& repeat) { task_window_.tell_worker(repeat, NoticeUrgency::kCritical); }),
+      window_size_path_(std::move(window_size_path)) {
   login_.logged_in = [this] { on_logged_in(workflow_); };
   bind_login_window(login_);
   QObject::connect(window_.login_button, &QPushButton::clicked, &window_, [this] { open_login_window(login_); });
@@ -66,6 +68,8 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
   QObject::connect(&push_, &ApprisePush::finished, &window_, [this](const PushOutcomes& outcomes) {
     window_.push_status_label->show_text(shown_text(push_outcomes_text(outcomes, "\xA3\xBB")));  // ；
   });
+  QObject::connect(&window_, &MainWindow::closing, &window_,
+                   [this] { save_window_size(window_size_path_, window_.kept_size()); });
   QObject::connect(window_.push_settings_button, &QPushButton::clicked, &window_, [this] {
     PushSettingsDialog dialog(settings_path_, &window_);
     if (dialog.exec() == QDialog::Accepted) {
@@ -126,7 +130,7 @@ void Program::bind_unattended_hosting() {
 
 void Program::start() {
   load_filter_settings(window_, settings_path_);
-  window_.show_centred();
+  window_.show_sized(read_window_size(window_size_path_));
 }
 
 }  // namespace qtf

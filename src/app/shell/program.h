@@ -26,13 +26,15 @@ class Program {
  public:
   // settings_directory holds pz.ini; site_address as site_address_from gives it;
   // taken_record_path, when given, gets a line for every task hosting takes;
-  // hall_title_path, when given, keeps the hall's title across runs.
+  // hall_title_path, when given, keeps the hall's title across runs; window_size_path,
+  // when given, the main window's size.
   Program(const std::string& settings_directory, Text site_address, std::string taken_record_path = {},
-          std::string hall_title_path = {});
+          std::string hall_title_path = {}, std::string window_size_path = {});
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Loads the filter settings into the hidden window, then shows it centred.
+  // Loads the filter settings into the hidden window, then shows it centred, at the size
+  // kept.
   void start();
 
   MainWindow& window() { return window_; }
@@ -62,6 +64,7 @@ class Program {
   TaskWorkflow workflow_;
   TakeRinging ringing_;
   HostingPower power_;
+  std::string window_size_path_;
   // Last, so gone first: work still waiting is destroyed while what it refers to is there.
   TaskScope tasks_;
 };

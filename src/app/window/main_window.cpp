@@ -1,11 +1,15 @@
 #include "app/window/main_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QShortcut>
 #include <initializer_list>
 #include <limits>
 
+#include "app/window/control_tips.h"
+#include "app/window/warning_colour.h"
 #include "widgets/program_icon.h"
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
@@ -62,8 +66,16 @@ QTimeEdit* make_time_edit(QWidget* parent, const char* name, int left) {
   return edit;
 }
 
-QTableWidget* make_task_list(QWidget* parent) {
-  auto* list = place(new QTableWidget(0, 5, parent), "超级列表框1", 8, 144, 712, 504);
+// Below the controls: the list from its place to the window's right and lower edges, but
+// for the status bar and the margins the form gives it at 729 x 689.
+constexpr int kListLeft = 8;
+constexpr int kListTop = 144;
+constexpr int kListRightMargin = kMainWindowWidth - 720;
+constexpr int kStatusBarHeight = 37;
+constexpr int kListBottomMargin = kMainWindowHeight - 648;
+
+TaskList* make_task_list(QWidget* parent) {
+  auto* list = place(new TaskList(parent), "超级列表框1", kListLeft, kListTop, 712, 504);
   const std::string_view titles[] = {kRowNumberTitle, kTaskIdTitle, kPriceTitle, kRewardTitle, kStatusTitle};
   const int widths[] = {50, 100, 100, 100, 350};
   for (int column = 0; column < 5; ++column) {
@@ -93,11 +105,12 @@ QTableWidget* make_task_list(QWidget* parent) {
 
 }  // namespace
 
-MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
+MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
   setObjectName(QStringLiteral("MainWindow"));
   setWindowTitle(shown_text(kMainWindowTitle));
   setWindowIcon(program_icon());
-  setFixedSize(kMainWindowWidth, kMainWindowHeight);
+  setMinimumSize(kMainWindowWidth, kMainWindowMinimumHeight);
+  resize(kMainWindowWidth, kMainWindowHeight);
   use_gui_font(*this);
 
   login_button = make_button(this, "按钮1", kLoginPrompt, 9, 12, 176, 40);
@@ -142,23 +155,75 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
   test_grab_button = make_button(this, "按钮2", kTestGrabCaption, 24, 216, 176, 40);
   test_grab_button->hide();
   hosting_timer = new HostingTimer(this);
-  status_bar = place(new QStatusBar(this), "status_bar", 0, 652, kMainWindowWidth, kMainWindowHeight - 652);
-  status_bar->setSizeGripEnabled(false);
+  status_bar = place(new QStatusBar(this), "status_bar", 0, kMainWindowHeight - kStatusBarHeight, kMainWindowWidth,
+                     kStatusBarHeight);
+  status_bar->setSizeGripEnabled(true);
+  hosting_state_label = new QLabel(status_bar);
+  hosting_state_label->setObjectName(QStringLiteral("hosting_state_label"));
+  hosting_state_label->setTextFormat(Qt::PlainText);
+  hosting_state_label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  hosting_state_label->setContentsMargins(0, 0, 8, 0);  // apart from the detail
   hosting_status_label = make_status_label(status_bar, "hosting_status_label");
-  hosting_status_label->show_text(shown_text(hosting_status_text({})));
   push_status_label = make_status_label(status_bar, "push_status_label");
-  push_status_label->setMaximumWidth(kMainWindowWidth / 3);  // the hosting status comes first
+  status_bar->addWidget(hosting_state_label);
   status_bar->addWidget(hosting_status_label, 1);
   status_bar->addPermanentWidget(push_status_label);
+  show_hosting_status({});
+  lay_out_list_and_status_bar();
+
+  const std::pair<QWidget*, std::string_view> tips[] = {
+      {login_button, kLoginButtonTip},         {refresh_button, kRefreshButtonTip},
+      {push_settings_button, kPushSettingsButtonTip}, {stop_hosting_button, kStopHostingButtonTip},
+      {price_low_box, kPriceLowBoxTip},        {price_high_box, kPriceHighBoxTip},
+      {min_reward_box, kMinRewardBoxTip},      {period_box, kPeriodBoxTip},
+      {early_buyer_page_box, kEarlyBuyerPageTip}, {random_intervals_box, kRandomIntervalsTip},
+      {rest_minutes_label, kRestMinutesTip},   {rest_minutes_box, kRestMinutesTip},
+      {hosting_button, kStartHostingButtonTip}, {task_list->horizontalHeader(), kTaskListTip},
+      {acknowledge_button, kAcknowledgeButtonTip}, {hosting_hours_box, kHostingHoursTip},
+      {hours_from_box, kHoursFromTip},         {hours_to_box, kHoursToTip},
+  };
+  for (const auto& [control, tip] : tips) control->setToolTip(shown_text(tip));
 
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
-void MainWindow::show_centred() {
-  centre_on_screen(*this, kMainWindowWidth, kMainWindowHeight);
-  show();
+void MainWindow::show_centred() { show_sized(std::nullopt); }
+
+void MainWindow::show_sized(const std::optional<WindowSize>& kept) {
+  const QSize wanted = kept ? QSize(kept->width, kept->height) : QSize(kMainWindowWidth, kMainWindowHeight);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect at = opening_geometry(wanted, minimumSize(), screen->geometry(), screen->availableGeometry());
+    resize(at.size());
+    move(at.topLeft());
+  } else {
+    resize(wanted);
+  }
+  if (kept && kept->maximized) {
+    showMaximized();
+  } else {
+    show();
+  }
+}
+
+WindowSize MainWindow::kept_size() const {
+  const QSize size = isMaximized() ? normalGeometry().size() : this->size();
+  return {.width = size.width(), .height = size.height(), .maximized = isMaximized()};
+}
+
+void MainWindow::show_hosting_status(const HostingStatus& status) {
+  const HostingStateWord state = hosting_state_word(status);
+  hosting_state_label->setText(shown_text(state.word));
+  QFont font = hosting_state_label->font();
+  font.setBold(state.trouble);  // not by colour alone
+  hosting_state_label->setFont(font);
+  QPalette palette = status_bar->palette();
+  if (state.trouble) palette.setColor(QPalette::WindowText, warning_colour(palette));
+  hosting_state_label->setPalette(palette);
+  hosting_status_label->show_text(shown_text(hosting_status_detail(status)));
+  hosting_status_label->setToolTip(shown_text(hosting_status_tooltip(status)));
+  hosting_state_label->setToolTip(hosting_status_label->toolTip());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -166,7 +231,20 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  emit closing();
   QWidget::closeEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  lay_out_list_and_status_bar();
+}
+
+void MainWindow::lay_out_list_and_status_bar() {
+  task_list->setGeometry(kListLeft, kListTop, width() - kListLeft - kListRightMargin,
+                         height() - kListTop - kListBottomMargin);
+  status_bar->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+  push_status_label->setMaximumWidth(width() / 3);  // the hosting status comes first
 }
 
 }  // namespace qtf

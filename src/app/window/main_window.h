@@ -1,8 +1,11 @@
 // The main window "栖桐坊抢单程序" and its controls. It only
-// builds the controls; the program binds their events (program.h).
+// builds the controls; the program binds their events (program.h). It opens at 729 x 689
+// and may be resized and maximized: the list and the status bar take the room, the
+// controls keep their places.
 //
 //   MainWindow window;
 //   window.login_button->text() == "点击登陆栖桐坊";
+//   window.show_sized(read_window_size(path));   // the size kept, inside the screen
 #pragma once
 
 #include <QCheckBox>
@@ -14,15 +17,21 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QWidget>
+#include <optional>
 
 #include "widgets/elided_label.h"
 #include "app/window/hosting_timer.h"
+#include "app/window/task_list.h"
+#include "settings/window_size_file.h"
+#include "tasks/hosting_status.h"
 #include "widgets/typed_digits_edit.h"
 
 namespace qtf {
 
 inline constexpr int kMainWindowWidth = 729;
 inline constexpr int kMainWindowHeight = 689;
+// The smallest the worker can make it: every control and a few rows of the list.
+inline constexpr int kMainWindowMinimumHeight = 360;
 
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -31,6 +40,13 @@ class MainWindow : public QWidget {
 
   // Shows the window, centred on the screen.
   void show_centred();
+  // Shows the window at the size kept (729 x 689 without one; maximized when it was),
+  // centred on the screen, and made smaller where the screen is smaller.
+  void show_sized(const std::optional<WindowSize>& kept);
+  // The size to keep: the window's, or the one it returns to from maximized.
+  WindowSize kept_size() const;
+  // The state word (in the warning colour for a trouble) and the rest of the status.
+  void show_hosting_status(const HostingStatus& status);
 
   // The controls; their object names are the form names beside them.
   QPushButton* login_button;        // 按钮1: opens the login window; its caption shows the login state
@@ -51,11 +67,12 @@ class MainWindow : public QWidget {
   QLabel* rest_minutes_label;       // 冷却（分钟）
   QSpinBox* rest_minutes_box;       // minutes a task refused for a lasting reason rests; 0: off
   QPushButton* hosting_button;      // 按钮4: starts hosting
-  QTableWidget* task_list;          // 超级列表框1
+  TaskList* task_list;              // 超级列表框1
   QPushButton* test_grab_button;    // 按钮2: hidden, bound to nothing
   HostingTimer* hosting_timer;      // 时钟1
   QStatusBar* status_bar;           // under the list: how hosting goes
-  ElidedLabel* hosting_status_label;  // state, last tick, last hall failure, tasks taken
+  QLabel* hosting_state_label;        // the state word, never cut
+  ElidedLabel* hosting_status_label;  // the cause, the last tick, the tasks taken
   ElidedLabel* push_status_label;     // how the last push went
   // A take that rings, and the hosting hours on the hosting group's top line.
   QPushButton* acknowledge_button;  // 知道了: shown while a taken task's notice repeats
@@ -64,9 +81,18 @@ class MainWindow : public QWidget {
   QLabel* hours_to_label;           // 至
   QTimeEdit* hours_to_box;          // to; before from: across midnight
 
+ signals:
+  // The window closes (the question, if asked, answered 是): its size can be kept.
+  void closing();
+
  protected:
   // While hosting runs, closing (Esc, the close box) asks first; the default keeps it open.
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // The list and the status bar fill the window below the controls.
+  void lay_out_list_and_status_bar();
 };
 
 }  // namespace qtf

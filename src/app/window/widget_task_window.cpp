@@ -23,12 +23,12 @@ WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, std::string settings_path
       notices_(std::move(notices)) {}
 
 void WidgetTaskWindow::delete_all_rows() {
-  window_.task_list->setRowCount(0);
+  window_.task_list->clear_rows();
   unshown_rows_.emplace();
 }
 
 int WidgetTaskWindow::row_count() const {
-  return unshown_rows_ ? static_cast<int>(unshown_rows_->size()) : window_.task_list->rowCount();
+  return unshown_rows_ ? static_cast<int>(unshown_rows_->size()) : window_.task_list->task_rows();
 }
 
 void WidgetTaskWindow::append_row(const Text& caption) {
@@ -36,10 +36,7 @@ void WidgetTaskWindow::append_row(const Text& caption) {
     unshown_rows_->emplace_back()[kRowNumberColumn] = caption;
     return;
   }
-  QTableWidget& list = *window_.task_list;
-  const int row = list.rowCount();
-  list.setRowCount(row + 1);
-  list.setItem(row, kRowNumberColumn, new QTableWidgetItem(shown_text(caption)));
+  window_.task_list->append_task_row(shown_text(caption));
 }
 
 void WidgetTaskWindow::set_cell(int row, int column, const Text& text) {
@@ -48,18 +45,19 @@ void WidgetTaskWindow::set_cell(int row, int column, const Text& text) {
     (*unshown_rows_)[row][column] = text;
     return;
   }
-  QTableWidget& list = *window_.task_list;
-  if (QTableWidgetItem* item = list.item(row, column)) {
+  TaskList& list = *window_.task_list;
+  const int shown = list.shown_row(row);
+  if (QTableWidgetItem* item = list.item(shown, column)) {
     item->setText(shown_text(text));
   } else {
-    list.setItem(row, column, new QTableWidgetItem(shown_text(text)));
+    list.setItem(shown, column, new QTableWidgetItem(shown_text(text)));
   }
 }
 
 Text WidgetTaskWindow::cell(int row, int column) const {
   if (!has_cell(row, column)) return Text();
   if (unshown_rows_) return (*unshown_rows_)[row][column];
-  const QTableWidgetItem* item = window_.task_list->item(row, column);
+  const QTableWidgetItem* item = window_.task_list->item(window_.task_list->shown_row(row), column);
   return item ? text_of(item->text()) : Text();
 }
 
@@ -71,15 +69,9 @@ void WidgetTaskWindow::show_rows() {
   if (unshown_clipboard_text_) QApplication::clipboard()->setText(shown_text(*unshown_clipboard_text_));
   unshown_clipboard_text_.reset();
   if (!unshown_rows_) return;
-  QTableWidget& list = *window_.task_list;
+  TaskList& list = *window_.task_list;
   list.setUpdatesEnabled(false);
-  list.setRowCount(static_cast<int>(unshown_rows_->size()));
-  for (int row = 0; row < list.rowCount(); ++row) {
-    for (int column = 0; column < kTaskColumnCount; ++column) {
-      const Text& text = (*unshown_rows_)[row][column];
-      if (!text.empty()) list.setItem(row, column, new QTableWidgetItem(shown_text(text)));
-    }
-  }
+  list.show_rows(*unshown_rows_);
   unshown_rows_.reset();
   if (unshown_taken_row_) highlight_row(*unshown_taken_row_);
   unshown_taken_row_.reset();
@@ -91,13 +83,7 @@ void WidgetTaskWindow::highlight_row(int row) {
     unshown_taken_row_ = row;
     return;
   }
-  QTableWidget& list = *window_.task_list;
-  for (int column = 0; column < kTaskColumnCount; ++column) {
-    QTableWidgetItem* item = list.item(row, column);
-    if (!item) list.setItem(row, column, item = new QTableWidgetItem);
-    item->setBackground(QColor(kTakenRowBackground));
-  }
-  list.scrollToItem(list.item(row, kStatusColumn));
+  window_.task_list->hold_taken_row(row);
 }
 
 Text WidgetTaskWindow::box_text(FilterBox box) const { return text_of(filter_edit(window_, box).text()); }
@@ -152,10 +138,10 @@ void WidgetTaskWindow::show_update(const HostingStatus& status) {
 }
 
 void WidgetTaskWindow::show_status(const HostingStatus& status) {
-  window_.hosting_status_label->show_text(shown_text(hosting_status_text(status)));
-  window_.stop_hosting_button->setEnabled(status.state == HostingState::kRunning ||
-                                          status.state == HostingState::kSessionLost ||
-                                          status.state == HostingState::kOutsideHours);
+  window_.show_hosting_status(status);
+  const bool hosting = status.state == HostingState::kRunning || status.state == HostingState::kSessionLost;
+  window_.stop_hosting_button->setEnabled(hosting || status.state == HostingState::kOutsideHours);
+  if (hosting) window_.task_list->release_taken_row();
   if (status_shown) status_shown(status);
 }
 

@@ -20,9 +20,6 @@
 
 namespace qtf {
 
-// The background of the row of a task taken.
-inline constexpr QRgb kTakenRowBackground = qRgb(0xFF, 0xE0, 0x82);
-
 class WidgetTaskWindow : public TaskWindow {
  public:
   // An empty taken_record_path keeps no record of the tasks taken; notices go to every
@@ -52,7 +49,8 @@ class WidgetTaskWindow : public TaskWindow {
   // Puts the rows written since delete_all_rows into the list widget, in one repaint, the
   // last text given since then on the clipboard, and the status into the status bar.
   void show_update(const HostingStatus& status) override;
-  // The status bar, and 停止托管 enabled while hosting runs.
+  // The status bar, and 停止托管 enabled while hosting runs; hosting that runs again lets
+  // go of the row of the last task taken.
   void show_status(const HostingStatus& status) override;
 
   // On every channel of the list, and in the taskbar.

@@ -1,0 +1,97 @@
+// Draws the README's pictures of the main window: the real window against the simulator's
+// demo scenario, in the states the walkthrough shows, each saved as FOLDER/NAME.png.
+// Not a test; scripts/screenshots runs it.
+//
+//   build/window_screenshots docs
+#include <QApplication>
+#include <QTest>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/shell/program.h"
+#include "hosting_setup.h"
+#include "site_simulator.h"
+#include "testing/temp_dir.h"
+#include "widgets/show_message.h"
+
+namespace {
+
+using namespace qtf;
+
+struct Shot {
+  const char* name;
+  // Brings the window into the state; false when it did not get there.
+  std::function<bool(Program&, sim::SiteSimulator&)> arrange;
+};
+
+bool wait(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); }
+
+QString state_word(Program& program) { return program.window().hosting_state_label->text(); }
+
+// The demo's task that can be taken answers as the others do: hosting goes on.
+void take_nothing(sim::Scenario& s) { s.check_msg.erase("52811"); }
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: window_screenshots FOLDER\n");
+    return 2;
+  }
+  const QString folder = QString::fromLocal8Bit(argv[1]);
+  MessageBoxes::answer_unasked_with_default(true);
+
+  const Shot shots[] = {
+      // Hosting, a task taken: its row held and highlighted, the list sorted by price.
+      {"grabbed_task",
+       [](Program& program, sim::SiteSimulator&) {
+         if (!host_until_stopped(program, 20000)) return false;
+         program.window().task_list->sort_by(kPriceColumn);
+         return state_word(program) == QString::fromUtf8("已停止：抢到任务");
+       }},
+      // Hosting, while the service refuses connections: the state word in the warning colour.
+      {"cannot_connect",
+       [](Program& program, sim::SiteSimulator& site) {
+         site.change_scenario(take_nothing);
+         if (!start_hosting(program, "1")) return false;
+         if (!wait([&] { return program.workflow().status.ticks >= 1; })) return false;
+         site.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kRefuse; });
+         return wait([&] { return state_word(program) == QString::fromUtf8("无法连接"); });
+       }},
+      // The window made larger, hosting: the list and the status bar take the room.
+      {"main_window",
+       [](Program& program, sim::SiteSimulator& site) {
+         site.change_scenario(take_nothing);
+         program.window().resize(900, 640);
+         if (!start_hosting(program, "1")) return false;
+         return wait([&] { return program.workflow().status.ticks >= 2 && !program.workflow().busy; });
+       }},
+  };
+  int failures = 0;
+  for (const Shot& shot : shots) {
+    TempDir dir;
+    sim::SiteSimulator site;
+    if (!site.start()) return 1;
+    site.set_scenario(sim::demo_scenario());
+    auto program = std::make_unique<Program>(dir.path(), site.site_address());
+    program->start();
+    if (!QTest::qWaitForWindowExposed(&program->window()) || !shot.arrange(*program, site)) {
+      std::fprintf(stderr, "window_screenshots: %s: the window did not get there: %s %s\n", shot.name,
+                   qPrintable(program->window().hosting_state_label->text()),
+                   qPrintable(program->window().hosting_status_label->text()));
+      ++failures;
+      continue;
+    }
+    QTest::qWait(100);  // the last repaint
+    const QString path = folder + QLatin1Char('/') + QString::fromLatin1(shot.name) + QStringLiteral(".png");
+    if (!program->window().grab().save(path)) {
+      std::fprintf(stderr, "window_screenshots: cannot write %s\n", qPrintable(path));
+      ++failures;
+    }
+    program->window().hosting_timer->set_period(0);
+  }
+  return failures == 0 ? 0 : 1;
+}
