@@ -42,7 +42,7 @@ struct TaskWorkflow {
   std::function<HostingClock::time_point()> now = [] { return HostingClock::now(); };
   std::function<std::time_t()> wall_now = [] { return std::time(nullptr); };
 
-  // Never asleep, never silent: a stall noticed, the digest, and the worker's hosting
+  // Hosting left alone: a stall noticed, the digest, and the worker's hosting
   // hours (always, until set).
   StallWatch stall;
   HostingDigest digest;
