@@ -148,14 +148,51 @@ void end_update(TaskWorkflow& flow, const std::vector<HostingNotice>& notices) {
   for (const HostingNotice& notice : notices) flow.window.report_hosting_notice(notice);
 }
 
+bool hosting_runs(const HostingStatus& status) {
+  return status.state == HostingState::kRunning || status.state == HostingState::kSessionLost;
+}
+
+// The journal hears of hosting that starts or stops, not of a click that changes neither.
+void tell_hosting_change(TaskWorkflow& flow, bool was_running, HostingStopReason why_stopped) {
+  if (!flow.journal || was_running == hosting_runs(flow.status)) return;
+  if (was_running) {
+    flow.journal->hosting_stopped(flow.wall_now(), why_stopped);
+  } else {
+    flow.journal->hosting_started(flow.wall_now(), flow.status.period_ms);
+  }
+}
+
+// The tick's rows as the journal keeps them: those with a task id, and whether each passed.
+std::vector<SeenTask> seen_tasks(const TaskWindow& window, const FilterReading& reading) {
+  std::vector<SeenTask> seen;
+  seen.reserve(static_cast<std::size_t>(window.row_count()));
+  for (int row = 0; row < window.row_count(); ++row) {
+    Text task_id = trim(window.cell(row, kTaskIdColumn));
+    if (task_id.empty()) continue;
+    seen.push_back({.task_id = std::move(task_id),
+                    .price = window.cell(row, kPriceColumn),
+                    .reward = window.cell(row, kRewardColumn),
+                    .passed = !reading.out_of_range && row_passes_filter(window, row, reading.filter)});
+  }
+  return seen;
+}
+
+SeenTask seen_task(const TaskWindow& window, int row, Text task_id) {
+  return {.task_id = std::move(task_id), .price = window.cell(row, kPriceColumn),
+          .reward = window.cell(row, kRewardColumn), .passed = true};
+}
+
 // Hosting stops, by the worker or with a task taken: the timer stops, a tick in flight
 // sends no further request, and the status keeps why.
 void stop_hosting(TaskWorkflow& flow, HostingState why) {
+  const bool was_running = hosting_runs(flow.status);
   flow.window.set_timer_period(0);
   flow.hosting_stopped = true;
   flow.status.period_ms = 0;
   flow.status.state = why;
   flow.status.filter_text.clear();
+  tell_hosting_change(flow, was_running,
+                      why == HostingState::kStoppedTaken ? HostingStopReason::kTaskTaken : HostingStopReason::kWorker);
 }
 
 // Hosting started or stopped: a tick in flight shows the list when it ends; the status
@@ -194,10 +231,12 @@ void on_hosting_clicked(TaskWorkflow& flow) {
   // A wait the service asked for outlasts the click.
   window.set_timer_period(period > 0 ? timer_wait(flow.polite.pace.next_wait(flow.now())) : period);
   for (const auto& [key, box] : kFilterSettingKeys) window.save_filter_setting(key, trim(window.box_text(box)));
+  const bool was_running = hosting_runs(flow.status);
   flow.hosting_stopped = period <= 0;
   flow.status.period_ms = period;
   flow.status.state = period > 0 ? HostingState::kRunning : HostingState::kOff;
   flow.status.filter_text = period > 0 ? filter_text(reading.filter) : Text();
+  tell_hosting_change(flow, was_running, HostingStopReason::kNoPeriod);
   show_hosting_change(flow);
 }
 
@@ -211,6 +250,8 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
   BusyScope busy(flow);
   flow.polite.begin_tick();
   const HostingClock::time_point started = flow.now();
+  const std::time_t started_at = flow.wall_now();
+  std::vector<TaskTry> tries;
   std::vector<HostingNotice> notices;
   const Answer hall = co_await read_task_hall(flow);
   const Text hall_error = hall_failure(hall);
@@ -236,6 +277,7 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
       } else {
         ++tried;
         status = co_await grab_task(flow, task_id);
+        if (flow.journal) tries.push_back(task_try(flow.wall_now(), seen_task(window, row, task_id), status));
         status = flow.polite.grab_ended(task_id, std::move(status), flow.now(), flow.wall_now());
       }
     }
@@ -259,6 +301,14 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
   status.last_tick_ms = std::chrono::duration_cast<std::chrono::milliseconds>(flow.now() - started).count();
   status.rows_read = count;
   status.tasks_tried = tried;
+  if (flow.journal) {
+    flow.journal->tick_ended({.started_at = started_at,
+                              .duration_ms = status.last_tick_ms,
+                              .rows_read = count,
+                              .tried = tried,
+                              .seen = seen_tasks(window, reading),
+                              .tries = std::move(tries)});
+  }
   end_update(flow, notices);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "tasks/async.h"
+#include "tasks/hosting_journal.h"
 #include "tasks/hosting_status.h"
 #include "tasks/hosting_watch.h"
 #include "tasks/polite_host.h"
@@ -38,6 +39,8 @@ struct TaskWorkflow {
   HostingStatus status;
   std::function<HostingClock::time_point()> now = [] { return HostingClock::now(); };
   std::function<std::time_t()> wall_now = [] { return std::time(nullptr); };
+  // Told of every tick and of hosting started and stopped; none keeps no history.
+  HostingJournal* journal = nullptr;
 };
 
 // The worker asks for the task list: login gate (the session's login holds), then
