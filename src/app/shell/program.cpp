@@ -13,16 +13,23 @@
 #include "widgets/shown_text.h"
 
 namespace qtf {
+namespace {
+
+// How long the status bar says that the history is in trouble.
+constexpr int kHistoryTroubleShownMs = 60000;
+
+}  // namespace
 
 Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path,
-                 std::string hall_title_path)
+                 std::string hall_title_path, std::string history_path)
     : settings_path_(settings_file_path(settings_directory)),
       session_(requests_.requests(), std::move(site_address)),
       login_process_(QString::fromStdString(login_window_program(program_directory(), QTF_LOGIN_WINDOW_DIRECTORY))),
       login_{session_, window_, *window_.login_button, *window_.status_bar, login_process_},
       task_window_(window_, settings_path_, std::move(taken_record_path),
                    worker_notice_senders(push_, settings_path_)),
-      workflow_{task_window_, session_} {
+      workflow_{task_window_, session_},
+      history_path_(std::move(history_path)) {
   login_.logged_in = [this] { on_logged_in(workflow_); };
   bind_login_window(login_);
   QObject::connect(window_.login_button, &QPushButton::clicked, &window_, [this] { open_login_window(login_); });
@@ -65,6 +72,40 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
     if (dialog.exec() == QDialog::Accepted) {
       window_.push_status_label->show_text(shown_text(push_setting_text(read_push_urls(settings_path_))));
     }
+  });
+  keep_history();
+}
+
+void Program::keep_history() {
+  window_.history_button->setEnabled(!history_path_.empty());
+  if (history_path_.empty()) return;
+  // The store's thread reaches the window through its event loop only.
+  history_ = std::make_unique<HistoryStore>(
+      history_path_,
+      HistoryStore::Listeners{.trouble =
+                                  [this](const Text& text) {
+                                    QMetaObject::invokeMethod(
+                                        &window_,
+                                        [this, shown = shown_text(text)] {
+                                          window_.status_bar->showMessage(shown, kHistoryTroubleShownMs);
+                                        },
+                                        Qt::QueuedConnection);
+                                  },
+                              .written =
+                                  [this] {
+                                    QMetaObject::invokeMethod(
+                                        &window_,
+                                        [this] {
+                                          if (history_window_) history_window_->reload_soon();
+                                        },
+                                        Qt::QueuedConnection);
+                                  }});
+  workflow_.journal = history_.get();
+  QObject::connect(window_.history_button, &QPushButton::clicked, &window_, [this] {
+    if (!history_window_) history_window_ = new HistoryWindow(history_path_, &window_);
+    history_window_->show();
+    history_window_->raise();
+    history_window_->activateWindow();
   });
 }
 

@@ -6,14 +6,17 @@
 //   program.start();   // settings loaded, window shown centred
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "app/history/history_window.h"
 #include "app/notices/apprise_push.h"
 #include "app/login/login_flow.h"
 #include "app/login/login_process.h"
 #include "app/window/main_window.h"
 #include "app/shell/qt_request_loop.h"
 #include "app/window/widget_task_window.h"
+#include "history/history_store.h"
 #include "tasks/service_session.h"
 #include "tasks/task_workflow.h"
 
@@ -23,9 +26,10 @@ class Program {
  public:
   // settings_directory holds pz.ini; site_address as site_address_from gives it;
   // taken_record_path, when given, gets a line for every task hosting takes;
-  // hall_title_path, when given, keeps the hall's title across runs.
+  // hall_title_path, when given, keeps the hall's title across runs; history_path, when
+  // given, keeps what hosting did, shown in 托管记录.
   Program(const std::string& settings_directory, Text site_address, std::string taken_record_path = {},
-          std::string hall_title_path = {});
+          std::string hall_title_path = {}, std::string history_path = {});
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -38,8 +42,13 @@ class Program {
   ServiceSession& session() { return session_; }
   const std::string& settings_path() const { return settings_path_; }
   TaskWorkflow& workflow() { return workflow_; }
+  // The window 托管记录 once opened, else null.
+  HistoryWindow* history_window() { return history_window_; }
 
  private:
+  // The history and 托管记录, when the program keeps one.
+  void keep_history();
+
   std::string settings_path_;
   QtRequestLoop requests_;
   ServiceSession session_;
@@ -49,6 +58,10 @@ class Program {
   LoginSession login_;
   WidgetTaskWindow task_window_;
   TaskWorkflow workflow_;
+  std::string history_path_;
+  HistoryWindow* history_window_ = nullptr;  // the main window's
+  // After the window, so gone before it: its thread posts to the window until it ends.
+  std::unique_ptr<HistoryStore> history_;
   // Last, so gone first: work still waiting is destroyed while what it refers to is there.
   TaskScope tasks_;
 };

@@ -133,6 +133,9 @@ MainWindow::MainWindow() : QWidget(nullptr, kFixedWindowFlags) {
   status_bar->addWidget(hosting_status_label, 1);
   status_bar->addPermanentWidget(push_status_label);
 
+  // In the room between 推送设置 and 停止托管.
+  history_button = make_button(this, "history_button", kHistoryCaption, 504, 12, 88, 40);
+
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
   connect(escape, &QShortcut::activated, this, &QWidget::close);

@@ -56,6 +56,7 @@ class MainWindow : public QWidget {
   QStatusBar* status_bar;           // under the list: how hosting goes
   ElidedLabel* hosting_status_label;  // state, last tick, last hall failure, tasks taken
   ElidedLabel* push_status_label;     // how the last push went
+  QPushButton* history_button;        // opens 托管记录
 
  protected:
   // While hosting runs, closing (Esc, the close box) asks first; the default keeps it open.

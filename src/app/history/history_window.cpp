@@ -1,0 +1,244 @@
+#include "app/history/history_window.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <fstream>
+
+#include "app/history/history_window_texts.h"
+#include "history/history_csv.h"
+#include "history/local_day.h"
+#include "history/sqlite_connection.h"
+#include "widgets/program_icon.h"
+#include "widgets/shown_text.h"
+#include "widgets/system_texts.h"
+
+namespace qtf {
+namespace {
+
+constexpr int kReloadSpacingMs = 1000;
+
+// The counts of a day, in the order of the table's columns after the date, and the
+// chart's bar sets.
+struct DayCount {
+  std::string_view title;
+  int HistoryDay::*count;
+};
+constexpr DayCount kDayCounts[] = {{kSeenTitle, &HistoryDay::seen},
+                                   {kPassedTitle, &HistoryDay::passed},
+                                   {kTriedTitle, &HistoryDay::tried},
+                                   {kLostTitle, &HistoryDay::lost},
+                                   {kTakenTitle, &HistoryDay::taken}};
+constexpr int kRewardColumn = 1 + std::size(kDayCounts);
+constexpr int kHostingTimeColumn = kRewardColumn + 1;
+
+QTableWidget* make_days_table(QWidget* parent) {
+  auto* table = new QTableWidget(0, kHostingTimeColumn + 1, parent);
+  table->setObjectName(QStringLiteral("history_days_table"));
+  QStringList titles{shown_text(kDateTitle)};
+  for (const DayCount& count : kDayCounts) titles << shown_text(count.title);
+  titles << shown_text(kRewardTitle) << shown_text(kHostingTimeTitle);
+  table->setHorizontalHeaderLabels(titles);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->verticalHeader()->hide();
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  return table;
+}
+
+QChartView* make_chart_view(QWidget* parent, const char* name, std::string_view title) {
+  auto* chart = new QChart;
+  chart->setTitle(shown_text(title));
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  auto* view = new QChartView(chart, parent);
+  view->setObjectName(QString::fromUtf8(name));
+  view->setRenderHint(QPainter::Antialiasing);
+  view->setMinimumHeight(260);
+  return view;
+}
+
+// The chart's one bar series along categories, counted on a value axis from 0, in place
+// of what it showed before.
+void show_bars(QChart& chart, const QList<QBarSet*>& sets, const QStringList& categories, int highest) {
+  chart.removeAllSeries();
+  for (QAbstractAxis* axis : chart.axes()) {
+    chart.removeAxis(axis);
+    delete axis;
+  }
+  auto* series = new QBarSeries;
+  series->append(sets);
+  chart.addSeries(series);
+  auto* x = new QBarCategoryAxis;
+  x->append(categories);
+  chart.addAxis(x, Qt::AlignBottom);
+  series->attachAxis(x);
+  auto* y = new QValueAxis;
+  y->setRange(0, std::max(highest, 1));
+  y->setLabelFormat(QStringLiteral("%d"));
+  chart.addAxis(y, Qt::AlignLeft);
+  series->attachAxis(y);
+}
+
+QTableWidgetItem* number_item(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
+
+Text count_text(std::string_view title, int count) { return Text(title) + ' ' + std::to_string(count); }
+
+// "出现 40，抢到 3，佣金 10.50，托管 12:00:00"
+Text totals_text(const HistoryDay& total) {
+  const Text comma(kListComma);
+  return count_text(kSeenTitle, total.seen) + comma + count_text(kTakenTitle, total.taken) + comma + Text(kRewardTitle) +
+         ' ' + reward_text(total.reward) + comma + Text(kHostingTimeTitle) + ' ' +
+         hosting_time_text(total.hosting_seconds).toStdString();
+}
+
+}  // namespace
+
+QString hosting_time_text(std::int64_t seconds) {
+  return QStringLiteral("%1:%2:%3")
+      .arg(seconds / 3600)
+      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+HistoryWindow::HistoryWindow(std::string history_path, QWidget* parent)
+    : QWidget(parent, Qt::Window), history_path_(std::move(history_path)) {
+  setObjectName(QStringLiteral("HistoryWindow"));
+  setWindowTitle(shown_text(kHistoryCaption));
+  setWindowIcon(program_icon());
+  resize(980, 760);
+
+  summary_label = new QLabel(this);
+  summary_label->setObjectName(QStringLiteral("history_summary_label"));
+  summary_label->setTextFormat(Qt::PlainText);
+  days_table = make_days_table(this);
+  days_chart = make_chart_view(this, "history_days_chart", kDaysChartTitle);
+  hours_chart = make_chart_view(this, "history_hours_chart", kHoursChartTitle);
+  hours_chart->chart()->legend()->hide();
+  export_days_button = new QPushButton(shown_text(kExportDaysCaption), this);
+  export_days_button->setObjectName(QStringLiteral("export_days_button"));
+  export_tries_button = new QPushButton(shown_text(kExportTriesCaption), this);
+  export_tries_button->setObjectName(QStringLiteral("export_tries_button"));
+  export_label = new QLabel(this);
+  export_label->setObjectName(QStringLiteral("export_label"));
+  export_label->setTextFormat(Qt::PlainText);
+
+  auto* charts = new QHBoxLayout;
+  charts->addWidget(days_chart, 3);
+  charts->addWidget(hours_chart, 2);
+  auto* exports = new QHBoxLayout;
+  exports->addWidget(export_days_button);
+  exports->addWidget(export_tries_button);
+  exports->addWidget(export_label, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(summary_label);
+  layout->addWidget(days_table, 1);
+  layout->addLayout(charts, 1);
+  layout->addLayout(exports);
+
+  choose_file = [this](const QString& suggested_name) {
+    return QFileDialog::getSaveFileName(this, windowTitle(), suggested_name, QStringLiteral("CSV (*.csv)"));
+  };
+  reload_timer_.setSingleShot(true);
+  reload_timer_.setInterval(kReloadSpacingMs);
+  connect(&reload_timer_, &QTimer::timeout, this, &HistoryWindow::reload);
+  connect(export_days_button, &QPushButton::clicked, this, [this] {
+    export_csv(QStringLiteral("qitongfang-days.csv"), [this](const std::string& path) {
+      return static_cast<bool>(std::ofstream(path, std::ios::binary) << days_csv(shown_days_));
+    });
+  });
+  connect(export_tries_button, &QPushButton::clicked, this, [this] {
+    export_csv(QStringLiteral("qitongfang-tries.csv"), [this](const std::string& path) {
+      std::ofstream out(path, std::ios::binary);
+      write_tries_csv(HistoryReader(history_path_), out);
+      return static_cast<bool>(out.flush());
+    });
+  });
+}
+
+void HistoryWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  reload();
+}
+
+void HistoryWindow::reload_soon() {
+  if (isVisible() && !reload_timer_.isActive()) reload_timer_.start();
+}
+
+void HistoryWindow::reload() {
+  reload_timer_.stop();
+  const std::time_t now = clock();
+  const std::time_t first = local_day_start_before(now, kHistoryWindowDays - 1);
+  const std::time_t monday = week_start(now);
+  try {
+    const HistoryReader history(history_path_);
+    shown_days_ = calendar_days(history.days(local_day(std::min(first, monday)), local_day(now)), first, now);
+    const std::vector<HistoryDay> week = history.days(local_day(monday), local_day(now));
+    show_hours(history.first_seen_hours(local_day_start_before(now, kHoursChartDays - 1), next_local_day_start(now)));
+    const std::vector<HistoryDay> today = history.days(local_day(now), local_day(now));
+    summary_label->setText(shown_text(Text(kTodayLabel) + totals_text(total_of(today)) + Text(kPartSeparator) +
+                                      Text(kThisWeekLabel) + totals_text(total_of(week))));
+  } catch (const SqliteError& error) {
+    shown_days_ = calendar_days({}, first, now);
+    summary_label->setText(QString::fromStdString(error.what()));
+  }
+  show_days();
+}
+
+void HistoryWindow::show_days() {
+  days_table->setRowCount(static_cast<int>(shown_days_.size()));
+  QList<QBarSet*> sets;
+  for (const DayCount& count : kDayCounts) sets.append(new QBarSet(shown_text(count.title)));
+  QStringList categories;
+  int highest = 0;
+  for (int row = 0; row < days_table->rowCount(); ++row) {
+    const HistoryDay& day = shown_days_[static_cast<std::size_t>(row)];
+    days_table->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(day.date)));
+    for (int column = 1; const DayCount& count : kDayCounts) {
+      const int value = day.*count.count;
+      days_table->setItem(row, column, number_item(QString::number(value)));
+      sets[column - 1]->append(value);
+      highest = std::max(highest, value);
+      ++column;
+    }
+    days_table->setItem(row, kRewardColumn, number_item(QString::fromStdString(reward_text(day.reward))));
+    days_table->setItem(row, kHostingTimeColumn, number_item(hosting_time_text(day.hosting_seconds)));
+    categories << QString::fromStdString(day.date.substr(5));  // MM-DD
+  }
+  show_bars(*days_chart->chart(), sets, categories, highest);
+  days_table->scrollToBottom();
+}
+
+void HistoryWindow::show_hours(const std::array<int, 24>& hours) {
+  auto* set = new QBarSet(shown_text(kNewTasksLabel));
+  QStringList categories;
+  for (int hour = 0; hour < 24; ++hour) {
+    set->append(hours[static_cast<std::size_t>(hour)]);
+    categories << QString::number(hour);
+  }
+  show_bars(*hours_chart->chart(), {set}, categories, *std::max_element(hours.begin(), hours.end()));
+}
+
+void HistoryWindow::export_csv(const QString& suggested_name,
+                               const std::function<bool(const std::string& path)>& write) {
+  const QString path = choose_file(suggested_name);
+  if (path.isEmpty()) return;
+  bool written = false;
+  try {
+    written = write(QFile::encodeName(path).toStdString());
+  } catch (const SqliteError&) {
+    written = false;
+  }
+  export_label->setText(shown_text(Text(written ? kExportedTo : kCannotWriteFile)) + path);
+}
+
+}  // namespace qtf
