@@ -30,8 +30,9 @@ class Transaction {
 
 std::int64_t wide(std::time_t at) { return static_cast<std::int64_t>(at); }
 
+// In whole seconds, as the stop that may follow it is told.
 std::time_t tick_end(const TickRecord& tick) {
-  return tick.started_at + static_cast<std::time_t>((tick.duration_ms + 999) / 1000);
+  return tick.started_at + static_cast<std::time_t>(tick.duration_ms / 1000);
 }
 
 }  // namespace
