@@ -28,6 +28,15 @@ class Transaction {
   bool committed_ = false;
 };
 
+// The history keeps UTF-8. Task ids and amounts are ASCII, and a tick carries dozens:
+// those need no converter.
+std::string utf8_of(const Text& gbk) {
+  for (const char c : gbk) {
+    if (static_cast<unsigned char>(c) >= 0x80) return gbk_to_utf8(gbk);
+  }
+  return gbk;
+}
+
 std::int64_t wide(std::time_t at) { return static_cast<std::int64_t>(at); }
 
 // In whole seconds, as the stop that may follow it is told.
@@ -156,8 +165,8 @@ void HistoryRecorder::write_try(const TaskTry& attempt) {
         .reward = taken ? to_number(attempt.reward) : 0},
        attempt.at, attempt.price, attempt.reward);
 
-  const std::string task_id = gbk_to_utf8(attempt.task_id);
-  const std::string detail = gbk_to_utf8(attempt.detail);
+  const std::string task_id = utf8_of(attempt.task_id);
+  const std::string detail = utf8_of(attempt.detail);
   if (auto last = last_tries_.find(task_id); last != last_tries_.end() && last->second.outcome == attempt.outcome &&
                                              last->second.detail == detail && last->second.day == day) {
     Fold& fold = pending_folds_[last->second.row];
@@ -170,15 +179,15 @@ void HistoryRecorder::write_try(const TaskTry& attempt) {
       .bind(3, wide(attempt.at))
       .bind(4, std::string_view(outcome_word(attempt.outcome)))
       .bind(5, detail)
-      .bind(6, gbk_to_utf8(attempt.price))
-      .bind(7, gbk_to_utf8(attempt.reward));
+      .bind(6, utf8_of(attempt.price))
+      .bind(7, utf8_of(attempt.reward));
   insert_try_.run();
   last_tries_[task_id] = {sqlite3_last_insert_rowid(db_.get()), attempt.outcome, detail, day};
 }
 
 void HistoryRecorder::mark(const std::string& day, const Text& task_id, const DayFlags& flags, std::time_t seen_at,
                            const Text& price, const Text& reward) {
-  const std::string id = gbk_to_utf8(task_id);
+  const std::string id = utf8_of(task_id);
   std::string key = day;
   key += '\t';
   key += id;
@@ -193,7 +202,7 @@ void HistoryRecorder::mark(const std::string& day, const Text& task_id, const Da
                     joined.lost != held.lost || joined.taken != held.taken || joined.reward != held.reward;
   if (!news) return;
   if (first_today) {
-    insert_task_.bind(1, id).bind(2, wide(seen_at)).bind(3, gbk_to_utf8(price)).bind(4, gbk_to_utf8(reward));
+    insert_task_.bind(1, id).bind(2, wide(seen_at)).bind(3, utf8_of(price)).bind(4, utf8_of(reward));
     insert_task_.run();
   }
   upsert_day_task_.bind(1, day)
