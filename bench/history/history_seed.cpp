@@ -15,9 +15,17 @@ namespace qtf {
 namespace {
 
 constexpr int kHallRows = 20;
-constexpr int kNewTaskEverySeconds = 30;
 constexpr int kTicksPerBatch = 3600;
 constexpr const char* kVideoCheck = "\xb8\xc3\xc8\xce\xce\xf1\xd0\xe8\xd2\xaa\xca\xd3\xc6\xb5\xc8\xcf\xd6\xa4";  // 该任务需要视频认证
+
+// New tasks come every 20 s from 8:00 to 23:00 on weekdays, every 40 s then at weekends,
+// every 90 s at night.
+int new_task_every_seconds(std::time_t at) {
+  std::tm local{};
+  ::localtime_r(&at, &local);
+  if (local.tm_hour < 8 || local.tm_hour >= 23) return 90;
+  return local.tm_wday == 0 || local.tm_wday == 6 ? 40 : 20;
+}
 
 bool passes(long long task) { return task % 4 == 0; }
 
@@ -47,7 +55,7 @@ SeedFigures seed_history(const std::string& path, int days, std::time_t end) {
       run_day = (at - first) / 86400;
       batch.emplace_back(std::in_place_type<HostingStarted>, at, 1000);
     }
-    if ((at - first) % kNewTaskEverySeconds == 0) {
+    if ((at - first) % new_task_every_seconds(at) == 0) {
       hall.pop_front();
       hall.push_back(next_task++);
     }

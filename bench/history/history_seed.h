@@ -1,7 +1,8 @@
 // A long history for the benchmarks, written as hosting writes it: a tick a second for
-// days on end over a hall of 20 tasks, a new task every 30 s in place of the oldest, a
-// quarter of them passing the filter and tried at every tick while they stay (mostly
-// refused, some lost to others, a few taken), and one hosting run a day.
+// days on end over a hall of 20 tasks, a new task every 20 to 90 s (busy by day, quiet at
+// night and at weekends) in place of the oldest, a quarter of them passing the filter and
+// tried at every tick while they stay (mostly refused, some lost to others, a few taken),
+// and one hosting run a day.
 //
 //   const std::string path = bench_history_path();   // made once, kept for the next bench
 #pragma once

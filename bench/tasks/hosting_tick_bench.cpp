@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "site_simulator.h"
 #include "testing/memory_task_window.h"
 #include "testing/run_to_end.h"
+#include "testing/temp_dir.h"
+#include "history/history_store.h"
 #include "tasks/task_workflow.h"
 #include "tick_figures.h"
 
@@ -54,18 +57,39 @@ struct Hosting {
   }
 };
 
-void BM_HostingTick(benchmark::State& state) {
-  Hosting hosting;
+// Ticks timed from the hall to the post-back, and whole (whole_tick_us: from the call to
+// the tick's end, what it tells the journal included).
+void time_ticks(benchmark::State& state, Hosting& hosting) {
+  double whole_seconds = 0;
   for (auto _ : state) {
+    const auto called = std::chrono::steady_clock::now();
     const std::vector<RecordedRequest> requests = hosting.tick();
+    whole_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - called).count();
     if (requests.size() != 4 || hosting.window.period != 0) {
       state.SkipWithError("the tick did not take the task with four requests");
       return;
     }
     state.SetIterationTime(seconds_from_hall_to_post_back(requests));
   }
+  state.counters["whole_tick_us"] = benchmark::Counter(whole_seconds * 1e6, benchmark::Counter::kAvgIterations);
+}
+
+void BM_HostingTick(benchmark::State& state) {
+  Hosting hosting;
+  time_ticks(state, hosting);
 }
 BENCHMARK(BM_HostingTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same with the history kept: the tick tells a store that writes on its own thread.
+void BM_HostingTickWithHistory(benchmark::State& state) {
+  Hosting hosting;
+  const qtf::TempDir dir;
+  qtf::HistoryStore history(dir.file("history.sqlite"));
+  hosting.flow.journal = &history;
+  time_ticks(state, hosting);
+  history.flush();
+}
+BENCHMARK(BM_HostingTickWithHistory)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BareCurlFloor(benchmark::State& state) {
   Hosting hosting;

@@ -59,23 +59,26 @@ QChartView* make_chart_view(QWidget* parent, const char* name, std::string_view 
   auto* view = new QChartView(chart, parent);
   view->setObjectName(QString::fromUtf8(name));
   view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumHeight(260);
+  view->setMinimumHeight(200);
   return view;
 }
 
 // The chart's one bar series along categories, counted on a value axis from 0, in place
-// of what it showed before.
-void show_bars(QChart& chart, const QList<QBarSet*>& sets, const QStringList& categories, int highest) {
+// of what it showed before; category labels at label_angle degrees.
+void show_bars(QChart& chart, const QList<QBarSet*>& sets, const QStringList& categories, int highest,
+               int label_angle) {
   chart.removeAllSeries();
   for (QAbstractAxis* axis : chart.axes()) {
     chart.removeAxis(axis);
     delete axis;
   }
   auto* series = new QBarSeries;
+  series->setBarWidth(0.9);
   series->append(sets);
   chart.addSeries(series);
   auto* x = new QBarCategoryAxis;
   x->append(categories);
+  x->setLabelsAngle(label_angle);
   chart.addAxis(x, Qt::AlignBottom);
   series->attachAxis(x);
   auto* y = new QValueAxis;
@@ -115,7 +118,7 @@ HistoryWindow::HistoryWindow(std::string history_path, QWidget* parent)
   setObjectName(QStringLiteral("HistoryWindow"));
   setWindowTitle(shown_text(kHistoryCaption));
   setWindowIcon(program_icon());
-  resize(980, 760);
+  resize(1000, 900);
 
   summary_label = new QLabel(this);
   summary_label->setObjectName(QStringLiteral("history_summary_label"));
@@ -132,17 +135,15 @@ HistoryWindow::HistoryWindow(std::string history_path, QWidget* parent)
   export_label->setObjectName(QStringLiteral("export_label"));
   export_label->setTextFormat(Qt::PlainText);
 
-  auto* charts = new QHBoxLayout;
-  charts->addWidget(days_chart, 3);
-  charts->addWidget(hours_chart, 2);
   auto* exports = new QHBoxLayout;
   exports->addWidget(export_days_button);
   exports->addWidget(export_tries_button);
   exports->addWidget(export_label, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(summary_label);
-  layout->addWidget(days_table, 1);
-  layout->addLayout(charts, 1);
+  layout->addWidget(days_table, 4);
+  layout->addWidget(days_chart, 5);
+  layout->addWidget(hours_chart, 4);
   layout->addLayout(exports);
 
   choose_file = [this](const QString& suggested_name) {
@@ -214,7 +215,7 @@ void HistoryWindow::show_days() {
     days_table->setItem(row, kHostingTimeColumn, number_item(hosting_time_text(day.hosting_seconds)));
     categories << QString::fromStdString(day.date.substr(5));  // MM-DD
   }
-  show_bars(*days_chart->chart(), sets, categories, highest);
+  show_bars(*days_chart->chart(), sets, categories, highest, -90);
   days_table->scrollToBottom();
 }
 
@@ -225,7 +226,7 @@ void HistoryWindow::show_hours(const std::array<int, 24>& hours) {
     set->append(hours[static_cast<std::size_t>(hour)]);
     categories << QString::number(hour);
   }
-  show_bars(*hours_chart->chart(), {set}, categories, *std::max_element(hours.begin(), hours.end()));
+  show_bars(*hours_chart->chart(), {set}, categories, *std::max_element(hours.begin(), hours.end()), 0);
 }
 
 void HistoryWindow::export_csv(const QString& suggested_name,
