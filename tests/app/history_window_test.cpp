@@ -20,6 +20,7 @@
 #include "history/history_trouble_text.h"
 #include "hosting_setup.h"
 #include "site_simulator.h"
+#include "testing/local_wall_time.h"
 #include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 #include "widgets/shown_text.h"
@@ -31,16 +32,9 @@ namespace {
 // Central European time: the clocks go forward on Sunday 2026-03-29.
 constexpr const char* kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
 
+// A wall time of 2026 in the zone in force.
 std::time_t local(int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = 2026 - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
+  return local_wall_time(2026, month, day, hour, minute, second);
 }
 
 SeenTask task(const char* id, bool passed) { return {.task_id = id, .price = "15.00", .reward = "1.00", .passed = passed}; }

@@ -19,6 +19,7 @@
 #include "history/history_trouble_text.h"
 #include "history/local_day.h"
 #include "history/sqlite_connection.h"
+#include "testing/local_wall_time.h"
 #include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 #include "testing/file_mode.h"
@@ -32,17 +33,9 @@ constexpr const char* kVideoCheck = "\xb8\xc3\xc8\xce\xce\xf1\xd0\xe8\xd2\xaa\xc
 constexpr const char* kDailyLimit =  // 今日已达上限, 明天再来
     "\xBD\xF1\xC8\xD5\xD2\xD1\xB4\xEF\xC9\xCF\xCF\xDE, \xC3\xF7\xCC\xEC\xD4\xD9\xC0\xB4";
 
-// A local wall time of the zone in force.
+// A wall time of 2026 in the zone in force.
 std::time_t local(int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = 2026 - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
+  return local_wall_time(2026, month, day, hour, minute, second);
 }
 
 SeenTask task(const char* id, bool passed) { return {.task_id = id, .price = "12.00", .reward = "3.50", .passed = passed}; }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "testing/local_wall_time.h"
 #include "testing/scoped_environment.h"
 
 namespace qtf {
@@ -12,16 +13,10 @@ namespace {
 // Central European time, clocks forward on 2026-03-29 at 02:00 and back on 2026-10-25 at 03:00.
 constexpr const char* kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
 
-// Seconds since the epoch of a UTC wall time.
+// Seconds since the epoch of a UTC wall time, whatever zone is in force.
 std::time_t utc(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return ::timegm(&t);
+  const ScopedEnvironment zone("TZ", "UTC0");
+  return local_wall_time(year, month, day, hour, minute, second);
 }
 
 TEST(LocalDay, FollowsTheLocalCalendarAcrossClockChanges) {
