@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,9 @@ struct Hosting {
 };
 
 // Ticks timed from the hall to the post-back, and whole (whole_tick_us: from the call to
-// the tick's end, what it tells the journal included).
-void time_ticks(benchmark::State& state, Hosting& hosting) {
+// the tick's end, what it tells the journal included). between_ticks runs after each
+// tick, untimed.
+void time_ticks(benchmark::State& state, Hosting& hosting, const std::function<void()>& between_ticks = [] {}) {
   double whole_seconds = 0;
   for (auto _ : state) {
     const auto called = std::chrono::steady_clock::now();
@@ -70,6 +72,7 @@ void time_ticks(benchmark::State& state, Hosting& hosting) {
       return;
     }
     state.SetIterationTime(seconds_from_hall_to_post_back(requests));
+    between_ticks();
   }
   state.counters["whole_tick_us"] = benchmark::Counter(whole_seconds * 1e6, benchmark::Counter::kAvgIterations);
 }
@@ -81,13 +84,20 @@ void BM_HostingTick(benchmark::State& state) {
 BENCHMARK(BM_HostingTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same with the history kept: the tick tells a store that writes on its own thread.
+// Between ticks the store is let finish, as a period of hosting lets it; how long that
+// took is write_us.
 void BM_HostingTickWithHistory(benchmark::State& state) {
   Hosting hosting;
   const qtf::TempDir dir;
   qtf::HistoryStore history(dir.file("history.sqlite"));
   hosting.flow.journal = &history;
-  time_ticks(state, hosting);
-  history.flush();
+  double write_seconds = 0;
+  time_ticks(state, hosting, [&] {
+    const auto ended = std::chrono::steady_clock::now();
+    history.flush();
+    write_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - ended).count();
+  });
+  state.counters["write_us"] = benchmark::Counter(write_seconds * 1e6, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HostingTickWithHistory)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
