@@ -30,20 +30,20 @@ struct DayCount {
   std::string_view title;
   int HistoryDay::*count;
 };
-constexpr DayCount kDayCounts[] = {{kSeenTitle, &HistoryDay::seen},
-                                   {kPassedTitle, &HistoryDay::passed},
-                                   {kTriedTitle, &HistoryDay::tried},
-                                   {kLostTitle, &HistoryDay::lost},
-                                   {kTakenTitle, &HistoryDay::taken}};
-constexpr int kRewardColumn = 1 + std::size(kDayCounts);
-constexpr int kHostingTimeColumn = kRewardColumn + 1;
+constexpr DayCount kDayCounts[] = {{kHistorySeenTitle, &HistoryDay::seen},
+                                   {kHistoryPassedTitle, &HistoryDay::passed},
+                                   {kHistoryTriedTitle, &HistoryDay::tried},
+                                   {kHistoryLostTitle, &HistoryDay::lost},
+                                   {kHistoryTakenTitle, &HistoryDay::taken}};
+constexpr int kRewardTableColumn = 1 + std::size(kDayCounts);
+constexpr int kHostingTimeTableColumn = kRewardTableColumn + 1;
 
 QTableWidget* make_days_table(QWidget* parent) {
-  auto* table = new QTableWidget(0, kHostingTimeColumn + 1, parent);
+  auto* table = new QTableWidget(0, kHostingTimeTableColumn + 1, parent);
   table->setObjectName(QStringLiteral("history_days_table"));
-  QStringList titles{shown_text(kDateTitle)};
+  QStringList titles{shown_text(kHistoryDateTitle)};
   for (const DayCount& count : kDayCounts) titles << shown_text(count.title);
-  titles << shown_text(kRewardTitle) << shown_text(kHostingTimeTitle);
+  titles << shown_text(kHistoryRewardTitle) << shown_text(kHistoryHostingTimeTitle);
   table->setHorizontalHeaderLabels(titles);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -98,9 +98,9 @@ Text count_text(std::string_view title, int count) { return Text(title) + ' ' + 
 
 // "出现 40，抢到 3，佣金 10.50，托管 12:00:00"
 Text totals_text(const HistoryDay& total) {
-  const Text comma(kListComma);
-  return count_text(kSeenTitle, total.seen) + comma + count_text(kTakenTitle, total.taken) + comma + Text(kRewardTitle) +
-         ' ' + reward_text(total.reward) + comma + Text(kHostingTimeTitle) + ' ' +
+  const Text comma(kHistoryListComma);
+  return count_text(kHistorySeenTitle, total.seen) + comma + count_text(kHistoryTakenTitle, total.taken) + comma + Text(kHistoryRewardTitle) +
+         ' ' + reward_text(total.reward) + comma + Text(kHistoryHostingTimeTitle) + ' ' +
          hosting_time_text(total.hosting_seconds).toStdString();
 }
 
@@ -124,12 +124,12 @@ HistoryWindow::HistoryWindow(std::string history_path, QWidget* parent)
   summary_label->setObjectName(QStringLiteral("history_summary_label"));
   summary_label->setTextFormat(Qt::PlainText);
   days_table = make_days_table(this);
-  days_chart = make_chart_view(this, "history_days_chart", kDaysChartTitle);
-  hours_chart = make_chart_view(this, "history_hours_chart", kHoursChartTitle);
+  days_chart = make_chart_view(this, "history_days_chart", kHistoryDaysChartTitle);
+  hours_chart = make_chart_view(this, "history_hours_chart", kHistoryHoursChartTitle);
   hours_chart->chart()->legend()->hide();
-  export_days_button = new QPushButton(shown_text(kExportDaysCaption), this);
+  export_days_button = new QPushButton(shown_text(kHistoryExportDaysCaption), this);
   export_days_button->setObjectName(QStringLiteral("export_days_button"));
-  export_tries_button = new QPushButton(shown_text(kExportTriesCaption), this);
+  export_tries_button = new QPushButton(shown_text(kHistoryExportTriesCaption), this);
   export_tries_button->setObjectName(QStringLiteral("export_tries_button"));
   export_label = new QLabel(this);
   export_label->setObjectName(QStringLiteral("export_label"));
@@ -150,7 +150,6 @@ HistoryWindow::HistoryWindow(std::string history_path, QWidget* parent)
     return QFileDialog::getSaveFileName(this, windowTitle(), suggested_name, QStringLiteral("CSV (*.csv)"));
   };
   reload_timer_.setSingleShot(true);
-  reload_timer_.setInterval(kReloadSpacingMs);
   connect(&reload_timer_, &QTimer::timeout, this, &HistoryWindow::reload);
   connect(export_days_button, &QPushButton::clicked, this, [this] {
     export_csv(QStringLiteral("qitongfang-days.csv"), [this](const std::string& path) {
@@ -172,11 +171,18 @@ void HistoryWindow::showEvent(QShowEvent* event) {
 }
 
 void HistoryWindow::reload_soon() {
-  if (isVisible() && !reload_timer_.isActive()) reload_timer_.start();
+  if (!isVisible() || reload_timer_.isActive()) return;
+  const qint64 since = since_reload_.isValid() ? since_reload_.elapsed() : kReloadSpacingMs;
+  if (since >= kReloadSpacingMs) {
+    reload();
+  } else {
+    reload_timer_.start(static_cast<int>(kReloadSpacingMs - since));
+  }
 }
 
 void HistoryWindow::reload() {
   reload_timer_.stop();
+  since_reload_.start();
   const std::time_t now = clock();
   const std::time_t first = local_day_start_before(now, kHistoryWindowDays - 1);
   const std::time_t monday = week_start(now);
@@ -186,8 +192,8 @@ void HistoryWindow::reload() {
     const std::vector<HistoryDay> week = history.days(local_day(monday), local_day(now));
     show_hours(history.first_seen_hours(local_day_start_before(now, kHoursChartDays - 1), next_local_day_start(now)));
     const std::vector<HistoryDay> today = history.days(local_day(now), local_day(now));
-    summary_label->setText(shown_text(Text(kTodayLabel) + totals_text(total_of(today)) + Text(kPartSeparator) +
-                                      Text(kThisWeekLabel) + totals_text(total_of(week))));
+    summary_label->setText(shown_text(Text(kHistoryTodayLabel) + totals_text(total_of(today)) + Text(kHistoryPartSeparator) +
+                                      Text(kHistoryThisWeekLabel) + totals_text(total_of(week))));
   } catch (const SqliteError& error) {
     shown_days_ = calendar_days({}, first, now);
     summary_label->setText(QString::fromStdString(error.what()));
@@ -211,8 +217,8 @@ void HistoryWindow::show_days() {
       highest = std::max(highest, value);
       ++column;
     }
-    days_table->setItem(row, kRewardColumn, number_item(QString::fromStdString(reward_text(day.reward))));
-    days_table->setItem(row, kHostingTimeColumn, number_item(hosting_time_text(day.hosting_seconds)));
+    days_table->setItem(row, kRewardTableColumn, number_item(QString::fromStdString(reward_text(day.reward))));
+    days_table->setItem(row, kHostingTimeTableColumn, number_item(hosting_time_text(day.hosting_seconds)));
     categories << QString::fromStdString(day.date.substr(5));  // MM-DD
   }
   show_bars(*days_chart->chart(), sets, categories, highest, -90);
@@ -220,7 +226,7 @@ void HistoryWindow::show_days() {
 }
 
 void HistoryWindow::show_hours(const std::array<int, 24>& hours) {
-  auto* set = new QBarSet(shown_text(kNewTasksLabel));
+  auto* set = new QBarSet(shown_text(kHistoryNewTasksLabel));
   QStringList categories;
   for (int hour = 0; hour < 24; ++hour) {
     set->append(hours[static_cast<std::size_t>(hour)]);
@@ -239,7 +245,7 @@ void HistoryWindow::export_csv(const QString& suggested_name,
   } catch (const SqliteError&) {
     written = false;
   }
-  export_label->setText(shown_text(Text(written ? kExportedTo : kCannotWriteFile)) + path);
+  export_label->setText(shown_text(Text(written ? kHistoryExportedTo : kHistoryCannotWriteFile)) + path);
 }
 
 }  // namespace qtf

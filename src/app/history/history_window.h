@@ -3,7 +3,8 @@
 // tasks were first seen over the last 7 days, today's and this week's totals (a week
 // starts on Monday), and the days shown and every try saved as CSV.
 // It reads the history beside the writer and never on a tick's path: reload_soon, called
-// when the store has written, reads at most once a second and only while it is shown.
+// when the store has written a tick, that is just after the tick ended, reads then, at
+// most once a second and only while the window is shown.
 //
 //   auto* history = new HistoryWindow(history_path(user), &main_window);
 //   history->show();                  // read at once
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <QChartView>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -38,7 +40,8 @@ class HistoryWindow : public QWidget {
 
   // Reads the history again and shows it.
   void reload();
-  // A reload within a second, while the window is shown; calls meanwhile add none.
+  // While the window is shown: a reload now, or, when the last one is less than a second
+  // old, a second after it; calls meanwhile add none.
   void reload_soon();
 
   // The days shown, oldest first, one per calendar day.
@@ -67,6 +70,7 @@ class HistoryWindow : public QWidget {
   std::string history_path_;
   std::vector<HistoryDay> shown_days_;
   QTimer reload_timer_;
+  QElapsedTimer since_reload_;
 };
 
 // "2:05:09": hours, minutes, seconds.
