@@ -51,9 +51,9 @@ SeedFigures seed_history(const std::string& path, int days, std::time_t end) {
   std::time_t run_day = -1;
   for (std::time_t at = first; at < end; ++at) {
     if ((at - first) / 86400 != run_day) {
-      if (run_day >= 0) batch.emplace_back(std::in_place_type<HostingStopped>, at, HostingStopReason::kWorker);
+      if (run_day >= 0) batch.emplace_back(std::in_place_type<HostingStopped>, HostingStopped{at, HostingStopReason::kWorker});
       run_day = (at - first) / 86400;
-      batch.emplace_back(std::in_place_type<HostingStarted>, at, 1000);
+      batch.emplace_back(std::in_place_type<HostingStarted>, HostingStarted{at, 1000});
     }
     if ((at - first) % new_task_every_seconds(at) == 0) {
       hall.pop_front();
@@ -80,7 +80,7 @@ SeedFigures seed_history(const std::string& path, int days, std::time_t end) {
       batch.clear();
     }
   }
-  batch.emplace_back(std::in_place_type<HostingStopped>, end, HostingStopReason::kWorker);
+  batch.emplace_back(std::in_place_type<HostingStopped>, HostingStopped{end, HostingStopReason::kWorker});
   recorder.record(batch);
   recorder.tidy(end);
   figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
