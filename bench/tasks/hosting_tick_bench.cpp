@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "site_simulator.h"
 #include "testing/memory_task_window.h"
 #include "testing/run_to_end.h"
+#include "testing/temp_dir.h"
+#include "history/history_store.h"
 #include "tasks/task_workflow.h"
 #include "tick_figures.h"
 
@@ -54,18 +58,48 @@ struct Hosting {
   }
 };
 
-void BM_HostingTick(benchmark::State& state) {
-  Hosting hosting;
+// Ticks timed from the hall to the post-back, and whole (whole_tick_us: from the call to
+// the tick's end, what it tells the journal included). between_ticks runs after each
+// tick, untimed.
+void time_ticks(benchmark::State& state, Hosting& hosting, const std::function<void()>& between_ticks = [] {}) {
+  double whole_seconds = 0;
   for (auto _ : state) {
+    const auto called = std::chrono::steady_clock::now();
     const std::vector<RecordedRequest> requests = hosting.tick();
+    whole_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - called).count();
     if (requests.size() != 4 || hosting.window.period != 0) {
       state.SkipWithError("the tick did not take the task with four requests");
       return;
     }
     state.SetIterationTime(seconds_from_hall_to_post_back(requests));
+    between_ticks();
   }
+  state.counters["whole_tick_us"] = benchmark::Counter(whole_seconds * 1e6, benchmark::Counter::kAvgIterations);
+}
+
+void BM_HostingTick(benchmark::State& state) {
+  Hosting hosting;
+  time_ticks(state, hosting);
 }
 BENCHMARK(BM_HostingTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same with the history kept: the tick tells a store that writes on its own thread.
+// Between ticks the store is let finish, as a period of hosting lets it; how long that
+// took is write_us.
+void BM_HostingTickWithHistory(benchmark::State& state) {
+  Hosting hosting;
+  const qtf::TempDir dir;
+  qtf::HistoryStore history(dir.file("history.sqlite"));
+  hosting.flow.journal = &history;
+  double write_seconds = 0;
+  time_ticks(state, hosting, [&] {
+    const auto ended = std::chrono::steady_clock::now();
+    history.flush();
+    write_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - ended).count();
+  });
+  state.counters["write_us"] = benchmark::Counter(write_seconds * 1e6, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HostingTickWithHistory)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BareCurlFloor(benchmark::State& state) {
   Hosting hosting;

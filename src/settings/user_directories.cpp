@@ -68,4 +68,6 @@ std::string browser_store_directory(const UserEnvironment& user) {
   return base.empty() ? std::string() : base + kProgramFolder + "/browser";
 }
 
+std::string history_path(const UserEnvironment& user) { return state_file_path(user, "/history.sqlite"); }
+
 }  // namespace qtf

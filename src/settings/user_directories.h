@@ -6,6 +6,7 @@
 //   std::string dir = settings_directory(program_directory(), user);  // e.g. ~/.config/qitongfang
 //   std::string log = taken_record_path(user);   // e.g. ~/.local/state/qitongfang/taken.log
 //   std::string title = hall_title_path(user);   // e.g. ~/.local/state/qitongfang/hall_title
+//   std::string history = history_path(user);    // e.g. ~/.local/state/qitongfang/history.sqlite
 //   std::string store = browser_store_directory(user);   // e.g. ~/.local/share/qitongfang/browser
 //   std::string size = window_size_path(user);   // e.g. ~/.config/qitongfang/window_size
 #pragma once
@@ -47,5 +48,9 @@ std::string window_size_path(const UserEnvironment& user);
 // $XDG_DATA_HOME/qitongfang/browser (default ~/.local/share), where the login browser
 // keeps what outlives it; empty without a home.
 std::string browser_store_directory(const UserEnvironment& user);
+
+// $XDG_STATE_HOME/qitongfang/history.sqlite (default ~/.local/state), what hosting did;
+// empty without a home.
+std::string history_path(const UserEnvironment& user);
 
 }  // namespace qtf

@@ -32,8 +32,7 @@ bool holds_form(std::string_view buyer_page) {
   return find(buyer_page, kViewStateMarker) != -1 && find(buyer_page, kViewStateGeneratorMarker) != -1;
 }
 
-// The one check answer that lets a grab go on.
-constexpr const char* kMayGrab = "nolifang";
+constexpr const char* kMayGrab = kGrabGoesOnAnswer.data();  // a literal: ends in NUL
 
 constexpr int kWeeklyCountLimit = 1000;
 

@@ -19,6 +19,11 @@ namespace qtf {
 inline constexpr std::string_view kTaskTakenStatusPrefix =
     "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xc8\xce\xce\xf1-----";
 inline constexpr std::string_view kTaskTakenText = kTaskTakenStatusPrefix.substr(0, kTaskTakenStatusPrefix.find('-'));
+// The one check answer that lets a grab go on; also the status of a grab that went on and
+// did not take the task.
+inline constexpr std::string_view kGrabGoesOnAnswer = "nolifang";
+// What the check or the buyer page says of a task someone else took first (已被其它接手接走).
+inline constexpr std::string_view kLostToOtherText = "\xd2\xd1\xb1\xbb\xc6\xe4\xcb\xfc\xbd\xd3\xca\xd6\xbd\xd3\xd7\xdf";
 
 struct BuyerChoice {
   Text id;     // value of the ridBuyer2 radio; empty when no buyer was chosen

@@ -162,9 +162,39 @@ void end_update(TaskWorkflow& flow, const std::vector<HostingNotice>& notices) {
   for (const HostingNotice& notice : notices) flow.window.report_hosting_notice(notice);
 }
 
+bool hosting_runs(const HostingStatus& status) {
+  return status.state == HostingState::kRunning || status.state == HostingState::kSessionLost;
+}
+
+// The journal hears of hosting that starts or stops, not of a click that changes neither.
+void tell_hosting_change(TaskWorkflow& flow, bool was_running, HostingStopReason why_stopped) {
+  if (!flow.journal || was_running == hosting_runs(flow.status)) return;
+  if (was_running) {
+    flow.journal->hosting_stopped(flow.wall_now(), why_stopped);
+  } else {
+    flow.journal->hosting_started(flow.wall_now(), flow.status.period_ms);
+  }
+}
+
+// The tick's rows as the journal keeps them: those with a task id, and whether each passed.
+std::vector<SeenTask> seen_tasks(const std::vector<TaskRow>& rows, const FilterReading& reading) {
+  std::vector<SeenTask> seen;
+  seen.reserve(rows.size());
+  for (const TaskRow& row : rows) {
+    Text task_id = trim(row.task_id);
+    if (task_id.empty()) continue;
+    seen.push_back({.task_id = std::move(task_id),
+                    .price = row.price,
+                    .reward = row.reward,
+                    .passed = !reading.out_of_range && row_passes_filter(row, reading.filter)});
+  }
+  return seen;
+}
+
 // Hosting stops, by the worker or with a task taken: the timer stops, a tick in flight
 // sends no further request, and the status keeps why.
 void stop_hosting(TaskWorkflow& flow, HostingState why) {
+  const bool was_running = hosting_runs(flow.status);
   flow.window.set_timer_period(0);
   flow.hosting_stopped = true;
   flow.status.period_ms = 0;
@@ -173,6 +203,8 @@ void stop_hosting(TaskWorkflow& flow, HostingState why) {
   flow.stall.stop();
   flow.digest.stop();
   flow.status.stalled = false;
+  tell_hosting_change(flow, was_running,
+                      why == HostingState::kStoppedTaken ? HostingStopReason::kTaskTaken : HostingStopReason::kWorker);
 }
 
 // Hosting was started and has not stopped: it runs, or waits for its hours.
@@ -201,6 +233,7 @@ void resume_in_hours(TaskWorkflow& flow) {
   flow.status.resumes_at = 0;
   flow.stall.start(flow.now(), flow.polite.period());
   flow.digest.start(flow.now());
+  tell_hosting_change(flow, false, HostingStopReason::kOutsideHours);
 }
 
 // A tick keeps to the hosting hours: true when it must send nothing, hosting waiting for them.
@@ -210,7 +243,9 @@ bool outside_hours(TaskWorkflow& flow) {
     if (flow.status.state == HostingState::kOutsideHours) resume_in_hours(flow);
     return false;
   }
+  const bool was_running = hosting_runs(flow.status);
   wait_for_hours(flow);
+  tell_hosting_change(flow, was_running, HostingStopReason::kOutsideHours);
   return true;
 }
 
@@ -257,6 +292,7 @@ void on_hosting_clicked(TaskWorkflow& flow) {
     return;
   }
   const long long period = timer_period_from_seconds(window.box_text(FilterBox::kPeriod));
+  const bool was_running = hosting_runs(flow.status);
   flow.polite.start(std::chrono::milliseconds(period));
   // A wait the service asked for outlasts the click.
   const HostingClock::duration first_wait =
@@ -279,6 +315,7 @@ void on_hosting_clicked(TaskWorkflow& flow) {
     flow.stall.stop();
     flow.digest.stop();
   }
+  tell_hosting_change(flow, was_running, period > 0 ? HostingStopReason::kOutsideHours : HostingStopReason::kNoPeriod);
   show_hosting_change(flow);
 }
 
@@ -299,6 +336,8 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
   BusyScope busy(flow);
   flow.polite.begin_tick();
   const HostingClock::time_point started = flow.now();
+  const std::time_t started_at = flow.wall_now();
+  std::vector<TaskTry> tries;
   std::vector<HostingNotice> notices;
   const Answer hall = co_await fetch_task_hall(flow);
   std::vector<TaskRow> rows = task_rows_from_page(hall.page);
@@ -335,6 +374,11 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
         grab.start();
         if (!std::exchange(hall_copied, true)) window.set_clipboard_text(hall.page);
         Text status = co_await grab;
+        if (flow.journal) {
+          tries.push_back(task_try(flow.wall_now(),
+                                   {.task_id = task_id, .price = task.price, .reward = task.reward, .passed = true},
+                                   status));
+        }
         task.status = flow.polite.grab_ended(task_id, std::move(status), flow.now(), flow.wall_now());
       }
     }
@@ -367,6 +411,14 @@ Async<> auto_grab_tick(TaskWorkflow& flow) {
   follow_session(flow);
   if (std::optional<HostingNotice> digest = flow.digest.tick_ended(flow.now(), tried, hall_error, status)) {
     notices.push_back(*digest);
+  }
+  if (flow.journal) {
+    flow.journal->tick_ended({.started_at = started_at,
+                              .duration_ms = status.last_tick_ms,
+                              .rows_read = count,
+                              .tried = tried,
+                              .seen = seen_tasks(rows, reading),
+                              .tries = std::move(tries)});
   }
   end_update(flow, notices);
 }

@@ -12,6 +12,7 @@
 #include "tasks/async.h"
 #include "tasks/hosting_digest.h"
 #include "tasks/hosting_hours.h"
+#include "tasks/hosting_journal.h"
 #include "tasks/hosting_status.h"
 #include "tasks/hosting_watch.h"
 #include "tasks/polite_host.h"
@@ -47,6 +48,8 @@ struct TaskWorkflow {
   StallWatch stall;
   HostingDigest digest;
   HostingHours hours;
+  // Told of every tick and of hosting started and stopped; none keeps no history.
+  HostingJournal* journal = nullptr;
 };
 
 // The worker asks for the task list: login gate (the session's login holds), then

@@ -26,6 +26,7 @@ inline constexpr std::string_view kEarlyBuyerPageCaption = "\xC7\xC0\xCF\xC8\xC7
 inline constexpr std::string_view kRandomIntervalsCaption = "\xCB\xE6\xBB\xFA\xBC\xE4\xB8\xF4";  // 随机间隔
 inline constexpr std::string_view kRestMinutesLabel =
     "\xC0\xE4\xC8\xB4\xA3\xA8\xB7\xD6\xD6\xD3\xA3\xA9";  // 冷却（分钟）
+inline constexpr std::string_view kHistoryCaption = "\xCD\xD0\xB9\xDC\xBC\xC7\xC2\xBC";  // 托管记录
 inline constexpr std::string_view kTestGrabCaption = "\xB2\xE2\xCA\xD4\xC7\xC0\xB5\xA5";  // 测试抢单
 inline constexpr std::string_view kRowNumberTitle = "\xB1\xE0\xBA\xC5";  // 编号
 inline constexpr std::string_view kStatusTitle = "\xB7\xB5\xBB\xD8\xD7\xB4\xCC\xAC";  // 返回状态

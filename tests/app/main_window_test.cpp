@@ -86,6 +86,8 @@ TEST_F(MainWindowTest, ControlsHaveTheirFormNamesPlacesSizesAndCaptions) {
       {"超级列表框1", "MainWindow", {8, 144, 712, 504}, nullptr},
       {"按钮2", "MainWindow", {24, 216, 176, 40}, "测试抢单"},
       {"push_settings_button", "MainWindow", {376, 12, 120, 40}, "推送设置"},
+      {"history_button", "MainWindow", {504, 12, 88, 40}, "托管记录"},
+      {"acknowledge_button", "MainWindow", {600, 12, 112, 40}, "知道了"},
       {"status_bar", "MainWindow", {0, 652, 729, 37}, nullptr},
   };
   for (const Case& c : cases) {

@@ -75,6 +75,7 @@ TEST(StateFilePaths, StateFolderOrItsDefault) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(taken_record_path(c.user), c.folder.empty() ? "" : c.folder + "/taken.log");
     EXPECT_EQ(hall_title_path(c.user), c.folder.empty() ? "" : c.folder + "/hall_title");
+    EXPECT_EQ(history_path(c.user), c.folder.empty() ? "" : c.folder + "/history.sqlite");
   }
 }
 

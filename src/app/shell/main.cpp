@@ -2,9 +2,11 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "settings/settings_file.h"
+#include "app/shell/history_command.h"
 #include "app/shell/program.h"
 #include "settings/site_address.h"
 #include "settings/user_directories.h"
@@ -23,6 +25,12 @@ constexpr const char* kHelp =
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
+    "      --history-csv days|tries\n"
+    "                 print the hosting history as CSV and exit, also while the program\n"
+    "                 hosts: days gives date,seen,passed,tried,lost,taken,reward,\n"
+    "                 hosting_seconds, one row per local day with any activity, oldest\n"
+    "                 first (counts of distinct task ids; reward sums the tasks taken);\n"
+    "                 tries gives every try of a task and how it ended\n"
     "\n"
     "Qt's own options, such as -platform NAME or -style NAME, are taken too.\n"
     "\n"
@@ -68,8 +76,9 @@ bool arguments_left_are_known(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
   if (answered_information_option(argc, argv)) return 0;
-  QApplication app(argc, argv);
   const qtf::UserEnvironment user = qtf::user_environment();
+  if (const std::optional<int> status = qtf::answered_history_csv(argc, argv, qtf::history_path(user))) return *status;
+  QApplication app(argc, argv);
   if (!arguments_left_are_known(argc, argv)) return 2;
   qtf::SingleInstance instance(qtf::runtime_directory());
   const qtf::InstanceStart start = instance.take();
@@ -82,7 +91,7 @@ int main(int argc, char* argv[]) {
   }
   qtf::Program program(qtf::settings_directory(qtf::program_directory(), user), qtf::site_address_from_environment(),
                        qtf::taken_record_path(user), qtf::hall_title_path(user),
-                       qtf::window_size_path(user));
+                       qtf::window_size_path(user), qtf::history_path(user));
   QObject::connect(&instance, &qtf::SingleInstance::knocked, &program.window(),
                    [&program] { qtf::bring_to_front(program.window()); });
   program.start();

@@ -18,9 +18,15 @@
 #include "widgets/shown_text.h"
 
 namespace qtf {
+namespace {
+
+// How long the status bar says that the history is in trouble.
+constexpr int kHistoryTroubleShownMs = 60000;
+
+}  // namespace
 
 Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path,
-                 std::string hall_title_path, std::string window_size_path)
+                 std::string hall_title_path, std::string window_size_path, std::string history_path)
     : settings_path_(settings_file_path(settings_directory)),
       session_(requests_.requests(), std::move(site_address)),
       login_process_(QString::fromStdString(login_window_program(program_directory(), QTF_LOGIN_WINDOW_DIRECTORY))),
@@ -30,7 +36,8 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
       workflow_{task_window_, session_},
       ringing_(*window_.acknowledge_button,
                [this](const NoticeText& repeat) { task_window_.tell_worker(repeat, NoticeUrgency::kCritical); }),
-      window_size_path_(std::move(window_size_path)) {
+      window_size_path_(std::move(window_size_path)),
+      history_path_(std::move(history_path)) {
   login_.logged_in = [this] { on_logged_in(workflow_); };
   bind_login_window(login_);
   QObject::connect(window_.login_button, &QPushButton::clicked, &window_, [this] { open_login_window(login_); });
@@ -78,6 +85,7 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
     }
   });
   bind_unattended_hosting();
+  keep_history();
 }
 
 void Program::follow_reminder_settings() {
@@ -126,6 +134,39 @@ void Program::bind_unattended_hosting() {
   QObject::connect(window_.hosting_hours_box, &QCheckBox::toggled, &window_, hours_edited);
   QObject::connect(window_.hours_from_box, &QTimeEdit::timeChanged, &window_, hours_edited);
   QObject::connect(window_.hours_to_box, &QTimeEdit::timeChanged, &window_, hours_edited);
+}
+
+void Program::keep_history() {
+  window_.history_button->setEnabled(!history_path_.empty());
+  if (history_path_.empty()) return;
+  // The store's thread reaches the window through its event loop only.
+  history_ = std::make_unique<HistoryStore>(
+      history_path_,
+      HistoryStore::Listeners{.trouble =
+                                  [this](const Text& text) {
+                                    QMetaObject::invokeMethod(
+                                        &window_,
+                                        [this, shown = shown_text(text)] {
+                                          window_.status_bar->showMessage(shown, kHistoryTroubleShownMs);
+                                        },
+                                        Qt::QueuedConnection);
+                                  },
+                              .written =
+                                  [this] {
+                                    QMetaObject::invokeMethod(
+                                        &window_,
+                                        [this] {
+                                          if (history_window_) history_window_->reload_soon();
+                                        },
+                                        Qt::QueuedConnection);
+                                  }});
+  workflow_.journal = history_.get();
+  QObject::connect(window_.history_button, &QPushButton::clicked, &window_, [this] {
+    if (!history_window_) history_window_ = new HistoryWindow(history_path_, &window_);
+    history_window_->show();
+    history_window_->raise();
+    history_window_->activateWindow();
+  });
 }
 
 void Program::start() {

@@ -6,8 +6,10 @@
 //   program.start();   // settings loaded, window shown centred
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "app/history/history_window.h"
 #include "app/notices/apprise_push.h"
 #include "app/notices/notice_actions.h"
 #include "app/power/hosting_power.h"
@@ -17,6 +19,7 @@
 #include "app/window/main_window.h"
 #include "app/shell/qt_request_loop.h"
 #include "app/window/widget_task_window.h"
+#include "history/history_store.h"
 #include "tasks/service_session.h"
 #include "tasks/task_workflow.h"
 
@@ -27,9 +30,10 @@ class Program {
   // settings_directory holds pz.ini; site_address as site_address_from gives it;
   // taken_record_path, when given, gets a line for every task hosting takes;
   // hall_title_path, when given, keeps the hall's title across runs; window_size_path,
-  // when given, the main window's size.
+  // when given, the main window's size; history_path, when given, what hosting did, shown
+  // in 托管记录.
   Program(const std::string& settings_directory, Text site_address, std::string taken_record_path = {},
-          std::string hall_title_path = {}, std::string window_size_path = {});
+          std::string hall_title_path = {}, std::string window_size_path = {}, std::string history_path = {});
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -45,12 +49,16 @@ class Program {
   TaskWorkflow& workflow() { return workflow_; }
   TakeRinging& ringing() { return ringing_; }
   HostingPower& power() { return power_; }
+  // The window 托管记录 once opened, else null.
+  HistoryWindow* history_window() { return history_window_; }
 
  private:
   // How often a take's notice repeats and a digest goes out, from the settings file.
   void follow_reminder_settings();
   // A take that rings, the system kept awake and its wake-ups, the hosting hours.
   void bind_unattended_hosting();
+  // The history and 托管记录, when the program keeps one.
+  void keep_history();
 
   std::string settings_path_;
   QtRequestLoop requests_;
@@ -65,6 +73,10 @@ class Program {
   TakeRinging ringing_;
   HostingPower power_;
   std::string window_size_path_;
+  std::string history_path_;
+  HistoryWindow* history_window_ = nullptr;  // the main window's
+  // After the window, so gone before it: its thread posts to the window until it ends.
+  std::unique_ptr<HistoryStore> history_;
   // Last, so gone first: work still waiting is destroyed while what it refers to is there.
   TaskScope tasks_;
 };

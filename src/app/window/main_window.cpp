@@ -116,11 +116,14 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
   login_button = make_button(this, "按钮1", kLoginPrompt, 9, 12, 176, 40);
   refresh_button = make_button(this, "按钮3", kRefreshCaption, 192, 12, 176, 40);
   push_settings_button = make_button(this, "push_settings_button", kPushSettingsCaption, 376, 12, 120, 40);
+  // In the room between 推送设置 and 停止托管.
+  history_button = make_button(this, "history_button", kHistoryCaption, 504, 12, 88, 40);
   // Right above 开始托管.
   stop_hosting_button = make_button(this, "stop_hosting_button", kStopHostingCaption, 600, 12, 112, 40);
   stop_hosting_button->setEnabled(false);
-  // Between 推送设置 and 停止托管, where the worker looks for the buttons.
-  acknowledge_button = make_button(this, "acknowledge_button", kAcknowledgeCaption, 504, 12, 88, 40);
+  // Over 停止托管, which has nothing to do then: a take that rings has stopped hosting, and
+  // 开始托管 ends the ringing. Made after it, so it lies on top.
+  acknowledge_button = make_button(this, "acknowledge_button", kAcknowledgeCaption, 600, 12, 112, 40);
   acknowledge_button->hide();
   hosting_group = place(new QGroupBox(shown_text(kHostingGroupCaption), this), "分组框1", 8, 64, 712, 72);
   price_range_label = make_label(hosting_group, "透明标签1", kPriceRangeLabel, 16, 24, 56, 32);
@@ -181,6 +184,7 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
       {hosting_button, kStartHostingButtonTip}, {task_list->horizontalHeader(), kTaskListTip},
       {acknowledge_button, kAcknowledgeButtonTip}, {hosting_hours_box, kHostingHoursTip},
       {hours_from_box, kHoursFromTip},         {hours_to_box, kHoursToTip},
+      {history_button, kHistoryButtonTip},
   };
   for (const auto& [control, tip] : tips) control->setToolTip(shown_text(tip));
 

@@ -81,6 +81,8 @@ class MainWindow : public QWidget {
   QLabel* hours_to_label;           // 至
   QTimeEdit* hours_to_box;          // to; before from: across midnight
 
+  QPushButton* history_button;        // opens 托管记录
+
  signals:
   // The window closes (the question, if asked, answered 是): its size can be kept.
   void closing();

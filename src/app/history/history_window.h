@@ -1,0 +1,79 @@
+// The window 托管记录: what hosting did per local day over the last 30 days, as a table
+// and a bar chart (one bar per day for each count), the hours of the day at which new
+// tasks were first seen over the last 7 days, today's and this week's totals (a week
+// starts on Monday), and the days shown and every try saved as CSV.
+// It reads the history beside the writer and never on a tick's path: reload_soon, called
+// when the store has written a tick, that is just after the tick ended, reads then, at
+// most once a second and only while the window is shown.
+//
+//   auto* history = new HistoryWindow(history_path(user), &main_window);
+//   history->show();                  // read at once
+//   history->reload_soon();           // after each write of the store
+#pragma once
+
+#include <QChartView>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QWidget>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "history/history_reader.h"
+
+namespace qtf {
+
+// Days in the table and the chart, today included.
+inline constexpr int kHistoryWindowDays = 30;
+// Days of the hours chart, today included.
+inline constexpr int kHoursChartDays = 7;
+
+class HistoryWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // A window of its own that goes with parent.
+  HistoryWindow(std::string history_path, QWidget* parent);
+
+  // Reads the history again and shows it.
+  void reload();
+  // While the window is shown: a reload now, or, when the last one is less than a second
+  // old, a second after it; calls meanwhile add none.
+  void reload_soon();
+
+  // The days shown, oldest first, one per calendar day.
+  const std::vector<HistoryDay>& shown_days() const { return shown_days_; }
+
+  std::function<std::time_t()> clock = [] { return std::time(nullptr); };
+  // Where an export goes, asked of the worker; empty: nowhere.
+  std::function<QString(const QString& suggested_name)> choose_file;
+
+  QLabel* summary_label;        // today and this week, or why the history could not be read
+  QTableWidget* days_table;     // a row per day, oldest first
+  QChartView* days_chart;       // a bar set per count, a bar per day
+  QChartView* hours_chart;      // new tasks by the hour of the day they were first seen
+  QPushButton* export_days_button;
+  QPushButton* export_tries_button;
+  QLabel* export_label;         // where the last export went
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void show_days();
+  void show_hours(const std::array<int, 24>& hours);
+  void export_csv(const QString& suggested_name, const std::function<bool(const std::string& path)>& write);
+
+  std::string history_path_;
+  std::vector<HistoryDay> shown_days_;
+  QTimer reload_timer_;
+  QElapsedTimer since_reload_;
+};
+
+// "2:05:09": hours, minutes, seconds.
+QString hosting_time_text(std::int64_t seconds);
+
+}  // namespace qtf
