@@ -34,7 +34,7 @@ Widget& control(QWidget& window, const char* name) {
   return *found;
 }
 
-// The program as the worker runs it: logged in, filter set, hosting on a 1 ms timer.
+// The program as the worker runs it: logged in, filter set, hosting on its shortest period.
 // Controls are found by their form names.
 class HostingProgram {
  public:
@@ -46,7 +46,7 @@ class HostingProgram {
     control<QLineEdit>(window, "编辑框2").setText(kLowPrice);
     control<QLineEdit>(window, "编辑框3").setText(kHighPrice);
     control<QLineEdit>(window, "编辑框4").setText(kMinimumReward);
-    control<QLineEdit>(window, "编辑框6").setText("0.001");
+    control<QLineEdit>(window, "编辑框6").setText("0.5");  // the shortest period it takes
   }
 
   // Starts hosting and runs the window until the timer stops, which the tick that takes
