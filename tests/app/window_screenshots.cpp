@@ -5,6 +5,7 @@
 //   build/window_screenshots docs
 #include <QApplication>
 #include <QTest>
+#include <QTime>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -61,6 +62,21 @@ int main(int argc, char* argv[]) {
          site.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kRefuse; });
          return wait([&] { return state_word(program) == QString::fromUtf8("无法连接"); });
        }},
+      // A task taken rings until the worker says they saw it: 知道了 in 停止托管's place.
+      {"take_ringing",
+       [](Program& program, sim::SiteSimulator&) {
+         return host_until_stopped(program, 20000) && program.window().acknowledge_button->isVisible();
+       }},
+      // Hosting hours that begin later: hosting waits for them without a request.
+      {"waiting_for_hours",
+       [](Program& program, sim::SiteSimulator&) {
+         const QTime now = QTime::currentTime();
+         program.window().hosting_hours_box->setChecked(true);
+         program.window().hours_from_box->setTime(now.addSecs(2 * 3600));
+         program.window().hours_to_box->setTime(now.addSecs(10 * 3600));
+         if (!start_hosting(program, "1")) return false;
+         return wait([&] { return state_word(program) == QString::fromUtf8("等待托管时间"); });
+       }},
       // The window made larger, hosting: the list and the status bar take the room.
       {"main_window",
        [](Program& program, sim::SiteSimulator& site) {
@@ -76,7 +92,9 @@ int main(int argc, char* argv[]) {
     sim::SiteSimulator site;
     if (!site.start()) return 1;
     site.set_scenario(sim::demo_scenario());
-    auto program = std::make_unique<Program>(dir.path(), site.site_address());
+    // With a history, as the program keeps one: 托管记录 can be opened.
+    auto program = std::make_unique<Program>(dir.path(), site.site_address(), std::string(), std::string(),
+                                             std::string(), dir.file("history.sqlite"));
     program->start();
     if (!QTest::qWaitForWindowExposed(&program->window()) || !shot.arrange(*program, site)) {
       std::fprintf(stderr, "window_screenshots: %s: the window did not get there: %s %s\n", shot.name,
