@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t npos = std::string_view::npos;
 // Up to this many bytes a first-byte scan finds a first match sooner than memmem.
 constexpr std::size_t kShortHay = 1024;
+// Needles longer than this are always searched by memmem, which stays linear on any input.
+constexpr std::size_t kLongNeedle = 64;
 
 bool is_lead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
@@ -46,12 +48,13 @@ class CharacterMatcher {
   enum class Hits { first, all };
 
   // Matches must end at or before limit (<= hay.size()); sub must not be empty. With
-  // folded_sub, sub holds no capital letter and the hay's bytes are folded as compared.
+  // folded_sub, sub holds no capital letter, is no longer than kLongNeedle, and the hay's
+  // bytes are folded as compared.
   CharacterMatcher(std::string_view hay, std::string_view sub, std::size_t limit, Hits hits, bool folded_sub = false)
       : hay_(hay),
         sub_(sub),
         limit_(limit),
-        use_memmem_((hits == Hits::first && limit > kShortHay) || sub.size() > 64),
+        use_memmem_((hits == Hits::first && limit > kShortHay) || sub.size() > kLongNeedle),
         folded_sub_(folded_sub) {}
 
   // The next match at or after the walk point, or npos. The walk point moves up to it.
@@ -119,17 +122,22 @@ class CharacterMatcher {
   std::size_t walked_ = 0;  // a character start; no match lies before it
 };
 
-// The needle as searched: folded when a case-blind search needs it; the hay is folded as
-// the matcher compares it.
+// The needle as searched: folded when a case-blind search needs it. The hay is folded as
+// the matcher compares it, or, for a long needle, in a copy that memmem searches in linear
+// time.
 struct SearchInput {
   SearchInput(std::string_view hay_in, std::string_view sub_in, bool ignore_case)
       : hay(hay_in), sub(sub_in), folded(ignore_case && has_letter(sub_in)) {
-    if (folded) {
-      folded_sub = fold_case(sub_in);
-      sub = folded_sub;
+    if (!folded) return;
+    folded_sub = fold_case(sub_in);
+    sub = folded_sub;
+    if (sub.size() > kLongNeedle) {
+      folded_hay = fold_case(hay_in);
+      hay = folded_hay;
+      folded = false;
     }
   }
-  // The view may point into the member, so the member must stay put.
+  // The views may point into the members, so the members must stay put.
   SearchInput(const SearchInput&) = delete;
   SearchInput& operator=(const SearchInput&) = delete;
 
@@ -139,8 +147,9 @@ struct SearchInput {
 
   std::string_view hay;
   std::string_view sub;
-  bool folded;
+  bool folded;  // the hay is folded as compared
   std::string folded_sub;
+  std::string folded_hay;
 };
 
 int to_position(std::size_t index) { return static_cast<int>(index + 1); }

@@ -54,6 +54,9 @@ TEST(FindTest, Table) {
       {"ignore case with start", "Ab aB", "ab", 2, true, 4},
       {"ignore case folds second bytes", "\xB0\x41", "\xB0\x61", std::nullopt, true, 1},
       {"ignore case keeps other bytes", "\xB0\xA1", "\xB1\xA1", std::nullopt, true, -1},
+      {"ignore case, a sub of letters only", "xxTiTLE", "title", std::nullopt, true, 3},
+      {"ignore case, its caseless byte inside a two-byte character", "\xB0@abc@Abc", "@abc", std::nullopt, true, 6},
+      {"ignore case, a sub of over 64 bytes", "x" + std::string(70, 'A'), std::string(70, 'a'), std::nullopt, true, 2},
   };
   for (const FindCase& c : cases) {
     SCOPED_TRACE(c.name);
