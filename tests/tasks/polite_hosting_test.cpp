@@ -10,44 +10,25 @@
 #include <vector>
 
 #include "page_fixtures.h"
-#include "site_fixture.h"
-#include "testing/scoped_environment.h"
+#include "clocked_site_fixture.h"
 
 namespace qtf {
 namespace {
 
 using namespace std::chrono_literals;
 
-// 2023-11-14 22:13:20 UTC.
-constexpr std::time_t kWallStart = 1700000000;
-
 const char* const kHall = "GET /member/taskHall/";
 const char* const kCheck = "POST /Ajax/Task.ashx";
 const char* const kBuyerPage = "GET /member/view/choiceBuyer.aspx?flag=0&itemId=17";
 const char* const kPostBack = "POST /member/view/choiceBuyer.aspx?flag=0&itemId=17";
 
-class PoliteHostingTest : public TaskSiteTest {
+class PoliteHostingTest : public ClockedSiteTest {
  protected:
   void SetUp() override {
-    TaskSiteTest::SetUp();
-    flow.now = [this] { return now_; };
-    flow.wall_now = [this] { return wall_now_; };
-    window.boxes = {{FilterBox::kPriceLow, "10"}, {FilterBox::kPriceHigh, "20"}, {FilterBox::kMinReward, "3"},
-                    {FilterBox::kPeriod, "1"}};
+    ClockedSiteTest::SetUp();
     use_tasks({{"17", "12.00", "3.50"}, {"18", "13.00", "4.00"}});
-    sim.change_scenario([](sim::Scenario& s) { s.default_check_msg = "checked"; });
   }
 
-  // Both clocks move on.
-  void pass(HostingClock::duration time) {
-    now_ += time;
-    wall_now_ += std::chrono::duration_cast<std::chrono::seconds>(time).count();
-  }
-  // The timer fires: its period has passed since the last tick.
-  void tick_on_timer() {
-    pass(std::chrono::milliseconds(window.period));
-    run(auto_grab_tick(flow));
-  }
   // Only the stand-in answer for requests under path, until the scenario changes again.
   void stand_in(const std::string& path, sim::StandIn answer) {
     sim.change_scenario([&](sim::Scenario& s) {
@@ -59,22 +40,7 @@ class PoliteHostingTest : public TaskSiteTest {
   void service_well() {
     sim.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kNone; });
   }
-  // The request lines since the last call.
-  std::vector<std::string> new_requests() {
-    std::vector<std::string> lines = request_lines();
-    sim.clear_requests();
-    return lines;
-  }
   Text shown_status() const { return hosting_status_text(window.shown_statuses.back()); }
-  std::vector<HostingNoticeKind> notice_kinds() const {
-    std::vector<HostingNoticeKind> kinds;
-    for (const HostingNotice& notice : window.notices) kinds.push_back(notice.kind);
-    return kinds;
-  }
-
-  ScopedEnvironment utc_{"TZ", "UTC0"};
-  HostingClock::time_point now_ = HostingClock::time_point() + 1h;
-  std::time_t wall_now_ = kWallStart;
 };
 
 bool contains(const Text& text, const Text& piece) { return text.find(piece) != Text::npos; }

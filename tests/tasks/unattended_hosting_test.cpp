@@ -10,59 +10,38 @@
 #include <vector>
 
 #include "page_fixtures.h"
-#include "site_fixture.h"
+#include "clocked_site_fixture.h"
 #include "testing/answer_gate.h"
-#include "testing/scoped_environment.h"
 
 namespace qtf {
 namespace {
 
 using namespace std::chrono_literals;
 
-// 2023-11-14 22:13:20 UTC.
-constexpr std::time_t kWallStart = 1700000000;
 // 2023-11-15 08:00:00 and 20:00:00 UTC.
 constexpr std::time_t kNextMorning = 1700035200;
 constexpr std::time_t kNextEvening = kNextMorning + 12 * 3600;
 
-class UnattendedHostingTest : public TaskSiteTest {
+class UnattendedHostingTest : public ClockedSiteTest {
  protected:
   void SetUp() override {
-    TaskSiteTest::SetUp();
-    flow.now = [this] { return now_; };
-    flow.wall_now = [this] { return wall_now_; };
-    window.boxes = {{FilterBox::kPriceLow, "10"}, {FilterBox::kPriceHigh, "20"}, {FilterBox::kMinReward, "3"},
-                    {FilterBox::kPeriod, "1"}};
+    ClockedSiteTest::SetUp();
     use_tasks({{"17", "12.00", "3.50"}});
-    sim.change_scenario([](sim::Scenario& s) { s.default_check_msg = "checked"; });
   }
 
-  // Both clocks move on.
-  void pass(HostingClock::duration time) {
-    now_ += time;
-    wall_now_ += std::chrono::duration_cast<std::chrono::seconds>(time).count();
-  }
-  // The timer fires: its period has passed since the last tick.
-  void tick_on_timer() {
-    pass(std::chrono::milliseconds(window.period));
-    run(auto_grab_tick(flow));
-  }
-  std::vector<std::string> new_requests() {
-    std::vector<std::string> lines = request_lines();
-    sim.clear_requests();
-    return lines;
-  }
   const HostingStatus& shown() const { return window.shown_statuses.back(); }
   Text shown_text() const { return hosting_status_text(shown()); }
-  std::vector<HostingNoticeKind> notice_kinds() const {
-    std::vector<HostingNoticeKind> kinds;
-    for (const HostingNotice& notice : window.notices) kinds.push_back(notice.kind);
-    return kinds;
+  // Every answer waits at the gate until the test opens it.
+  std::shared_ptr<AnswerGate> hold_answers() {
+    auto gate = std::make_shared<AnswerGate>();
+    sim.change_scenario([gate](sim::Scenario& s) {
+      s.fault_for_request = [gate](const sim::RecordedRequest&) {
+        gate->pass();
+        return sim::FaultChoice{};
+      };
+    });
+    return gate;
   }
-
-  ScopedEnvironment utc_{"TZ", "UTC0"};
-  HostingClock::time_point now_ = HostingClock::time_point() + 1h;
-  std::time_t wall_now_ = kWallStart;
 };
 
 bool starts_with(const Text& text, const char* utf8) { return text.starts_with(gbk(utf8)); }
@@ -110,13 +89,7 @@ TEST_F(UnattendedHostingTest, HoursChangedWhileWaitingAreLookedAtAtOnce) {
 
 TEST_F(UnattendedHostingTest, ATickThatNeverEndsIsToldAsAStallAndSoIsTheEndOfIt) {
   on_hosting_clicked(flow);
-  auto gate = std::make_shared<AnswerGate>();
-  sim.change_scenario([gate](sim::Scenario& s) {
-    s.fault_for_request = [gate](const sim::RecordedRequest&) {
-      gate->pass();
-      return sim::FaultChoice{};
-    };
-  });
+  const std::shared_ptr<AnswerGate> gate = hold_answers();
   TaskScope ticks;
   ticks.start(auto_grab_tick(flow));  // held at its hall request
   ASSERT_TRUE(flow.busy);
@@ -172,13 +145,7 @@ TEST_F(UnattendedHostingTest, AWakeUpRunsATickAtOnceAndSaysHowLongHostingSlept) 
 
 TEST_F(UnattendedHostingTest, AWakeUpDuringATickIsShownAndRunsNoSecondTick) {
   on_hosting_clicked(flow);
-  auto gate = std::make_shared<AnswerGate>();
-  sim.change_scenario([gate](sim::Scenario& s) {
-    s.fault_for_request = [gate](const sim::RecordedRequest&) {
-      gate->pass();
-      return sim::FaultChoice{};
-    };
-  });
+  const std::shared_ptr<AnswerGate> gate = hold_answers();
   TaskScope ticks;
   ticks.start(auto_grab_tick(flow));
   EXPECT_FALSE(on_system_woke(flow, 30s));
