@@ -53,9 +53,6 @@ constexpr std::string_view kWoke = " \xBB\xBD\xD0\xD1";  // 唤醒
 
 Text count_text(long long n) { return number_to_text(static_cast<double>(n)); }
 
-bool hosting_on(const HostingStatus& status) {
-  return status.state == HostingState::kRunning || status.state == HostingState::kSessionLost;
-}
 
 // Appends pieces to a line, a separator before each group but the first.
 class Line {
@@ -73,7 +70,7 @@ class Line {
 
 // The cause that follows a trouble's state word; empty without one.
 Text trouble_cause(const HostingStatus& status) {
-  if (!hosting_on(status)) {
+  if (!hosting_runs(status)) {
     if (status.hall_trouble.kind == HallTroubleKind::kNone) return {};
     return Text(kRefreshFailed) + status.hall_trouble.cause;
   }
@@ -100,6 +97,10 @@ Text trouble_cause(const HostingStatus& status) {
 }
 
 }  // namespace
+
+bool hosting_runs(const HostingStatus& status) {
+  return status.state == HostingState::kRunning || status.state == HostingState::kSessionLost;
+}
 
 HostingStateWord hosting_state_word(const HostingStatus& status) {
   switch (status.state) {
@@ -129,10 +130,10 @@ Text hosting_status_detail(const HostingStatus& status) {
     line.add({wall_clock_text(status.resumes_at), kOutsideHoursSuffix});
   }
   if (const Text cause = trouble_cause(status); !cause.empty()) line.add({cause});
-  if (hosting_on(status) && status.login_regained_at != 0) {
+  if (hosting_runs(status) && status.login_regained_at != 0) {
     line.add({kLoginRegained, wall_clock_text(status.login_regained_at)});
   }
-  if (hosting_on(status)) {
+  if (hosting_runs(status)) {
     line.add({kPeriodPrefix, number_to_text(static_cast<double>(status.period_ms) / 1000), kPeriodSuffix});
   }
   if (!status.filter_text.empty()) line.add({status.filter_text});
@@ -150,7 +151,7 @@ Text hosting_status_detail(const HostingStatus& status) {
   }
   line.add({kTakenPrefix, count_text(status.tasks_taken), kTasksSuffix});
   // How the system's sleep stands last: it holds across ticks.
-  if (hosting_on(status) && status.sleep_unguarded) line.add({kSleepUnguarded});
+  if (hosting_runs(status) && status.sleep_unguarded) line.add({kSleepUnguarded});
   if (status.woke_at != 0) {
     const Text slept = duration_text(std::chrono::seconds(status.slept_seconds));
     line.add({kSleptPrefix, slept, kComma, wall_clock_text(status.woke_at), kWoke});

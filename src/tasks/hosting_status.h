@@ -64,6 +64,8 @@ struct HostingStateWord {
   bool operator==(const HostingStateWord&) const = default;
 };
 HostingStateWord hosting_state_word(const HostingStatus& status);
+// Hosting runs: started, not stopped, within its hours (a lost login included).
+bool hosting_runs(const HostingStatus& status);
 // What follows the state word, e.g. "连接被拒绝 · 每 1 秒 · 10 < 价格 < 20，佣金 > 3 · 第 3 次
 // 12:00:01 · 35 毫秒 · 已抢到 0 个任务". A hall that did not come leaves out the tick's
 // rows and tasks tried, which say nothing then.

@@ -139,7 +139,7 @@ Async<> watch_session(TaskWorkflow& flow, bool hall_answered, std::vector<Hostin
 // While hosting runs, the session decides how it is shown; stopped, the status keeps why.
 void follow_session(TaskWorkflow& flow) {
   HostingStatus& status = flow.status;
-  if (status.state == HostingState::kRunning || status.state == HostingState::kSessionLost) {
+  if (hosting_runs(status)) {
     status.state = flow.session_watch.lost() ? HostingState::kSessionLost : HostingState::kRunning;
   }
 }
@@ -147,7 +147,7 @@ void follow_session(TaskWorkflow& flow) {
 // While hosting runs, the status bar tells of a slow-down; stopped, of none.
 void follow_pace(TaskWorkflow& flow) {
   HostingStatus& status = flow.status;
-  if (status.state == HostingState::kRunning || status.state == HostingState::kSessionLost) {
+  if (hosting_runs(status)) {
     flow.polite.show(status, flow.now(), flow.wall_now());
   } else {
     status.slowed_down = false;
@@ -160,10 +160,6 @@ void end_update(TaskWorkflow& flow, const std::vector<HostingNotice>& notices) {
   follow_pace(flow);
   flow.window.show_update(flow.status);
   for (const HostingNotice& notice : notices) flow.window.report_hosting_notice(notice);
-}
-
-bool hosting_runs(const HostingStatus& status) {
-  return status.state == HostingState::kRunning || status.state == HostingState::kSessionLost;
 }
 
 // The journal hears of hosting that starts or stops, not of a click that changes neither.
@@ -209,9 +205,7 @@ void stop_hosting(TaskWorkflow& flow, HostingState why) {
 
 // Hosting was started and has not stopped: it runs, or waits for its hours.
 bool hosting_armed(const TaskWorkflow& flow) {
-  const HostingState state = flow.status.state;
-  return !flow.hosting_stopped && (state == HostingState::kRunning || state == HostingState::kSessionLost ||
-                                   state == HostingState::kOutsideHours);
+  return !flow.hosting_stopped && (hosting_runs(flow.status) || flow.status.state == HostingState::kOutsideHours);
 }
 
 // Outside its hours hosting waits without requests: no stall, no digest, the timer armed

@@ -102,7 +102,7 @@ void Program::bind_unattended_hosting() {
 
   // The system kept awake exactly while hosting runs; a wake-up catches up at once.
   task_window_.status_shown = [this](const HostingStatus& status) {
-    power_.keep_awake(status.state == HostingState::kRunning || status.state == HostingState::kSessionLost);
+    power_.keep_awake(hosting_runs(status));
   };
   QObject::connect(&power_, &HostingPower::unavailable, &window_, [this] {
     workflow_.status.sleep_unguarded = true;

@@ -139,7 +139,7 @@ void WidgetTaskWindow::show_update(const HostingStatus& status) {
 
 void WidgetTaskWindow::show_status(const HostingStatus& status) {
   window_.show_hosting_status(status);
-  const bool hosting = status.state == HostingState::kRunning || status.state == HostingState::kSessionLost;
+  const bool hosting = hosting_runs(status);
   window_.stop_hosting_button->setEnabled(hosting || status.state == HostingState::kOutsideHours);
   if (hosting) window_.task_list->release_taken_row();
   if (status_shown) status_shown(status);
