@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "tasks/task_columns.h"
-#include "tasks/task_window.h"
+#include "tasks/hall/task_columns.h"
+#include "tasks/hosting/task_window.h"
 
 namespace qtf {
 

@@ -15,7 +15,7 @@
 #include <type_traits>
 
 #include "testing/poll_request_loop.h"
-#include "tasks/async.h"
+#include "tasks/session/async.h"
 
 namespace qtf {
 

@@ -22,7 +22,7 @@
 #include "race_hall.h"
 #include "replay_client.h"
 #include "testing/run_to_end.h"
-#include "tasks/task_workflow.h"
+#include "tasks/hosting/task_workflow.h"
 #include "tick_figures.h"
 
 namespace qtf::race {

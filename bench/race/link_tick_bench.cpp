@@ -29,7 +29,7 @@
 #include "testing/poll_request_loop.h"
 #include "testing/memory_task_window.h"
 #include "testing/run_to_end.h"
-#include "tasks/task_workflow.h"
+#include "tasks/hosting/task_workflow.h"
 #include "tick_figures.h"
 
 namespace qtf::race {

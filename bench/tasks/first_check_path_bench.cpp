@@ -7,7 +7,7 @@
 
 #include "net/page_charset.h"
 #include "site_pages.h"
-#include "tasks/task_hall.h"
+#include "tasks/hall/task_hall.h"
 #include "text/regex_matcher.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "testing/run_to_end.h"
 #include "testing/temp_dir.h"
 #include "history/history_store.h"
-#include "tasks/task_workflow.h"
+#include "tasks/hosting/task_workflow.h"
 #include "tick_figures.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "testing/poll_request_loop.h"
 #include "site_simulator.h"
 #include "testing/run_to_end.h"
-#include "tasks/task_hall.h"
+#include "tasks/hall/task_hall.h"
 
 namespace qtf {
 namespace {

@@ -7,8 +7,8 @@
 #include "site_simulator.h"
 #include "testing/memory_task_window.h"
 #include "testing/run_to_end.h"
-#include "tasks/task_hall.h"
-#include "tasks/task_workflow.h"
+#include "tasks/hall/task_hall.h"
+#include "tasks/hosting/task_workflow.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <variant>
 
-#include "tasks/hosting_journal.h"
+#include "tasks/hosting/hosting_journal.h"
 
 namespace qtf {
 

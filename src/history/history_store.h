@@ -22,7 +22,7 @@
 #include "history/history_events.h"
 #include "history/history_recorder.h"
 #include "history/sqlite_connection.h"
-#include "tasks/hosting_journal.h"
+#include "tasks/hosting/hosting_journal.h"
 
 namespace qtf {
 

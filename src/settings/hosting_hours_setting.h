@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tasks/hosting_hours.h"
+#include "tasks/pace/hosting_hours.h"
 
 namespace qtf {
 

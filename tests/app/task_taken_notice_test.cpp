@@ -18,7 +18,7 @@
 #include "fake_notification_service.h"
 #include "hosting_setup.h"
 #include "site_simulator.h"
-#include "tasks/notice_text.h"
+#include "tasks/reminders/notice_text.h"
 #include "testing/temp_dir.h"
 #include "window_test_guard.h"
 

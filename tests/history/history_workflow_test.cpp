@@ -10,7 +10,7 @@
 #include "history/history_store.h"
 #include "history/local_day.h"
 #include "site_simulator.h"
-#include "tasks/task_workflow.h"
+#include "tasks/hosting/task_workflow.h"
 #include "testing/memory_task_window.h"
 #include "testing/poll_request_loop.h"
 #include "testing/run_to_end.h"

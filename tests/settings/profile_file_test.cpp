@@ -7,7 +7,7 @@
 
 #include "settings/filter_settings.h"
 #include "settings/settings_file.h"
-#include "tasks/filter_box.h"
+#include "tasks/hall/filter_box.h"
 #include "testing/temp_dir.h"
 
 namespace qtf {

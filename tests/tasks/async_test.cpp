@@ -1,6 +1,6 @@
 // Work started ahead of its await: it runs up to its first wait at once, and the await
 // later gives its value whether it ended before or after.
-#include "tasks/async.h"
+#include "tasks/session/async.h"
 
 #include <gtest/gtest.h>
 

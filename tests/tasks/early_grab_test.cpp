@@ -11,7 +11,7 @@
 #include "testing/poll_request_loop.h"
 #include "page_fixtures.h"
 #include "site_simulator.h"
-#include "tasks/grab_task.h"
+#include "tasks/grab/grab_task.h"
 #include "testing/memory_task_window.h"
 #include "testing/run_to_end.h"
 

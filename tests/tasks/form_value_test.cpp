@@ -1,4 +1,4 @@
-#include "tasks/form_value.h"
+#include "tasks/grab/form_value.h"
 
 #include <gtest/gtest.h>
 

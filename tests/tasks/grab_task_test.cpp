@@ -1,4 +1,4 @@
-#include "tasks/grab_task.h"
+#include "tasks/grab/grab_task.h"
 
 #include <gtest/gtest.h>
 

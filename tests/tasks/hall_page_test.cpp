@@ -1,4 +1,4 @@
-#include "tasks/hall_page.h"
+#include "tasks/hall/hall_page.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "page_fixtures.h"
 #include "site_fixture.h"
 #include "site_pages.h"
-#include "tasks/task_hall.h"
+#include "tasks/hall/task_hall.h"
 
 namespace qtf {
 namespace {

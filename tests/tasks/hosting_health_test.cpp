@@ -1,5 +1,5 @@
-#include "tasks/hosting_status.h"
-#include "tasks/hosting_watch.h"
+#include "tasks/status/hosting_status.h"
+#include "tasks/watch/hosting_watch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tasks/hosting_hours.h"
+#include "tasks/pace/hosting_hours.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "tasks/hosting_journal.h"
+#include "tasks/hosting/hosting_journal.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tasks/task_workflow.h"
+#include "tasks/hosting/task_workflow.h"
 #include "testing/memory_task_window.h"
 #include "testing/poll_request_loop.h"
 

@@ -1,4 +1,4 @@
-#include "tasks/hosting_pace.h"
+#include "tasks/pace/hosting_pace.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "page_fixtures.h"
-#include "tasks/hosting_digest.h"
-#include "tasks/notice_text.h"
-#include "tasks/stall_watch.h"
-#include "tasks/take_reminder.h"
-#include "tasks/wake_watch.h"
+#include "tasks/reminders/hosting_digest.h"
+#include "tasks/reminders/notice_text.h"
+#include "tasks/watch/stall_watch.h"
+#include "tasks/reminders/take_reminder.h"
+#include "tasks/watch/wake_watch.h"
 #include "testing/scoped_environment.h"
 
 namespace qtf {

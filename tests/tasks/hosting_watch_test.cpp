@@ -8,7 +8,7 @@
 
 #include "page_fixtures.h"
 #include "site_fixture.h"
-#include "tasks/task_workflow.h"
+#include "tasks/hosting/task_workflow.h"
 
 namespace qtf {
 namespace {

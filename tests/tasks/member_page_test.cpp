@@ -1,4 +1,4 @@
-#include "tasks/member_page.h"
+#include "tasks/session/member_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tasks/notice_text.h"
+#include "tasks/reminders/notice_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tasks/retry_after.h"
+#include "tasks/pace/retry_after.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The service session against the simulator: the answer it hands back for each kind of
 // outcome, and what every request of it shares (site, cookies, time-out), also the
 // session made for a login's check.
-#include "tasks/service_session.h"
+#include "tasks/session/service_session.h"
 
 #include <gtest/gtest.h>
 

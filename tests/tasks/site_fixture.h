@@ -14,8 +14,8 @@
 #include "site_simulator.h"
 #include "testing/memory_task_window.h"
 #include "testing/run_to_end.h"
-#include "tasks/service_session.h"
-#include "tasks/task_workflow.h"
+#include "tasks/session/service_session.h"
+#include "tasks/hosting/task_workflow.h"
 
 namespace qtf {
 

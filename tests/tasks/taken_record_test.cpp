@@ -1,5 +1,5 @@
 // The taken-task record: its line format and appends that never leave half a line.
-#include "tasks/taken_record.h"
+#include "tasks/grab/taken_record.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

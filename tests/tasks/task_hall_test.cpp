@@ -1,4 +1,4 @@
-#include "tasks/task_hall.h"
+#include "tasks/hall/task_hall.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "testing/memory_task_window.h"
 #include "page_fixtures.h"
 #include "site_fixture.h"
-#include "tasks/task_workflow.h"
+#include "tasks/hosting/task_workflow.h"
 
 namespace qtf {
 namespace {

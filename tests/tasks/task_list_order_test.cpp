@@ -1,4 +1,4 @@
-#include "tasks/task_list_order.h"
+#include "tasks/hall/task_list_order.h"
 
 #include <gtest/gtest.h>
 

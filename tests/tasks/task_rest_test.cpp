@@ -1,4 +1,4 @@
-#include "tasks/task_rest.h"
+#include "tasks/pace/task_rest.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "page_fixtures.h"
 #include "site_fixture.h"
-#include "tasks/grab_task.h"
+#include "tasks/grab/grab_task.h"
 
 namespace qtf {
 namespace {

@@ -10,7 +10,7 @@
 #include "testing/run_to_end.h"
 #include "page_fixtures.h"
 #include "site_fixture.h"
-#include "tasks/task_workflow.h"
+#include "tasks/hosting/task_workflow.h"
 
 namespace qtf {
 namespace {

@@ -15,9 +15,9 @@
 #include "site_simulator.h"
 #include "testing/fault_schedule.h"
 #include "testing/poll_request_loop.h"
-#include "tasks/async.h"
+#include "tasks/session/async.h"
 #include "testing/memory_task_window.h"
-#include "tasks/task_workflow.h"
+#include "tasks/hosting/task_workflow.h"
 #include "text/code_page.h"
 
 namespace qtf {

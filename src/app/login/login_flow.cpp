@@ -6,7 +6,7 @@
 #include "login_pipe/browser_cookies.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
-#include "tasks/member_page.h"
+#include "tasks/session/member_page.h"
 
 namespace qtf {
 namespace {

@@ -13,8 +13,8 @@
 #include <functional>
 
 #include "app/login/login_process.h"
-#include "tasks/async.h"
-#include "tasks/service_session.h"
+#include "tasks/session/async.h"
+#include "tasks/session/service_session.h"
 #include "text/text_types.h"
 
 namespace qtf {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/notices/notice_sender.h"
-#include "tasks/notice_text.h"
+#include "tasks/reminders/notice_text.h"
 #include "text/text_types.h"
 
 namespace qtf {

@@ -11,7 +11,7 @@
 
 #include "app/notices/notice_actions.h"
 #include "app/notices/notice_sender.h"
-#include "tasks/notice_text.h"
+#include "tasks/reminders/notice_text.h"
 
 namespace qtf {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "tasks/notice_text.h"
+#include "tasks/reminders/notice_text.h"
 
 namespace qtf {
 

@@ -16,7 +16,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "tasks/wake_watch.h"
+#include "tasks/watch/wake_watch.h"
 
 namespace qtf {
 

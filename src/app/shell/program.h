@@ -20,8 +20,8 @@
 #include "app/shell/qt_request_loop.h"
 #include "app/window/widget_task_window.h"
 #include "history/history_store.h"
-#include "tasks/service_session.h"
-#include "tasks/task_workflow.h"
+#include "tasks/session/service_session.h"
+#include "tasks/hosting/task_workflow.h"
 
 namespace qtf {
 

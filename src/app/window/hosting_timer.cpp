@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tasks/task_window.h"
+#include "tasks/hosting/task_window.h"
 
 namespace qtf {
 

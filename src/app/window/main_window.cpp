@@ -15,8 +15,8 @@
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
 #include "widgets/window_frame.h"
-#include "tasks/hosting_status.h"
-#include "tasks/task_columns.h"
+#include "tasks/status/hosting_status.h"
+#include "tasks/hall/task_columns.h"
 #include "settings/pace_settings.h"
 
 namespace qtf {

@@ -23,7 +23,7 @@
 #include "app/window/hosting_timer.h"
 #include "app/window/task_list.h"
 #include "settings/window_size_file.h"
-#include "tasks/hosting_status.h"
+#include "tasks/status/hosting_status.h"
 #include "widgets/typed_digits_edit.h"
 
 namespace qtf {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <optional>
 
-#include "tasks/task_window.h"
+#include "tasks/hosting/task_window.h"
 
 namespace qtf {
 

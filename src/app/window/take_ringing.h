@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "tasks/take_reminder.h"
+#include "tasks/reminders/take_reminder.h"
 
 namespace qtf {
 

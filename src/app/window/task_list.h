@@ -17,8 +17,8 @@
 #include <optional>
 #include <vector>
 
-#include "tasks/task_columns.h"
-#include "tasks/task_list_order.h"
+#include "tasks/hall/task_columns.h"
+#include "tasks/hall/task_list_order.h"
 #include "text/text_types.h"
 
 namespace qtf {

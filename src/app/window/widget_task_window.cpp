@@ -9,9 +9,9 @@
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
-#include "tasks/grab_task.h"
-#include "tasks/notice_text.h"
-#include "tasks/taken_record.h"
+#include "tasks/grab/grab_task.h"
+#include "tasks/reminders/notice_text.h"
+#include "tasks/grab/taken_record.h"
 
 namespace qtf {
 

@@ -14,9 +14,9 @@
 
 #include "app/notices/notice_sender.h"
 #include "app/window/main_window.h"
-#include "tasks/notice_text.h"
-#include "tasks/task_columns.h"
-#include "tasks/task_window.h"
+#include "tasks/reminders/notice_text.h"
+#include "tasks/hall/task_columns.h"
+#include "tasks/hosting/task_window.h"
 
 namespace qtf {
 

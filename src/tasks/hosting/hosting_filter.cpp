@@ -1,0 +1,107 @@
+#include "tasks/hosting/hosting_filter.h"
+
+#include <string_view>
+
+#include "text/text_numbers.h"
+#include "text/text_ops.h"
+
+namespace qtf {
+namespace {
+
+constexpr std::string_view kPriceLowName =
+    "\xBD\xF0\xB6\xEE\xC7\xF8\xBC\xE4\xA3\xA8\xCF\xC2\xCF\xDE\xA3\xA9";  // 金额区间（下限）
+constexpr std::string_view kPriceHighName =
+    "\xBD\xF0\xB6\xEE\xC7\xF8\xBC\xE4\xA3\xA8\xC9\xCF\xCF\xDE\xA3\xA9";  // 金额区间（上限）
+constexpr std::string_view kMinRewardName = "\xD7\xEE\xB5\xCD\xD3\xB6\xBD\xF0";  // 最低佣金
+constexpr std::string_view kPeriodName =
+    "\xCB\xA2\xD0\xC2\xC6\xB5\xC2\xCA\xA3\xA8\xC3\xEB\xA3\xA9";  // 刷新频率（秒）
+// 的数值超出范围（-2147483648 到 2147483647），未开始托管
+constexpr std::string_view kRefusedAtStart =
+    "\xB5\xC4\xCA\xFD\xD6\xB5\xB3\xAC\xB3\xF6\xB7\xB6\xCE\xA7\xA3\xA8-2147483648 \xB5\xBD 2147483647\xA3\xA9"
+    "\xA3\xAC\xCE\xB4\xBF\xAA\xCA\xBC\xCD\xD0\xB9\xDC";
+// 的数值超出范围，本次未抢单
+constexpr std::string_view kRefusedAtTick =
+    "\xB5\xC4\xCA\xFD\xD6\xB5\xB3\xAC\xB3\xF6\xB7\xB6\xCE\xA7\xA3\xAC\xB1\xBE\xB4\xCE\xCE\xB4\xC7\xC0\xB5\xA5";
+constexpr std::string_view kNotBelow = "\xB2\xBB\xC4\xDC\xD0\xA1\xD3\xDA ";  // 不能小于
+constexpr std::string_view kSecondsNotStarted =  // 秒，未开始托管
+    " \xC3\xEB\xA3\xAC\xCE\xB4\xBF\xAA\xCA\xBC\xCD\xD0\xB9\xDC";
+constexpr std::string_view kEmptyNothingPasses =  // 为空，没有价格能通过，未开始托管
+    "\xCE\xAA\xBF\xD5\xA3\xAC\xC3\xBB\xD3\xD0\xBC\xDB\xB8\xF1\xC4\xDC\xCD\xA8\xB9\xFD"
+    "\xA3\xAC\xCE\xB4\xBF\xAA\xCA\xBC\xCD\xD0\xB9\xDC";
+constexpr std::string_view kNotLessThan = " \xB2\xBB\xD0\xA1\xD3\xDA";  // 不小于
+constexpr std::string_view kNothingPasses =  // ，没有价格能通过，未开始托管
+    "\xA3\xAC\xC3\xBB\xD3\xD0\xBC\xDB\xB8\xF1\xC4\xDC\xCD\xA8\xB9\xFD\xA3\xAC\xCE\xB4\xBF\xAA\xCA\xBC"
+    "\xCD\xD0\xB9\xDC";
+constexpr std::string_view kPriceBetween = " < \xBC\xDB\xB8\xF1 < ";  // < 价格 <
+constexpr std::string_view kRewardAbove = "\xA3\xAC\xD3\xB6\xBD\xF0 > ";  // ，佣金 >
+
+Text filter_box_name(FilterBox box) {
+  switch (box) {
+    case FilterBox::kPriceLow: return Text(kPriceLowName);
+    case FilterBox::kPriceHigh: return Text(kPriceHighName);
+    case FilterBox::kMinReward: return Text(kMinRewardName);
+    case FilterBox::kPeriod: break;
+  }
+  return Text(kPeriodName);
+}
+
+}  // namespace
+
+FilterReading read_hosting_filter(const TaskWindow& window) {
+  FilterReading reading;
+  const auto read = [&](FilterBox box, int& bound) {
+    if (reading.out_of_range) return;
+    // An empty box reads 0, as does a text without a leading number.
+    if (const auto value = to_integer_in_range(window.box_text(box))) {
+      bound = *value;
+    } else {
+      reading.out_of_range = box;
+    }
+  };
+  read(FilterBox::kPriceLow, reading.filter.low);
+  read(FilterBox::kPriceHigh, reading.filter.high);
+  read(FilterBox::kMinReward, reading.filter.minimum);
+  return reading;
+}
+
+Text filter_text(const HostingFilter& filter) {
+  Text text = number_to_text(filter.low);
+  text += kPriceBetween;
+  text += number_to_text(filter.high);
+  text += kRewardAbove;
+  text += number_to_text(filter.minimum);
+  return text;
+}
+
+Text out_of_range_at_start(FilterBox box) { return filter_box_name(box) + Text(kRefusedAtStart); }
+
+Text out_of_range_at_tick(FilterBox box) { return filter_box_name(box) + Text(kRefusedAtTick); }
+
+std::optional<Text> refusal_at_start(const TaskWindow& window, const FilterReading& reading) {
+  if (reading.out_of_range) return out_of_range_at_start(*reading.out_of_range);
+  const double period_ms = to_number(window.box_text(FilterBox::kPeriod)) * 1000;
+  if (period_ms > 0 && period_ms < kShortestHostingPeriodMs) {
+    Text message = filter_box_name(FilterBox::kPeriod);
+    message += kNotBelow;
+    message += number_to_text(kShortestHostingPeriodMs / 1000);
+    message += kSecondsNotStarted;
+    return message;
+  }
+  if (!(period_ms > 0)) return std::nullopt;
+  // An empty high bound reads 0: only negative prices could pass.
+  if (trim(window.box_text(FilterBox::kPriceHigh)).empty()) {
+    return filter_box_name(FilterBox::kPriceHigh) + Text(kEmptyNothingPasses);
+  }
+  if (reading.filter.low >= reading.filter.high) {
+    Text message = filter_box_name(FilterBox::kPriceLow);
+    message += number_to_text(reading.filter.low);
+    message += kNotLessThan;
+    message += filter_box_name(FilterBox::kPriceHigh);
+    message += number_to_text(reading.filter.high);
+    message += kNothingPasses;
+    return message;
+  }
+  return std::nullopt;
+}
+
+}  // namespace qtf
