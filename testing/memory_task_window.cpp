@@ -28,12 +28,12 @@ Text MemoryTaskWindow::box_text(FilterBox box) const {
   return it == boxes.end() ? Text() : it->second;
 }
 
-void MemoryTaskWindow::set_timer_period(long long milliseconds) {
-  milliseconds = std::clamp<long long>(milliseconds, 0, kLongestTimerPeriod);
-  if (milliseconds == period) return;
-  period = milliseconds;
-  if (period > 0) ++timer_starts;
+void MemoryTaskWindow::arm_timer(HostingClock::time_point at) {
+  if (timer_at != at) ++timer_arms;
+  timer_at = at;
 }
+
+void MemoryTaskWindow::stop_timer() { timer_at.reset(); }
 
 void MemoryTaskWindow::set_clipboard_text(const Text& text) {
   clipboard = text;

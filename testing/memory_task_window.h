@@ -3,12 +3,14 @@
 // so the task workflow runs on it without a screen (tests and benchmarks).
 //
 //   MemoryTaskWindow window;  window.boxes[FilterBox::kPriceHigh] = "20";
-//   TaskWorkflow flow{window, session};
-//   auto_grab_tick(flow);     // window.rows[0][kStatusColumn] ...
+//   TaskWorkflow flow(window, session, clocks);
+//   flow.hosting_clicked();   // window.timer_at: when the first tick is due
+//   flow.timer_fired();       // at that time: window.rows[0][kStatusColumn] ...
 #pragma once
 
 #include <array>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,8 +25,8 @@ class MemoryTaskWindow : public TaskWindow {
 
   std::vector<Row> rows;
   std::map<FilterBox, Text> boxes;
-  long long period = 0;  // 0: the timer is stopped
-  int timer_starts = 0;  // each (re)start puts the next tick a full period away
+  std::optional<HostingClock::time_point> timer_at;  // when the armed timer fires; unset: stopped
+  int timer_arms = 0;                                // times it was armed for a new time
   Text clipboard;
   int clipboard_writes = 0;
   int login_refusals = 0;                      // times the worker was asked to log in
@@ -42,7 +44,8 @@ class MemoryTaskWindow : public TaskWindow {
   void set_cell(int row, int column, const Text& text) override;
   Text cell(int row, int column) const override;
   Text box_text(FilterBox box) const override;
-  void set_timer_period(long long milliseconds) override;
+  void arm_timer(HostingClock::time_point at) override;
+  void stop_timer() override;
   void set_clipboard_text(const Text& text) override;
   void ask_for_login() override;
   void show_message(const Text& text) override;

@@ -12,7 +12,7 @@ namespace {
 void BM_OpenHistoryWindow(benchmark::State& state) {
   const std::string path = qtf::bench_history_path();
   for (auto _ : state) {
-    qtf::HistoryWindow window(path, nullptr);
+    qtf::HistoryWindow window(path, qtf::system_clocks(), nullptr);
     window.show();  // reads the history
     QApplication::processEvents();
     benchmark::DoNotOptimize(window.shown_days().size());

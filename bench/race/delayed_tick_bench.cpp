@@ -18,6 +18,7 @@
 
 #include "delay_proxy.h"
 #include "python_client.h"
+#include "testing/hosting_start.h"
 #include "testing/memory_task_window.h"
 #include "race_hall.h"
 #include "replay_client.h"
@@ -71,22 +72,23 @@ void BM_ProgramTick(benchmark::State& state) {
   if (!site.error.empty()) return state.SkipWithError(site.error.c_str());
   MemoryTaskWindow window;
   window.boxes = {{FilterBox::kPriceLow, kLowPrice}, {FilterBox::kPriceHigh, kHighPrice},
-                  {FilterBox::kMinReward, kMinimumReward}};
+                  {FilterBox::kMinReward, kMinimumReward}, {FilterBox::kPeriod, "1"}};
   PollRequestLoop loop;
   ServiceSession session(loop.requests(), site.address);
   session.set_cookies(kSessionCookies);
-  TaskWorkflow flow{window, session};
+  session.log_in("worker01");
+  ManualClocks clocks(1700000000);
+  TaskWorkflow flow(window, session, clocks);
   TickFigures figures;
   for (auto _ : state) {
     simulator().clear_requests();
-    window.period = 1000;  // hosting on again after the last tick took the task
-    flow.hosting_stopped = false;
+    if (!start_hosting_now(flow, window, clocks)) return state.SkipWithError("hosting did not start");
     const ProxyCounts before = site.counts();
     const Clock::time_point start = Clock::now();
-    if (!run_to_end(loop, auto_grab_tick(flow))) return state.SkipWithError("the tick did not end");
+    if (!run_to_end(loop, flow.timer_fired())) return state.SkipWithError("the tick did not end");
     figures.add(seconds_since(start), site.counts_since(before));
     state.SetIterationTime(figures.last_seconds());
-    if (window.period != 0 || !simulator().wait_for_requests(kRequestsPerTick, std::chrono::seconds(5))) {
+    if (flow.state() != HostingState::kStoppedTaken || !simulator().wait_for_requests(kRequestsPerTick, std::chrono::seconds(5))) {
       return state.SkipWithError("the tick did not take the task");
     }
   }

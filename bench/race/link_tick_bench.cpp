@@ -27,6 +27,7 @@
 #include "race_hall.h"
 #include "replay_client.h"
 #include "testing/poll_request_loop.h"
+#include "testing/hosting_start.h"
 #include "testing/memory_task_window.h"
 #include "testing/run_to_end.h"
 #include "tasks/hosting/task_workflow.h"
@@ -50,8 +51,7 @@ std::unique_ptr<sim::SiteSimulator>& link_site() {
 // The program's own calls, here alone: runs the refresh button's hall fetch, or a whole
 // hosting tick, and returns once it has ended; false when it did not end.
 bool run_program(PollRequestLoop& loop, TaskWorkflow& flow, bool whole_tick) {
-  flow.hosting_stopped = false;  // hosting on again after the last tick took the task
-  return run_to_end(loop, whole_tick ? auto_grab_tick(flow) : on_refresh_clicked(flow));
+  return run_to_end(loop, whole_tick ? flow.timer_fired() : flow.refresh_clicked());
 }
 
 // The program: argument 0 its hall fetch, 1 its whole tick; argument 1 the simulator's
@@ -62,27 +62,29 @@ void BM_Program(benchmark::State& state) {
   site.change_scenario([&](sim::Scenario& s) { s.compress = state.range(1) != 0; });
   MemoryTaskWindow window;
   window.boxes = {{FilterBox::kPriceLow, kLowPrice}, {FilterBox::kPriceHigh, kHighPrice},
-                  {FilterBox::kMinReward, kMinimumReward}};
+                  {FilterBox::kMinReward, kMinimumReward}, {FilterBox::kPeriod, "1"}};
   PollRequestLoop loop;
   ServiceSession session(loop.requests(), site.site_address());
   session.set_cookies(kSessionCookies);
-  TaskWorkflow flow{window, session};
-  flow.early_buyer_page = state.range(2) != 0;
+  session.log_in("worker01");  // the refresh button's login gate
+  ManualClocks clocks(1700000000);
+  TaskWorkflow flow(window, session, clocks);
+  flow.set_early_buyer_page(state.range(2) != 0);
   TickFigures figures;
   const std::size_t connections_before = site.accepted_connections();
   for (auto _ : state) {
     std::this_thread::sleep_for(kIdleBeforeTick);
     site.clear_requests();
-    window.period = 1000;
+    if (whole_tick && !start_hosting_now(flow, window, clocks)) return state.SkipWithError("hosting did not start");
     const Clock::time_point start = Clock::now();
     if (!run_program(loop, flow, whole_tick)) return state.SkipWithError("the program's requests did not end");
     figures.add(seconds_since(start));
     state.SetIterationTime(figures.last_seconds());
-    const bool done = whole_tick ? window.period == 0 && site.wait_for_requests(kRequestsPerTick, std::chrono::seconds(5))
+    const bool done = whole_tick ? flow.state() == HostingState::kStoppedTaken && site.wait_for_requests(kRequestsPerTick, std::chrono::seconds(5))
                                  : window.rows.size() == site.scenario().tasks.size();
     if (!done) return state.SkipWithError(whole_tick ? "the tick did not take the task" : "the hall was not read");
   }
-  if (whole_tick && !flow.early_buyer_page) program_script() = site.requests();
+  if (whole_tick && !flow.early_buyer_page()) program_script() = site.requests();
   figures.report(state);
   state.counters["conns"] = static_cast<double>(site.accepted_connections() - connections_before);
 }

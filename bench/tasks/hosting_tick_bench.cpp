@@ -12,6 +12,8 @@
 #include "replay_client.h"
 #include "testing/poll_request_loop.h"
 #include "site_simulator.h"
+#include "testing/hosting_start.h"
+#include "testing/manual_clocks.h"
 #include "testing/memory_task_window.h"
 #include "testing/run_to_end.h"
 #include "testing/temp_dir.h"
@@ -39,21 +41,27 @@ struct Hosting {
   qtf::MemoryTaskWindow window;
   qtf::PollRequestLoop loop;
   qtf::ServiceSession session{loop.requests(), sim.site_address()};
-  qtf::TaskWorkflow flow{window, session};
+  qtf::ManualClocks clocks{1700000000};
+  qtf::TaskWorkflow flow;
 
-  Hosting() {
+  explicit Hosting(qtf::HostingJournal* journal = nullptr) : flow(window, session, clocks, journal) {
     session.set_cookies("ASP.NET_SessionId=test-session");
+    session.log_in("worker01");
     sim.set_scenario(hall_with_one_match());
-    window.boxes = {
-        {qtf::FilterBox::kPriceLow, "10"}, {qtf::FilterBox::kPriceHigh, "20"}, {qtf::FilterBox::kMinReward, "3"}};
+    window.boxes = {{qtf::FilterBox::kPriceLow, "10"},
+                    {qtf::FilterBox::kPriceHigh, "20"},
+                    {qtf::FilterBox::kMinReward, "3"},
+                    {qtf::FilterBox::kPeriod, "1"}};
   }
-  // The requests of one tick, which takes the task when all goes well; none when it did
-  // not end.
-  std::vector<RecordedRequest> tick() {
+  // 开始托管 again after the last tick took the task, and on to the time its tick is due.
+  void start_hosting() {
     sim.clear_requests();
-    window.period = 1000;  // hosting on again after the last tick took the task
-    flow.hosting_stopped = false;
-    if (!qtf::run_to_end(loop, qtf::auto_grab_tick(flow))) return {};
+    qtf::start_hosting_now(flow, window, clocks);
+  }
+  // The requests of the tick due, which takes the task when all goes well; none when it
+  // did not end.
+  std::vector<RecordedRequest> tick() {
+    if (!qtf::run_to_end(loop, flow.timer_fired())) return {};
     return sim.requests();
   }
 };
@@ -64,10 +72,11 @@ struct Hosting {
 void time_ticks(benchmark::State& state, Hosting& hosting, const std::function<void()>& between_ticks = [] {}) {
   double whole_seconds = 0;
   for (auto _ : state) {
+    hosting.start_hosting();
     const auto called = std::chrono::steady_clock::now();
     const std::vector<RecordedRequest> requests = hosting.tick();
     whole_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - called).count();
-    if (requests.size() != 4 || hosting.window.period != 0) {
+    if (requests.size() != 4 || hosting.flow.state() != qtf::HostingState::kStoppedTaken) {
       state.SkipWithError("the tick did not take the task with four requests");
       return;
     }
@@ -87,10 +96,9 @@ BENCHMARK(BM_HostingTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // Between ticks the store is let finish, as a period of hosting lets it; how long that
 // took is write_us.
 void BM_HostingTickWithHistory(benchmark::State& state) {
-  Hosting hosting;
   const qtf::TempDir dir;
   qtf::HistoryStore history(dir.file("history.sqlite"));
-  hosting.flow.journal = &history;
+  Hosting hosting(&history);
   double write_seconds = 0;
   time_ticks(state, hosting, [&] {
     const auto ended = std::chrono::steady_clock::now();
@@ -103,6 +111,7 @@ BENCHMARK(BM_HostingTickWithHistory)->UseManualTime()->Unit(benchmark::kMicrosec
 
 void BM_BareCurlFloor(benchmark::State& state) {
   Hosting hosting;
+  hosting.start_hosting();
   const std::vector<RecordedRequest> script = hosting.tick();  // what the workflow sends, to replay
   if (script.size() != 4) {
     state.SkipWithError("the workflow did not send four requests to replay");

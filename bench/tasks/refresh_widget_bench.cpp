@@ -1,4 +1,4 @@
-// refresh_task_list from the simulator into the real task list widget: the time per row
+// The refresh button from the simulator into the real task list widget: the time per row
 // must stay flat from 1,000 to 20,000 tasks.
 #include <benchmark/benchmark.h>
 
@@ -10,7 +10,7 @@
 #include "testing/poll_request_loop.h"
 #include "site_simulator.h"
 #include "testing/run_to_end.h"
-#include "tasks/hall/task_hall.h"
+#include "tasks/hosting/task_workflow.h"
 
 namespace qtf {
 namespace {
@@ -26,11 +26,12 @@ void BM_RefreshIntoWidgetList(benchmark::State& state) {
   PollRequestLoop loop;
   ServiceSession session(loop.requests(), sim.site_address());
   session.set_cookies("ASP.NET_SessionId=test-session");
-  WidgetTaskWindow tasks(window, "");
-  TaskWorkflow flow{tasks, session};
+  session.log_in("worker01");
+  WidgetTaskWindow tasks(window, system_clocks(), "");
+  TaskWorkflow flow(tasks, session, system_clocks());
   for (auto _ : state) {
-    if (!run_to_end(loop, refresh_task_list(flow))) return state.SkipWithError("the refresh did not end");
-    tasks.show_update(flow.status);  // as a refresh does when it ends
+    // The refresh ends showing the list, as the button's does.
+    if (!run_to_end(loop, flow.refresh_clicked())) return state.SkipWithError("the refresh did not end");
     QApplication::processEvents();  // the view catches up, as after a real refresh
     if (tasks.row_count() != task_count) {
       state.SkipWithError("the list does not hold every task of the hall");

@@ -1,4 +1,4 @@
-// refresh_task_list on task halls of growing size: the time per row must stay flat
+// The refresh button on task halls of growing size: the time per row must stay flat
 // (no list filling that grows with the rows already in it).
 #include <benchmark/benchmark.h>
 
@@ -7,7 +7,6 @@
 #include "site_simulator.h"
 #include "testing/memory_task_window.h"
 #include "testing/run_to_end.h"
-#include "tasks/hall/task_hall.h"
 #include "tasks/hosting/task_workflow.h"
 
 namespace {
@@ -20,9 +19,10 @@ void refresh_hall_of(benchmark::State& state, qtf::TaskWindow& window) {
   qtf::PollRequestLoop loop;
   qtf::ServiceSession session(loop.requests(), sim.site_address());
   session.set_cookies("ASP.NET_SessionId=test-session");
-  qtf::TaskWorkflow flow{window, session};
+  session.log_in("worker01");
+  qtf::TaskWorkflow flow(window, session, qtf::system_clocks());
   for (auto _ : state) {
-    if (!qtf::run_to_end(loop, qtf::refresh_task_list(flow)) || window.row_count() != task_count) {
+    if (!qtf::run_to_end(loop, flow.refresh_clicked()) || window.row_count() != task_count) {
       state.SkipWithError("the list does not hold every task of the hall");
       return;
     }

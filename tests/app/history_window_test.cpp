@@ -22,6 +22,7 @@
 #include "site_simulator.h"
 #include "testing/local_wall_time.h"
 #include "testing/scoped_environment.h"
+#include "testing/manual_clocks.h"
 #include "testing/temp_dir.h"
 #include "widgets/shown_text.h"
 #include "window_test_guard.h"
@@ -90,8 +91,8 @@ TEST_F(HistoryWindowTest, TableChartsAndExportsEqualTheStoresCounts) {
   const ScopedEnvironment zone("TZ", kBerlin);
   const std::string path = dir_.file("history.sqlite");
   seed(path);
-  HistoryWindow window(path, nullptr);
-  window.clock = [] { return local(4, 1, 15, 0, 0); };
+  const ManualClocks clocks(local(4, 1, 15, 0, 0));
+  HistoryWindow window(path, clocks, nullptr);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 

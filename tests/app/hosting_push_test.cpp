@@ -90,8 +90,8 @@ TEST_F(HostingPushTest, ASessionTheServiceForgetsIsPushedOnce) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("登录已失效")); }, 5000));
   EXPECT_EQ(window.login_button->text(), utf8("点击登陆栖桐坊"));
   EXPECT_TRUE(window.hosting_timer->isActive()) << "hosting keeps its timer";
-  const int ticks = program_->workflow().status.ticks;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return program_->workflow().status.ticks >= ticks + 4; }, 10000))
+  const int ticks = program_->workflow().ticks();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program_->workflow().ticks() >= ticks + 4; }, 10000))
       << "more ticks on an empty hall";
   EXPECT_EQ(phone_.requests().size(), 1u) << "one push per loss";
 
@@ -103,14 +103,14 @@ TEST_F(HostingPushTest, ASessionTheServiceForgetsIsPushedOnce) {
   ASSERT_TRUE(wait_for_pushes(2));
   EXPECT_EQ(pushes().at(1).value("title").toString(), utf8("栖桐坊登录已恢复"));
   EXPECT_EQ(pushes().at(1).value("message").toString(), utf8("栖桐坊登录已恢复，托管继续。"));
-  const int later = program_->workflow().status.ticks;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return program_->workflow().status.ticks >= later + 2; }, 10000));
+  const int later = program_->workflow().ticks();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program_->workflow().ticks() >= later + 2; }, 10000));
   EXPECT_EQ(phone_.requests().size(), 2u) << "told once";
 }
 
 TEST_F(HostingPushTest, AServiceThatStaysDownIsPushedAndSoIsItsReturn) {
   ASSERT_TRUE(start_hosting(start_program()));
-  program_->workflow().outage = OutageWatch(300ms);
+  program_->workflow().set_outage_threshold(300ms);
   site_.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kRefuse; });
 
   ASSERT_TRUE(wait_for_pushes(1));
@@ -145,9 +145,9 @@ TEST_F(HostingPushTest, AVerificationPageInTheHallsPlaceIsNamedInTheStatusBarAnd
       << pushes().at(0).value("message").toString().toStdString();
   EXPECT_TRUE(QTest::qWaitFor([&] { return status_text().contains(utf8("任务大厅变成了“安全验证”页面，")); }, 5000))
       << status_text().toStdString();
-  const int ticks = program_->workflow().status.ticks;
+  const int ticks = program_->workflow().ticks();
   // Slowed from the half-second period: waits of 1 s, then 2 s.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return program_->workflow().status.ticks >= ticks + 2; }, 10000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program_->workflow().ticks() >= ticks + 2; }, 10000))
       << "hosting goes on, slowed";
   EXPECT_EQ(phone_.requests().size(), 1u) << "one push per page";
 

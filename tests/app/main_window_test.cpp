@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, TaskListIsAReportView) {
   EXPECT_FALSE(list.horizontalHeader()->sectionsMovable());
 
   // Double-clicking a cell edits nothing.
-  WidgetTaskWindow tasks(window, "");
+  WidgetTaskWindow tasks(window, system_clocks(), "");
   tasks.append_row("1");
   tasks.set_cell(0, kPriceColumn, "9");
   QRect cell = list.visualRect(list.model()->index(0, kPriceColumn));
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, TaskListIsAReportView) {
 // shown; the workflow reads its own writes all along.
 TEST_F(MainWindowTest, RebuiltListIsShownAtOnce) {
   MainWindow& window = start();
-  WidgetTaskWindow tasks(window, "");
+  WidgetTaskWindow tasks(window, system_clocks(), "");
   tasks.append_row("1");
   QGuiApplication::clipboard()->setText("before");
   tasks.delete_all_rows();
@@ -256,44 +256,39 @@ TEST_F(MainWindowTest, EditingKeysPassTheTypingFilter) {
   }
 }
 
-TEST_F(MainWindowTest, HostingTimerPeriodRules) {
+// The hosting timer fires once, at the time it was armed for and never before it.
+TEST_F(MainWindowTest, HostingTimerIsArmedForATime) {
   MainWindow& window = start();
-  HostingTimer& timer = *window.hosting_timer;
+  DeadlineTimer& timer = *window.hosting_timer;
   EXPECT_EQ(timer.objectName(), QString::fromUtf8("时钟1"));
   EXPECT_FALSE(timer.isActive());
-  EXPECT_EQ(timer.period(), 0);
-
-  timer.set_period(1000);
-  EXPECT_TRUE(timer.isActive());
-  EXPECT_EQ(timer.interval(), 1000);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return timer.remainingTime() <= 750; }, 2000));
-  timer.set_period(1000);  // the same value keeps the rhythm
-  EXPECT_LE(timer.remainingTime(), 750);
-  timer.set_period(2000);  // another value restarts: a full period from now
-  EXPECT_GT(timer.remainingTime(), 1800);
 
   struct Case {
-    long long written;
-    bool active;
-    long long period;
+    std::chrono::nanoseconds wait;
+    int interval_ms;
   } cases[] = {
-      {0, false, 0},
-      {-5, false, 0},
-      {500, true, 500},
-      {LLONG_MIN, false, 0},
-      {1'000'000'000'000LL, true, INT_MAX},  // beyond 32 bits: clamped
-      {LLONG_MAX, true, INT_MAX},
+      {std::chrono::milliseconds(1500), 1500},
+      {std::chrono::microseconds(1200), 2},  // rounded up: never before the time armed for
+      {std::chrono::nanoseconds(1), 1},
+      {std::chrono::nanoseconds(0), 0},
+      {-std::chrono::seconds(5), 0},
+      {std::chrono::hours(24 * 365), INT_MAX},  // beyond what the timer holds: fires early, armed again
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.written);
-    timer.set_period(c.written);
-    EXPECT_EQ(timer.isActive(), c.active);
-    EXPECT_EQ(timer.period(), c.period);
-    if (c.active) {
-      EXPECT_EQ(timer.interval(), c.period);
-    }
+    SCOPED_TRACE(c.wait.count());
+    timer.arm_in(c.wait);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_TRUE(timer.isSingleShot());
+    EXPECT_EQ(timer.interval(), c.interval_ms);
   }
-  timer.set_period(0);
+
+  int fired = 0;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
+  timer.arm_in(std::chrono::milliseconds(20));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fired == 1; }, 2000));
+  QTest::qWait(100);
+  EXPECT_EQ(fired, 1) << "once";
+  EXPECT_FALSE(timer.isActive());
 }
 
 TEST_F(MainWindowTest, MessageBoxForms) {
@@ -344,21 +339,21 @@ TEST_F(MainWindowTest, EarlyBuyerPageSwitchIsSavedWhenItChanges) {
   start();
   QCheckBox& box = *control<QCheckBox>("early_buyer_page_box");
   EXPECT_FALSE(box.isChecked());
-  EXPECT_FALSE(program_->workflow().early_buyer_page);
+  EXPECT_FALSE(program_->workflow().early_buyer_page());
   EXPECT_EQ(dir_.read("pz.ini"), filters) << "nothing is written at start";
 
   box.click();
-  EXPECT_TRUE(program_->workflow().early_buyer_page);
+  EXPECT_TRUE(program_->workflow().early_buyer_page());
   EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nxianqiang=1\r\n");
   box.click();
-  EXPECT_FALSE(program_->workflow().early_buyer_page);
+  EXPECT_FALSE(program_->workflow().early_buyer_page());
   EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nxianqiang=0\r\n");
 
   program_.reset();
   dir_.write("pz.ini", filters + "[jiasu]\r\nxianqiang=1\r\n");
   start();
   EXPECT_TRUE(control<QCheckBox>("early_buyer_page_box")->isChecked());
-  EXPECT_TRUE(program_->workflow().early_buyer_page);
+  EXPECT_TRUE(program_->workflow().early_buyer_page());
 }
 
 // 随机间隔 and 冷却 are off unless the settings file says otherwise, reach hosting and are
@@ -371,17 +366,17 @@ TEST_F(MainWindowTest, PaceSettingsLoadFromTheFileAndAreSavedWhenTheyChange) {
   QSpinBox& rest = *control<QSpinBox>("rest_minutes_box");
   EXPECT_FALSE(random.isChecked());
   EXPECT_EQ(rest.value(), 0);
-  EXPECT_FALSE(program_->workflow().polite.random_intervals());
+  EXPECT_FALSE(program_->workflow().random_intervals());
   EXPECT_EQ(dir_.read("pz.ini"), filters) << "nothing is written at start";
 
   random.click();
   rest.setFocus();
   QTest::keyClick(&rest, Qt::Key_Up);
-  EXPECT_TRUE(program_->workflow().polite.random_intervals());
+  EXPECT_TRUE(program_->workflow().random_intervals());
   EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nsuiji=1\r\nlengque=1\r\n");
   random.click();
   rest.setValue(0);
-  EXPECT_FALSE(program_->workflow().polite.random_intervals());
+  EXPECT_FALSE(program_->workflow().random_intervals());
   EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nsuiji=0\r\nlengque=0\r\n");
 
   program_.reset();
@@ -389,7 +384,7 @@ TEST_F(MainWindowTest, PaceSettingsLoadFromTheFileAndAreSavedWhenTheyChange) {
   start();
   EXPECT_TRUE(control<QCheckBox>("random_intervals_box")->isChecked());
   EXPECT_EQ(control<QSpinBox>("rest_minutes_box")->value(), 30);
-  EXPECT_TRUE(program_->workflow().polite.random_intervals());
+  EXPECT_TRUE(program_->workflow().random_intervals());
   EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nsuiji=1\r\nlengque=30\r\n") << "loading saves nothing";
 }
 
@@ -416,7 +411,7 @@ TEST_F(MainWindowTest, FilterBoxesFilledFromSettingsAtStart) {
 
 TEST_F(MainWindowTest, ButtonsRefuseWorkBeforeLogin) {
   MainWindow& window = start();
-  WidgetTaskWindow(window, "").append_row("1");
+  WidgetTaskWindow(window, system_clocks(), "").append_row("1");
   window.period_box->setText("1");
   window.refresh_button->click();
   window.hosting_button->click();
@@ -449,7 +444,7 @@ TEST_F(MainWindowTest, LoggedInButtonsAndTimerDriveTheWorkflow) {
   window.min_reward_box->setText("3");
   window.period_box->setText("0.5");
   window.hosting_button->click();
-  EXPECT_EQ(window.hosting_timer->period(), 500);
+  EXPECT_EQ(program_->workflow().schedule().period(), std::chrono::milliseconds(500));
   EXPECT_TRUE(window.hosting_timer->isActive());
   EXPECT_EQ(dir_.read("pz.ini"), "[shaixuan]\r\nje1=10\r\nje2=11\r\nyj=3\r\npl=0.5\r\n");
 
@@ -457,7 +452,7 @@ TEST_F(MainWindowTest, LoggedInButtonsAndTimerDriveTheWorkflow) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.task_list->item(0, kStatusColumn) &&
                                            !window.task_list->item(0, kStatusColumn)->text().isEmpty(); }, 5000));
   EXPECT_EQ(window.task_list->item(0, kStatusColumn)->text(), QString::fromUtf8("不符合条件"));
-  window.hosting_timer->set_period(0);
+  program_->workflow().stop_hosting_clicked();
 }
 
 // The list is rebuilt off the widget while a tick runs; once the tick ends the widget shows
@@ -578,7 +573,7 @@ TEST_F(MainWindowTest, ClosingWhileHostingAsks) {
     if (!c.closed) {
       EXPECT_TRUE(window.hosting_timer->isActive()) << "hosting goes on";
     }
-    window.hosting_timer->set_period(0);
+    program_->workflow().stop_hosting_clicked();
   }
 }
 
@@ -594,11 +589,11 @@ TEST_F(MainWindowTest, TypedFractionsAreUsedAsShown) {
   EXPECT_EQ(window.price_low_box->text(), "12.5");
   window.hosting_button->click();
 
-  EXPECT_EQ(window.hosting_timer->period(), 2500);
+  EXPECT_EQ(program_->workflow().schedule().period(), std::chrono::milliseconds(2500));
   EXPECT_TRUE(hosting_status().startsWith(QString::fromUtf8("托管中 · 每 2.5 秒 · 12 < 价格 < 20，佣金 > 3")))
       << hosting_status().toStdString();
   EXPECT_EQ(dir_.read("pz.ini"), "[shaixuan]\r\nje1=12.5\r\nje2=20\r\nyj=3\r\npl=2.5\r\n");
-  window.hosting_timer->set_period(0);
+  program_->workflow().stop_hosting_clicked();
 }
 
 // A bound beyond 32 bits is refused at 开始托管 with a message naming its box.

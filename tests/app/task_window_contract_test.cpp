@@ -4,7 +4,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <climits>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -31,8 +32,7 @@ class MemoryWindowUnderTest {
     if (window_.shown_logins.empty() || !window_.shown_logins.back().logged_in()) return Text();
     return window_.shown_logins.back().account_name;
   }
-  long long period() const { return window_.period; }
-  bool timer_running() const { return window_.period > 0; }
+  bool timer_running() const { return window_.timer_at.has_value(); }
   Text clipboard() const { return window_.clipboard; }
   int shown_rows() const { return static_cast<int>(window_.shown_rows.size()); }
   Text saved_setting(std::string_view key) const {
@@ -57,7 +57,6 @@ class WidgetWindowUnderTest {
     const Text caption = text_of(main_.login_button->text());
     return caption == kLoginPrompt ? Text() : caption;
   }
-  long long period() const { return main_.hosting_timer->period(); }
   bool timer_running() const { return main_.hosting_timer->isActive(); }
   Text clipboard() const { return text_of(QGuiApplication::clipboard()->text()); }
   int shown_rows() const { return main_.task_list->rowCount(); }
@@ -67,7 +66,7 @@ class WidgetWindowUnderTest {
   WindowTestGuard guard_;
   TempDir dir_;
   MainWindow main_;
-  WidgetTaskWindow window_{main_, dir_.file("pz.ini")};
+  WidgetTaskWindow window_{main_, system_clocks(), dir_.file("pz.ini")};
 };
 
 template <typename UnderTest>
@@ -120,22 +119,27 @@ TYPED_TEST(TaskWindowContract, CellsOfTwoRows) {
   EXPECT_EQ(window.cell(0, kRowNumberColumn), "");
 }
 
-TYPED_TEST(TaskWindowContract, TimerPeriods) {
+TYPED_TEST(TaskWindowContract, TheTimerIsArmedForATimeOrStopped) {
+  const HostingClock::time_point now = system_clocks().now();
   struct Case {
-    long long written;
-    long long period;
-    bool running;
+    const char* name;
+    std::optional<HostingClock::duration> armed_in;  // nullopt: stopped
   };
   const std::vector<Case> cases = {
-      {1000, 1000, true},   {1000, 1000, true},  {-5, 0, false},
-      {0, 0, false},        {1, 1, true},        {1'000'000'000'000LL, kLongestTimerPeriod, true},
-      {LLONG_MIN, 0, false}, {LLONG_MAX, kLongestTimerPeriod, true}, {0, 0, false},
+      {"a second from now", std::chrono::seconds(1)},
+      {"stopped", std::nullopt},
+      {"a time gone by: fires at once", -std::chrono::seconds(5)},
+      {"a year from now", std::chrono::hours(24 * 365)},
+      {"stopped again", std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.written);
-    this->window_.set_timer_period(c.written);
-    EXPECT_EQ(this->under_test_.period(), c.period);
-    EXPECT_EQ(this->under_test_.timer_running(), c.running);
+    SCOPED_TRACE(c.name);
+    if (c.armed_in) {
+      this->window_.arm_timer(now + *c.armed_in);
+    } else {
+      this->window_.stop_timer();
+    }
+    EXPECT_EQ(this->under_test_.timer_running(), c.armed_in.has_value());
   }
 }
 

@@ -133,7 +133,7 @@ TEST_F(UnattendedWindowTest, AWakeUpRunsATickAtOnceAndTheStatusBarSaysSo) {
   ASSERT_TRUE(start_hosting(program, "600"));  // the first tick ten minutes away
   logind.prepare_for_sleep(true);
   logind.prepare_for_sleep(false);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return program.workflow().status.ticks == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program.workflow().ticks() == 1; }, 5000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return status_text().contains(utf8(" · 休眠 ")); }, 5000)) << status_text().toStdString();
 }
 
@@ -142,7 +142,7 @@ TEST_F(UnattendedWindowTest, WithoutALoginManagerTheStatusBarSaysSoAndHostingGoe
   ASSERT_TRUE(start_hosting(program));
   EXPECT_TRUE(QTest::qWaitFor([&] { return status_text().contains(utf8("无法阻止系统休眠（没有 logind）")); }, 5000))
       << status_text().toStdString();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return program.workflow().status.ticks >= 2; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return program.workflow().ticks() >= 2; }, 5000));
 }
 
 // The three ways the worker says they saw the take; each stops the repeats.
@@ -200,16 +200,16 @@ TEST_F(UnattendedWindowTest, TheHostingHoursComeFromTheSettingsFileAndAreSavedAs
   EXPECT_TRUE(window.hosting_hours_box->isChecked());
   EXPECT_EQ(window.hours_from_box->time(), QTime(8, 0));
   EXPECT_EQ(window.hours_to_box->time(), QTime(20, 30));
-  EXPECT_EQ(program.workflow().hours, hosting_hours_from("08:00", "20:30"));
+  EXPECT_EQ(program.workflow().schedule().hours(), hosting_hours_from("08:00", "20:30"));
 
   window.hours_to_box->setTime(QTime(6, 15));
   EXPECT_EQ(read_profile_string(dir_.file("pz.ini"), "shijian", "jieshu"), "06:15");
-  EXPECT_EQ(program.workflow().hours, hosting_hours_from("08:00", "06:15"));
+  EXPECT_EQ(program.workflow().schedule().hours(), hosting_hours_from("08:00", "06:15"));
 
   window.hosting_hours_box->setChecked(false);
   EXPECT_FALSE(window.hours_from_box->isEnabled());
   EXPECT_EQ(read_profile_string(dir_.file("pz.ini"), "shijian", "kaishi"), "");
-  EXPECT_TRUE(program.workflow().hours.always());
+  EXPECT_TRUE(program.workflow().schedule().hours().always());
 }
 
 }  // namespace

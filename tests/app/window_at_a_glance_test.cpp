@@ -43,7 +43,7 @@ class WindowAtAGlanceTest : public ::testing::Test {
   MainWindow& window() { return program_->window(); }
   QString state_word() { return window().hosting_state_label->text(); }
   QString detail() { return window().hosting_status_label->text(); }
-  int ticks() { return program_->workflow().status.ticks; }
+  int ticks() { return program_->workflow().ticks(); }
   // Waits for n more ticks to end.
   [[nodiscard]] bool ticks_pass(int n) {
     const int from = ticks();
@@ -237,7 +237,7 @@ TEST_F(WindowAtAGlanceTest, TheListKeepsItsSortSelectionAndScrollAcrossTicks) {
   EXPECT_EQ(prices.front(), "1.00");
   EXPECT_EQ(prices.back(), "100.00");
   for (int row = 1; row < prices.size(); ++row) EXPECT_LE(prices[row - 1].toDouble(), prices[row].toDouble()) << row;
-  EXPECT_EQ(program_->workflow().window.cell(0, kTaskIdColumn), "1001") << "the workflow keeps the hall's order";
+  EXPECT_EQ(program_->task_window().cell(0, kTaskIdColumn), "1001") << "the workflow keeps the hall's order";
 
   list.selectRow(30);
   const QString selected = selected_task_id();
@@ -272,12 +272,12 @@ TEST_F(WindowAtAGlanceTest, TheTakenTasksRowStaysUntilHostingStartsAgain) {
   };
 
   main.refresh_button->click();  // the hall without task 17 now
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !program_->workflow().busy && list.rowCount() == 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !program_->workflow().busy() && list.rowCount() == 2; }, 5000));
   EXPECT_EQ(shown_column(kTaskIdColumn), (QStringList{"17", "16"})) << "held at the top";
   EXPECT_EQ(list.item(0, kStatusColumn)->text(), utf8("成功抢到任务-----buyer-b"));
   EXPECT_TRUE(highlighted(0));
   EXPECT_FALSE(highlighted(1));
-  EXPECT_EQ(program_->workflow().window.row_count(), 1) << "not a row of the hall";
+  EXPECT_EQ(program_->task_window().row_count(), 1) << "not a row of the hall";
 
   main.period_box->setText("60");
   main.hosting_button->click();

@@ -58,7 +58,7 @@ int main(int argc, char* argv[]) {
        [](Program& program, sim::SiteSimulator& site) {
          site.change_scenario(take_nothing);
          if (!start_hosting(program, "1")) return false;
-         if (!wait([&] { return program.workflow().status.ticks >= 1; })) return false;
+         if (!wait([&] { return program.workflow().ticks() >= 1; })) return false;
          site.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kRefuse; });
          return wait([&] { return state_word(program) == QString::fromUtf8("无法连接"); });
        }},
@@ -83,7 +83,7 @@ int main(int argc, char* argv[]) {
          site.change_scenario(take_nothing);
          program.window().resize(900, 640);
          if (!start_hosting(program, "1")) return false;
-         return wait([&] { return program.workflow().status.ticks >= 2 && !program.workflow().busy; });
+         return wait([&] { return program.workflow().ticks() >= 2 && !program.workflow().busy(); });
        }},
   };
   int failures = 0;
@@ -109,7 +109,7 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "window_screenshots: cannot write %s\n", qPrintable(path));
       ++failures;
     }
-    program->window().hosting_timer->set_period(0);
+    program->workflow().stop_hosting_clicked();
   }
   return failures == 0 ? 0 : 1;
 }

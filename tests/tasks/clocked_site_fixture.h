@@ -1,12 +1,12 @@
-// TaskSiteTest with both of the workflow's clocks in the test's hands (UTC, starting at
-// kWallStart), the filter boxes set to pass 10 < price < 20 with reward > 3 at a period of
-// 1 s, and every check answered "checked" unless a test says otherwise.
+// TaskSiteTest with the filter boxes set to pass 10 < price < 20 with reward > 3 at a
+// period of 1 s, local time UTC, and every check answered "checked" unless a test says
+// otherwise. The clocks are the test's: a tick fires at the time the workflow armed its
+// timer for, and the simulator can move them while it answers, so a tick takes time.
 //
-//   TEST_F(MyTest, X) { on_hosting_clicked(flow); tick_on_timer(); pass(60s); ... }
+//   TEST_F(MyTest, X) { start_hosting(); tick(); pass(60s); ... }
 #pragma once
 
 #include <chrono>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,30 +15,16 @@
 
 namespace qtf {
 
-// 2023-11-14 22:13:20 UTC.
-inline constexpr std::time_t kWallStart = 1700000000;
-
 class ClockedSiteTest : public TaskSiteTest {
  protected:
   void SetUp() override {
     TaskSiteTest::SetUp();
-    flow.now = [this] { return now_; };
-    flow.wall_now = [this] { return wall_now_; };
     window.boxes = {{FilterBox::kPriceLow, "10"}, {FilterBox::kPriceHigh, "20"}, {FilterBox::kMinReward, "3"},
                     {FilterBox::kPeriod, "1"}};
     sim.change_scenario([](sim::Scenario& s) { s.default_check_msg = "checked"; });
   }
 
-  // Both clocks move on.
-  void pass(HostingClock::duration time) {
-    now_ += time;
-    wall_now_ += std::chrono::duration_cast<std::chrono::seconds>(time).count();
-  }
-  // The timer fires: its period has passed since the last tick.
-  void tick_on_timer() {
-    pass(std::chrono::milliseconds(window.period));
-    run(auto_grab_tick(flow));
-  }
+  void pass(HostingClock::duration time) { clocks.pass(time); }
   // The request lines since the last call.
   std::vector<std::string> new_requests() {
     std::vector<std::string> lines = request_lines();
@@ -50,10 +36,13 @@ class ClockedSiteTest : public TaskSiteTest {
     for (const HostingNotice& notice : window.notices) kinds.push_back(notice.kind);
     return kinds;
   }
+  // How long until the armed timer fires; the test fails when it is stopped.
+  HostingClock::duration timer_wait() const {
+    EXPECT_TRUE(window.timer_at.has_value()) << "the timer is stopped";
+    return window.timer_at.value_or(clocks.peek()) - clocks.peek();
+  }
 
   ScopedEnvironment utc_{"TZ", "UTC0"};
-  HostingClock::time_point now_ = HostingClock::time_point() + std::chrono::hours(1);
-  std::time_t wall_now_ = kWallStart;
 };
 
 }  // namespace qtf

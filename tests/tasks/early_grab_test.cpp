@@ -13,6 +13,7 @@
 #include "site_simulator.h"
 #include "tasks/grab/grab_task.h"
 #include "testing/memory_task_window.h"
+#include "testing/plain_grab_host.h"
 #include "testing/run_to_end.h"
 
 namespace qtf {
@@ -40,10 +41,11 @@ GrabRun grab_once(bool early, const std::function<void(sim::Scenario&, bool earl
   MemoryTaskWindow window;
   ServiceSession session(loop.requests(), site.site_address());
   session.set_cookies(kSession);
-  TaskWorkflow flow{window, session};
-  flow.early_buyer_page = early;
+  PlainGrabHost host(window);
   GrabRun run;
-  run.status = run_to_end(loop, grab_task(flow, "17"), 20s).value_or("did not end");
+  run.status = run_to_end(loop, grab_task(session, host, "17", early), 20s)
+                   .value_or(GrabOutcome{.row_text = "did not end"})
+                   .row_text;
   // A dropped early page still ends on the loop before the record is read.
   loop.run_until([&] { return loop.requests().in_flight() == 0; }, 10s);
   run.requests = site.requests();

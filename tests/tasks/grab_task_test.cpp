@@ -9,6 +9,7 @@
 #include "testing/memory_task_window.h"
 #include "page_fixtures.h"
 #include "site_fixture.h"
+#include "testing/plain_grab_host.h"
 
 namespace qtf {
 namespace {
@@ -83,7 +84,14 @@ TEST(PostBackBody, HiddenFieldsEncodedEveryByte) {
   }
 }
 
-using GrabTaskTest = TaskSiteTest;
+// Grabs on the fixture's session, as hosting that neither stops nor slows down would.
+class GrabTaskTest : public TaskSiteTest {
+ protected:
+  GrabOutcome grab(const Text& task_id) { return run(grab_task(session, host_, task_id, /*early_buyer_page=*/false)); }
+
+ private:
+  PlainGrabHost host_{window};
+};
 
 const std::string kBuyerTarget = "/member/view/choiceBuyer.aspx?flag=0&itemId=17";
 
@@ -95,7 +103,7 @@ TEST_F(GrabTaskTest, TakesTheTaskWithTheLeastBusyBuyer) {
     s.extra_header_lines = {"Set-Cookie: step=1; path=/"};
   });
 
-  EXPECT_EQ(run(grab_task(flow, "17")), gbk("成功抢到任务-----买号二"));
+  EXPECT_EQ(grab("17"), taken_for(gbk("买号二")));
 
   EXPECT_EQ(request_lines(),
             (std::vector<std::string>{"POST /Ajax/Task.ashx", "GET " + kBuyerTarget, "POST " + kBuyerTarget}));
@@ -137,7 +145,7 @@ TEST_F(GrabTaskTest, ScrapedIdsGoOnTheWireAsOneValue) {
     sim.clear_requests();
     sim.change_scenario([&](sim::Scenario& s) { s.buyers = {{c.buyer_id, "buyer-b", 3}}; });
 
-    run(grab_task(flow, c.task_id));
+    grab(c.task_id);
 
     const std::vector<sim::RecordedRequest> requests = sim.requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -151,22 +159,31 @@ TEST_F(GrabTaskTest, ScrapedIdsGoOnTheWireAsOneValue) {
   }
 }
 
-TEST_F(GrabTaskTest, StatusSaysHowFarItGot) {
+// The service's answers, read once into the outcome that hosting, the journal, the rests
+// and the notices all go by, with the text the task's row shows.
+TEST_F(GrabTaskTest, OutcomeSaysHowFarItGot) {
   struct Case {
     const char* name;
     std::string check_msg;  // UTF-8, as the service answers
-    bool taken = false;
+    bool taken_by_other = false;
     bool grabbable = true;
-    Text expected_status;
+    GrabResult result;
+    Text row_text;
     std::size_t expected_requests;
   };
   const std::vector<Case> cases = {
-      {"needs video verification", "视频认证失败", false, true, gbk("该任务需要视频认证"), 1},
-      {"capitals are another message", "NOLIFANG", false, true, "NOLIFANG", 1},
-      {"any other message comes back as it is", "任务已下架", false, true, gbk("任务已下架"), 1},
-      {"taken by another worker", "nolifang", true, true,
+      {"needs video verification", "视频认证失败", false, true, GrabResult::kVideoCheck, gbk("该任务需要视频认证"), 1},
+      {"capitals are another message", "NOLIFANG", false, true, GrabResult::kRefused, "NOLIFANG", 1},
+      {"withdrawn", "任务已下架", false, true, GrabResult::kWithdrawn, gbk("任务已下架"), 1},
+      {"the day's limit is a plain refusal", "您今天的接单数已达上限", false, true, GrabResult::kRefused,
+       gbk("您今天的接单数已达上限"), 1},
+      {"the check says someone else took it", "该任务已被其它接手接走", false, true, GrabResult::kLostToOther,
+       gbk("该任务已被其它接手接走"), 1},
+      {"the service's own word of a take", "您已成功抢到任务，请勿重复提交", false, true, GrabResult::kTaken,
+       gbk("您已成功抢到任务，请勿重复提交"), 1},
+      {"taken by another worker on the buyer page", "nolifang", true, true, GrabResult::kLostToOther,
        gbk("当前任务已被其它接手接走，请刷新页面重新获取新任务"), 2},
-      {"post-back without success", "nolifang", false, false, "nolifang", 3},
+      {"post-back without success", "nolifang", false, false, GrabResult::kNotTaken, "nolifang", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,15 +192,51 @@ TEST_F(GrabTaskTest, StatusSaysHowFarItGot) {
     sim.change_scenario([&](sim::Scenario& s) {
       s.check_msg = {{"17", c.check_msg}};
       s.taken_tasks.clear();
-      if (c.taken) s.taken_tasks = {"17"};
+      if (c.taken_by_other) s.taken_tasks = {"17"};
       s.grabbable_tasks = {c.grabbable ? "17" : "99"};
     });
 
-    EXPECT_EQ(run(grab_task(flow, "17")), c.expected_status);
+    const GrabOutcome outcome = grab("17");
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.row_text, c.row_text);
+    EXPECT_EQ(outcome.buyer_label, "");
     EXPECT_EQ(sim.requests().size(), c.expected_requests);
-    if (c.taken) {
+    if (c.taken_by_other) {
       EXPECT_NE(window.clipboard.find(gbk("当前任务已被其它接手接走")), std::string::npos);
     }
+  }
+}
+
+// A check's message read on its own: what it says of the task, and whether the task may
+// rest (冷却) for it.
+TEST(CheckRefusal, WhatAMessageSaysOfTheTask) {
+  struct Case {
+    const char* msg;  // UTF-8 here, code page 936 as the service's answer decodes
+    GrabResult result;
+    bool lasting;
+  };
+  const Case cases[] = {
+      {"视频认证失败", GrabResult::kVideoCheck, true},
+      {"登陆已过期，请重新登陆后查看视频认证", GrabResult::kVideoCheck, true},  // the row says 该任务需要视频认证
+      {"该任务已被其它接手接走", GrabResult::kLostToOther, true},
+      {"任务已下架", GrabResult::kWithdrawn, true},
+      {"该任务已撤销", GrabResult::kWithdrawn, true},
+      {"任务已被发布者撤回", GrabResult::kWithdrawn, true},
+      {"任务已删除", GrabResult::kWithdrawn, true},
+      {"任务不存在", GrabResult::kWithdrawn, true},
+      {"成功抢到任务", GrabResult::kTaken, false},
+      {"", GrabResult::kRequestFailed, false},
+      {"NOLIFANG", GrabResult::kRefused, false},
+      {"请先登录", GrabResult::kRefused, false},
+      {"登录已失效，任务不存在", GrabResult::kRefused, false},  // about the login, whatever else it says
+      {"您今天的接单数已达上限", GrabResult::kRefused, false},
+      {"抢单失败，请稍后再试", GrabResult::kRefused, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.msg);
+    const GrabOutcome outcome = check_refusal(gbk(c.msg));
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.lasting(), c.lasting);
   }
 }
 
@@ -193,7 +246,7 @@ TEST_F(GrabTaskTest, PostsTheFormEvenWhenTheBuyerPageFails) {
     s.fault_path = "/member/view/";
   });
 
-  EXPECT_EQ(run(grab_task(flow, "17")), "nolifang");
+  EXPECT_EQ(grab("17"), not_taken());
 
   const std::vector<sim::RecordedRequest> requests = sim.requests();
   ASSERT_EQ(requests.size(), 3u);
@@ -206,7 +259,7 @@ TEST_F(GrabTaskTest, PostsTheFormEvenWhenTheBuyerPageFails) {
 TEST_F(GrabTaskTest, NoBuyerBelowTheLimitPostsAnEmptyChoice) {
   sim.change_scenario([](sim::Scenario& s) { s.buyers = {{"1001", "buyer-a", 1000}, {"1002", "buyer-b", 2000}}; });
 
-  EXPECT_EQ(run(grab_task(flow, "17")), "nolifang");  // the service wants a buyer
+  EXPECT_EQ(grab("17"), not_taken());  // the service wants a buyer
 
   const std::vector<sim::RecordedRequest> requests = sim.requests();
   ASSERT_EQ(requests.size(), 3u);
@@ -215,7 +268,7 @@ TEST_F(GrabTaskTest, NoBuyerBelowTheLimitPostsAnEmptyChoice) {
 
 TEST_F(GrabTaskTest, FailedCheckStopsAtOnce) {
   sim.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kRefuse; });
-  EXPECT_EQ(run(grab_task(flow, "17")), "");
+  EXPECT_EQ(grab("17"), GrabOutcome{});
   EXPECT_EQ(window.clipboard_writes, 0);
 }
 

@@ -147,9 +147,9 @@ TEST_F(HallPageSiteTest, TheHallRequestsPagesReadAsWhatTheyAre) {
     sim::Scenario scenario;
     c.scenario(scenario);
     sim.set_scenario(scenario);
-    EXPECT_EQ(run(refresh_task_list(flow)), "");  // the service answered
-    expect_page(read_hall_page(window.clipboard, static_cast<std::size_t>(window.row_count()), hall_title),
-                c.expected);
+    const Answer hall = run(fetch_task_hall(session));
+    EXPECT_EQ(hall_failure(hall), "");  // the service answered
+    expect_page(read_hall_page(hall.page, task_rows_from_page(hall.page).size(), hall_title), c.expected);
   }
 }
 

@@ -6,39 +6,41 @@
 #include <vector>
 
 #include "tasks/hosting/task_workflow.h"
+#include "testing/manual_clocks.h"
 #include "testing/memory_task_window.h"
 #include "testing/poll_request_loop.h"
 
 namespace qtf {
 namespace {
 
-TEST(TaskTry, SortsAGrabStatusIntoItsOutcome) {
+TEST(TaskTry, TellsTheGrabsOutcome) {
+  const Text lost_at_check =  // 该任务已被其它接手接走
+      "\xb8\xc3\xc8\xce\xce\xf1\xd2\xd1\xb1\xbb\xc6\xe4\xcb\xfc\xbd\xd3\xca\xd6\xbd\xd3\xd7\xdf";
+  const Text video = "\xca\xd3\xc6\xb5\xc8\xcf\xd6\xa4";  // 视频认证
+  const Text withdrawn = "\xcf\xc2\xbc\xdc";              // 下架
+  const Text taken_by_word = "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xc8\xce\xce\xf1";  // 成功抢到任务
   struct Case {
     const char* name;
-    Text status;
-    TryOutcome outcome;
+    GrabOutcome outcome;
+    TryOutcome try_outcome;
     Text detail;
   };
   const std::vector<Case> cases = {
-      {"taken", "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xc8\xce\xce\xf1-----buyer-b", TryOutcome::kTaken, "buyer-b"},
-      {"lost on the buyer page",  // 当前任务已被其它接手接走，请刷新页面重新获取新任务
-       "\xb5\xb1\xc7\xb0\xc8\xce\xce\xf1\xd2\xd1\xb1\xbb\xc6\xe4\xcb\xfc\xbd\xd3\xca\xd6\xbd\xd3\xd7\xdf"
-       "\xa3\xac\xc7\xeb\xcb\xa2\xd0\xc2\xd2\xb3\xc3\xe6\xd6\xd8\xd0\xc2\xbb\xf1\xc8\xa1\xd0\xc2\xc8\xce\xce\xf1",
-       TryOutcome::kLostToOther, ""},
-      {"lost at the check",  // 该任务已被其它接手接走
-       "\xb8\xc3\xc8\xce\xce\xf1\xd2\xd1\xb1\xbb\xc6\xe4\xcb\xfc\xbd\xd3\xca\xd6\xbd\xd3\xd7\xdf", TryOutcome::kLostToOther,
-       ""},
-      {"the check let it on, the post-back did not take it", "nolifang", TryOutcome::kPostBackFailed, ""},
-      {"the check gave nothing", "", TryOutcome::kRequestFailed, ""},
-      {"refused",  // 该任务需要视频认证
-       "\xb8\xc3\xc8\xce\xce\xf1\xd0\xe8\xd2\xaa\xca\xd3\xc6\xb5\xc8\xcf\xd6\xa4", TryOutcome::kRefused,
-       "\xb8\xc3\xc8\xce\xce\xf1\xd0\xe8\xd2\xaa\xca\xd3\xc6\xb5\xc8\xcf\xd6\xa4"},
+      {"taken", taken_for("buyer-b"), TryOutcome::kTaken, "buyer-b"},
+      {"taken, as the service's own message says", check_refusal(taken_by_word), TryOutcome::kTaken, ""},
+      {"lost on the buyer page", lost_on_buyer_page(), TryOutcome::kLostToOther, ""},
+      {"lost at the check", check_refusal(lost_at_check), TryOutcome::kLostToOther, ""},
+      {"the check let it on, the post-back did not take it", not_taken(), TryOutcome::kPostBackFailed, ""},
+      {"the check gave nothing", GrabOutcome{}, TryOutcome::kRequestFailed, ""},
+      {"video verification: refused with the row's text", check_refusal(video), TryOutcome::kRefused,
+       check_refusal(video).row_text},
+      {"withdrawn: refused with the check's text", check_refusal(withdrawn), TryOutcome::kRefused, withdrawn},
   };
   const SeenTask task{.task_id = "17", .price = "12.00", .reward = "3.50", .passed = true};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(task_try(42, task, c.status),
-              (TaskTry{.at = 42, .task_id = "17", .price = "12.00", .reward = "3.50", .outcome = c.outcome,
+    EXPECT_EQ(task_try(42, task, c.outcome),
+              (TaskTry{.at = 42, .task_id = "17", .price = "12.00", .reward = "3.50", .outcome = c.try_outcome,
                        .detail = c.detail}));
   }
 }
@@ -61,9 +63,9 @@ TEST(HostingJournal, HearsHostingStartAndStopOnly) {
   PollRequestLoop loop;
   ServiceSession session{loop.requests(), "http://127.0.0.1:9"};
   session.log_in("worker01");
-  TaskWorkflow flow{window, session};
+  ManualClocks clocks(1700000000);
   RecordingJournal journal;
-  flow.journal = &journal;
+  TaskWorkflow flow(window, session, clocks, &journal);
   window.boxes[FilterBox::kPriceLow] = "10";
   window.boxes[FilterBox::kPriceHigh] = "20";
   struct Step {
@@ -74,14 +76,14 @@ TEST(HostingJournal, HearsHostingStartAndStopOnly) {
   const auto click_start = [&](const char* seconds) {
     return [&, seconds] {
       window.boxes[FilterBox::kPeriod] = seconds;
-      on_hosting_clicked(flow);
+      flow.hosting_clicked();
     };
   };
   const std::vector<Step> steps = {
       {"start", click_start("1"), {"start 1000"}},
       {"start again with another period", click_start("2"), {"start 1000"}},
-      {"stop", [&] { on_stop_hosting_clicked(flow); }, {"start 1000", "stop worker"}},
-      {"stop again", [&] { on_stop_hosting_clicked(flow); }, {"start 1000", "stop worker"}},
+      {"stop", [&] { flow.stop_hosting_clicked(); }, {"start 1000", "stop worker"}},
+      {"stop again", [&] { flow.stop_hosting_clicked(); }, {"start 1000", "stop worker"}},
       {"start", click_start("0.5"), {"start 1000", "stop worker", "start 500"}},
       {"start without a period", click_start(""), {"start 1000", "stop worker", "start 500", "stop no period"}},
   };

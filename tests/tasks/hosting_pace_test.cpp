@@ -1,4 +1,5 @@
 #include "tasks/pace/hosting_pace.h"
+#include "tasks/pace/hosting_schedule.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ struct Step {
   seconds period{};                      // kStart
   bool slow_down = false;                // kAnswer, kOtherPage
   std::optional<SlowDownNotice> notice;  // kAnswer, kOtherPage
-  seconds wait{};                        // kWait
+  seconds wait{};                        // kWait: from a tick at when to the next
 };
 
 Step start(seconds when, seconds period) { return {.what = Step::kStart, .when = when, .period = period}; }
@@ -47,6 +48,8 @@ Step wait(seconds when, seconds expected) { return {.what = Step::kWait, .when =
 constexpr SlowDownNotice lasting(int status) { return {SlowDownNoticeKind::kLasting, status}; }
 constexpr SlowDownNotice over(int status) { return {SlowDownNoticeKind::kOver, status}; }
 
+// The pace asks the schedule for its waits; a tick at a step's time ends at once, so the
+// wait is the time from one tick to the next.
 TEST(HostingPace, ObeysTheServiceAndReturnsToThePeriodAtTheFirstGoodAnswer) {
   struct Case {
     const char* name;
@@ -103,13 +106,14 @@ TEST(HostingPace, ObeysTheServiceAndReturnsToThePeriodAtTheFirstGoodAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HostingPace pace([] { return 0.5; });
+    HostingSchedule schedule([] { return 0.5; });
+    HostingPace pace(schedule);
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       const Step& step = c.steps[i];
       SCOPED_TRACE("step " + std::to_string(i) + " at " + std::to_string(step.when.count()) + " s");
       switch (step.what) {
         case Step::kStart:
-          pace.start(step.period, /*random_intervals=*/false);
+          schedule.start(step.period, at(step.when), kWallStart + step.when.count());
           break;
         case Step::kAnswer:
           EXPECT_EQ(pace.answered(step.status, step.retry_after, at(step.when), kWallStart + step.when.count()),
@@ -119,81 +123,34 @@ TEST(HostingPace, ObeysTheServiceAndReturnsToThePeriodAtTheFirstGoodAnswer) {
           EXPECT_EQ(pace.answered_with_other_page(at(step.when)), (PaceStep{true, step.notice}));
           break;
         case Step::kWait:
-          EXPECT_EQ(pace.next_wait(at(step.when)), step.wait);
+          schedule.tick_started(at(step.when), kWallStart + step.when.count());
+          schedule.tick_ended(at(step.when), kWallStart + step.when.count());
+          EXPECT_EQ(schedule.next_tick_at() - at(step.when), step.wait);
           break;
       }
     }
   }
 }
 
-TEST(HostingPace, TellsTheStatusBarWhatSlowedItAndWhenTheNextTickComes) {
-  HostingPace pace;
-  pace.start(seconds(1), /*random_intervals=*/false);
+TEST(HostingPace, TellsWhatSlowedItAndHoldsEveryRequestUntilTheWaitAskedFor) {
+  HostingSchedule schedule;
+  HostingPace pace(schedule);
+  schedule.start(seconds(1), at(seconds(0)), kWallStart);
   EXPECT_FALSE(pace.slowed_down());
-  EXPECT_TRUE(pace.may_request(at(seconds(0))));
+  EXPECT_TRUE(schedule.may_request(at(seconds(0))));
 
   pace.answered(429, "6", at(seconds(10)), kWallStart);
-  pace.next_wait(at(seconds(10)));
   EXPECT_TRUE(pace.slowed_down());
   EXPECT_EQ(pace.slow_down_status(), 429);
-  EXPECT_EQ(pace.next_tick_at(), at(seconds(16)));
-  EXPECT_FALSE(pace.may_request(at(milliseconds(15999))));
-  EXPECT_TRUE(pace.may_request(at(seconds(16))));
+  EXPECT_EQ(schedule.held_until(), at(seconds(16)));
+  EXPECT_FALSE(schedule.may_request(at(milliseconds(15999))));
+  EXPECT_TRUE(schedule.may_request(at(seconds(16))));
 
   pace.answered_with_other_page(at(seconds(16)));
   EXPECT_EQ(pace.slow_down_status(), 0);
 
   pace.answered(200, "", at(seconds(20)), kWallStart + 10);
   EXPECT_FALSE(pace.slowed_down());
-  pace.next_wait(at(seconds(20)));
-  EXPECT_EQ(pace.next_tick_at(), at(seconds(21)));
-}
-
-TEST(HostingPace, RandomWaitsFallBetweenHalfAndOneAndAHalfPeriodsAroundThePeriod) {
-  std::mt19937 generator(20240601);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  HostingPace pace([&] { return unit(generator); });
-  pace.start(seconds(10), /*random_intervals=*/true);
-  constexpr int kDraws = 20000;
-  HostingClock::duration shortest = HostingClock::duration::max();
-  HostingClock::duration longest = HostingClock::duration::min();
-  double sum_seconds = 0;
-  for (int i = 0; i < kDraws; ++i) {
-    const HostingClock::duration wait = pace.next_wait(at(seconds(i)));
-    shortest = std::min(shortest, wait);
-    longest = std::max(longest, wait);
-    sum_seconds += std::chrono::duration<double>(wait).count();
-  }
-  EXPECT_GE(shortest, seconds(5));
-  EXPECT_LE(longest, seconds(15));
-  EXPECT_LT(shortest, milliseconds(5100));  // the whole range is drawn from
-  EXPECT_GT(longest, milliseconds(14900));
-  EXPECT_NEAR(sum_seconds / kDraws, 10.0, 0.1);  // the mean rate is the period's
-}
-
-TEST(HostingPace, RandomWaitsKeepTheEndsOfTheRangeAndNeverEndBeforeTheServiceAllows) {
-  struct Case {
-    const char* name;
-    bool random_intervals;
-    double unit;
-    const char* retry_after;  // answered with 429 at 0 when not null
-    HostingClock::duration wait;
-  };
-  const Case cases[] = {
-      {"off: the period exactly", false, 0.9, nullptr, seconds(10)},
-      {"the lowest draw", true, 0.0, nullptr, seconds(5)},
-      {"a middle draw", true, 0.25, nullptr, milliseconds(7500)},
-      {"a high draw", true, 0.9990234375, nullptr, std::chrono::nanoseconds(14'990'234'375)},
-      {"a Retry-After beyond the draw", true, 0.875, "20", seconds(20)},
-      {"a Retry-After within the draw", true, 0.875, "3", milliseconds(13750)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    HostingPace pace([&] { return c.unit; });
-    pace.start(seconds(10), c.random_intervals);
-    if (c.retry_after != nullptr) pace.answered(429, c.retry_after, at(seconds(0)), kWallStart);
-    EXPECT_EQ(pace.next_wait(at(seconds(0))), c.wait);
-  }
 }
 
 }  // namespace

@@ -19,19 +19,18 @@ class HostingWatchTest : public TaskSiteTest {
  protected:
   void SetUp() override {
     TaskSiteTest::SetUp();
-    flow.now = [this] { return now_; };
     window.boxes = {{FilterBox::kPriceLow, "10"}, {FilterBox::kPriceHigh, "20"}, {FilterBox::kMinReward, "3"},
                     {FilterBox::kPeriod, "1"}};
-    on_hosting_clicked(flow);
-    ASSERT_EQ(window.period, 1000);
+    ASSERT_TRUE(start_hosting());
+    first_tick_ = window.timer_at.value();
     // Every check answers "checked": tried, never taken, so hosting goes on.
     sim.change_scenario([](sim::Scenario& s) { s.default_check_msg = "checked"; });
   }
 
-  // One tick, at the given time since the test began.
+  // One tick, at the given time since the first tick was due.
   void tick_at(seconds when) {
-    now_ = HostingClock::time_point() + when;
-    run(auto_grab_tick(flow));
+    clocks.pass_to(first_tick_ + when);
+    run(flow.timer_fired());
   }
   long member_checks() const {
     const std::vector<std::string> lines = request_lines();
@@ -41,7 +40,7 @@ class HostingWatchTest : public TaskSiteTest {
     return window.shown_statuses.empty() ? HostingState::kOff : window.shown_statuses.back().state;
   }
 
-  HostingClock::time_point now_;
+  HostingClock::time_point first_tick_;
 };
 
 TEST_F(HostingWatchTest, ALostSessionIsToldOnceAndTheLoginGateClosesWhileHostingGoesOn) {
@@ -58,7 +57,7 @@ TEST_F(HostingWatchTest, ALostSessionIsToldOnceAndTheLoginGateClosesWhileHosting
   EXPECT_FALSE(session.login().logged_in());
   EXPECT_EQ(window.shown_logins, (std::vector<LoginState>{{.account_name = "worker01", .lost = true}}));
   EXPECT_EQ(shown_state(), HostingState::kSessionLost);
-  EXPECT_EQ(window.period, 1000);
+  EXPECT_TRUE(window.timer_at.has_value()) << "hosting goes on";
 
   tick_at(seconds(20));
   tick_at(seconds(75));
@@ -91,7 +90,7 @@ TEST_F(HostingWatchTest, ALoginThroughTheLoginWindowEndsTheLoss) {
   // The worker logs in again: the login window puts the account into the session.
   sim.change_scenario([](sim::Scenario& s) { s.session_expired = false; });
   session.log_in("worker01");
-  on_logged_in(flow);
+  flow.logged_in();
   EXPECT_EQ(shown_state(), HostingState::kRunning);
   EXPECT_EQ(window.notices, (std::vector<HostingNotice>{{.kind = HostingNoticeKind::kSessionLost},
                                                         {.kind = HostingNoticeKind::kSessionBack}}));
@@ -112,7 +111,7 @@ TEST_F(HostingWatchTest, AnEmptyHallWithALiveSessionCostsOneMemberCheckAMinute) 
 }
 
 TEST_F(HostingWatchTest, AServiceThatStaysUnreachableIsToldOnceAndItsReturnToo) {
-  flow.outage = OutageWatch(seconds(30));
+  flow.set_outage_threshold(seconds(30));
   use_tasks({{"1", "12", "5"}});
   sim.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kRefuse; });
   for (int second = 0; second <= 50; second += 10) tick_at(seconds(second));
@@ -133,7 +132,7 @@ TEST_F(HostingWatchTest, AServiceThatStaysUnreachableIsToldOnceAndItsReturnToo) 
 }
 
 TEST_F(HostingWatchTest, ServerErrorsCountAsAnOutageNotAsALostSession) {
-  flow.outage = OutageWatch(seconds(30));
+  flow.set_outage_threshold(seconds(30));
   sim.change_scenario([](sim::Scenario& s) { s.fault = sim::Fault::kStatus500; });
   for (int second = 0; second <= 30; second += 10) tick_at(seconds(second));
 
@@ -161,10 +160,10 @@ TEST_F(HostingWatchTest, TheStatusCountsTicksRowsTriesAndTakes) {
   EXPECT_EQ(status.tasks_taken, 1);
   EXPECT_EQ(status.tasks_tried, 1);
 
-  on_hosting_clicked(flow);  // the worker starts again
+  flow.hosting_clicked();  // the worker starts again
   EXPECT_EQ(shown_state(), HostingState::kRunning);
   window.boxes[FilterBox::kPeriod] = "";
-  on_hosting_clicked(flow);
+  flow.hosting_clicked();
   EXPECT_EQ(shown_state(), HostingState::kStoppedByWorker);
 }
 

@@ -75,11 +75,11 @@ TEST_F(PoliteHostingTest, ASlowDownOnAnyHostingRequestEndsTheTickAndSetsTheNextW
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    flow.polite = PoliteHost();
-    flow.early_buyer_page = c.early_buyer_page;
-    window.period = 0;
+    clocks = ManualClocks(kWallStart - 1);  // the tick at kWallStart
+    TaskWorkflow case_flow(window, session, clocks);
+    case_flow.set_early_buyer_page(c.early_buyer_page);
     sim.change_scenario([&](sim::Scenario& s) { s.default_check_msg = c.statuses.empty() ? "checked" : "nolifang"; });
-    on_hosting_clicked(flow);
+    ASSERT_TRUE(start_hosting(case_flow));
     // The post-back's stand-in must not hit the buyer page before it: only POSTs meet it.
     if (std::string(c.path).find("itemId") != std::string::npos) {
       sim.change_scenario([&](sim::Scenario& s) {
@@ -93,7 +93,7 @@ TEST_F(PoliteHostingTest, ASlowDownOnAnyHostingRequestEndsTheTickAndSetsTheNextW
     }
     sim.clear_requests();
 
-    run(auto_grab_tick(flow));
+    tick(case_flow);
 
     std::vector<std::string> requests = new_requests();
     std::vector<std::string> expected = c.requests;
@@ -103,7 +103,7 @@ TEST_F(PoliteHostingTest, ASlowDownOnAnyHostingRequestEndsTheTickAndSetsTheNextW
     std::vector<Text> statuses = window.column(kStatusColumn);
     if (c.statuses.empty()) EXPECT_TRUE(window.rows.empty());
     else EXPECT_EQ(statuses, c.statuses);
-    EXPECT_EQ(window.period, c.next_wait_ms);
+    EXPECT_EQ(timer_wait(), std::chrono::milliseconds(c.next_wait_ms));
     EXPECT_TRUE(contains(shown_status(), gbk(c.status_bar))) << shown_status();
     EXPECT_TRUE(window.notices.empty()) << "shorter than a minute: the status bar only";
     sim.change_scenario([](sim::Scenario& s) { s.fault_for_request = nullptr; });
@@ -111,23 +111,75 @@ TEST_F(PoliteHostingTest, ASlowDownOnAnyHostingRequestEndsTheTickAndSetsTheNextW
   }
 }
 
-TEST_F(PoliteHostingTest, A503RunDoublesToAMinuteAndTheFirstGoodAnswerBringsThePeriodBack) {
-  on_hosting_clicked(flow);
-  stand_in("/member/taskHall/", {.status = 503});
-  std::vector<long long> waits;
-  for (int tick = 0; tick < 7; ++tick) {
-    tick_on_timer();
-    waits.push_back(window.period);
+// The service asks for a wait in an answer that comes late in the tick: the next request of
+// any kind goes out no sooner than the wait after that answer, whatever the period.
+TEST_F(PoliteHostingTest, AWaitAskedForLateInATickIsKeptToItsEnd) {
+  struct Case {
+    const char* name;
+    const char* period;
+    sim::StandIn answer;
+    HostingClock::duration next_after_answer;
+    bool held;  // the next tick waits for the service, not for the period
+  };
+  const Case cases[] = {
+      {"Retry-After equal to the period", "1", {.status = 429, .retry_after = "1"}, 1s, true},
+      {"Retry-After longer than the period", "1", {.status = 429, .retry_after = "3"}, 3s, true},
+      {"Retry-After shorter than the period: the period from the tick's start", "5",
+       {.status = 503, .retry_after = "1"}, 4200ms, false},
+      {"no Retry-After: twice the period", "1", {.status = 503}, 2s, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TaskWorkflow case_flow(window, session, clocks);
+    window.boxes[FilterBox::kPeriod] = c.period;
+    ASSERT_TRUE(start_hosting(case_flow));
+    // The check is answered 800 ms after it was sent.
+    sim.change_scenario([&](sim::Scenario& s) {
+      s.fault_for_request = [&, answer = c.answer](const sim::RecordedRequest& r) {
+        if (!r.target().starts_with("/Ajax/")) return sim::FaultChoice{};
+        clocks.pass(800ms);
+        return sim::FaultChoice{.fault = sim::Fault::kStandIn, .stand_in = answer};
+      };
+    });
+    tick(case_flow);
+    const HostingClock::time_point answered = clocks.peek();
+    EXPECT_EQ(new_requests(), (std::vector<std::string>{kHall, kCheck}));
+    EXPECT_EQ(window.timer_at, answered + c.next_after_answer);
+
+    // A timer that fired at the old rhythm, or a wake-up while the wait runs, sends
+    // nothing before then.
+    clocks.pass_to(answered + c.next_after_answer - 1ms);
+    run(case_flow.timer_fired());
+    if (c.held) {
+      case_flow.system_woke(1s);
+      run(case_flow.timer_fired());
+    }
+    EXPECT_TRUE(new_requests().empty());
+    EXPECT_EQ(window.timer_at, answered + c.next_after_answer);
+    sim.change_scenario([](sim::Scenario& s) { s.fault_for_request = nullptr; });
+    tick(case_flow);
+    EXPECT_EQ(new_requests().front(), kHall) << "then hosting goes on";
+    case_flow.stop_hosting_clicked();
   }
-  EXPECT_EQ(waits, (std::vector<long long>{2000, 4000, 8000, 16000, 32000, 60000, 60000}));
+}
+
+TEST_F(PoliteHostingTest, A503RunDoublesToAMinuteAndTheFirstGoodAnswerBringsThePeriodBack) {
+  flow.hosting_clicked();
+  stand_in("/member/taskHall/", {.status = 503});
+  std::vector<HostingClock::duration> waits;
+  for (int ticks = 0; ticks < 7; ++ticks) {
+    tick();
+    waits.push_back(timer_wait());
+  }
+  EXPECT_EQ(waits, (std::vector<HostingClock::duration>{2s, 4s, 8s, 16s, 32s, 60s, 60s}));
   // Sure to last a minute at the fifth answer (2 + 4 + 8 + 16 + 32 s): told once.
   ASSERT_EQ(notice_kinds(), std::vector<HostingNoticeKind>{HostingNoticeKind::kSlowDown});
   EXPECT_EQ(window.notices[0].status, 503);
   for (const std::string& line : new_requests()) EXPECT_EQ(line, kHall) << "nothing but the hall while slowed";
 
   service_well();
-  tick_on_timer();
-  EXPECT_EQ(window.period, 1000);
+  tick();
+  EXPECT_EQ(timer_wait(), 1s);
   EXPECT_EQ(window.column(kStatusColumn), (std::vector<Text>{"checked", "checked"}));
   EXPECT_EQ(notice_kinds(), (std::vector<HostingNoticeKind>{HostingNoticeKind::kSlowDown,
                                                             HostingNoticeKind::kSlowDownOver}));
@@ -135,114 +187,88 @@ TEST_F(PoliteHostingTest, A503RunDoublesToAMinuteAndTheFirstGoodAnswerBringsTheP
 }
 
 TEST_F(PoliteHostingTest, AClickOfStartHostingNeverShortensAWaitTheServiceAskedFor) {
-  on_hosting_clicked(flow);
+  flow.hosting_clicked();
   stand_in("/member/taskHall/", {.status = 429, .retry_after = "60"});
-  tick_on_timer();
-  ASSERT_EQ(window.period, 60000);
+  tick();
+  ASSERT_EQ(timer_wait(), 60s);
 
   pass(10s);
-  on_hosting_clicked(flow);
-  EXPECT_EQ(window.period, 50000);
+  flow.hosting_clicked();
+  EXPECT_EQ(timer_wait(), 50s);
   EXPECT_TRUE(contains(shown_status(), gbk("服务要求放慢 · 22:14:21 再试（429）"))) << shown_status();
 
-  on_stop_hosting_clicked(flow);
-  EXPECT_EQ(window.period, 0);
-  EXPECT_FALSE(contains(shown_status(), gbk("服务要求放慢"))) << shown_status();
+  window.boxes[FilterBox::kPeriod] = "2";  // another period: the wait still holds
+  flow.hosting_clicked();
+  EXPECT_EQ(timer_wait(), 50s);
+
+  flow.stop_hosting_clicked();
+  EXPECT_FALSE(window.timer_at.has_value());
+  EXPECT_TRUE(contains(shown_status(), gbk("已停止托管 · 22:14:21 再试（429）"))) << "still held: " << shown_status();
+  new_requests();
+  run(flow.refresh_clicked());
+  EXPECT_TRUE(new_requests().empty()) << "a refresh waits too";
 }
 
 TEST_F(PoliteHostingTest, AVerificationPageIsToldOnceByItsTitleAndSoIsTheHallsReturn) {
   std::vector<Text> learnt;
-  flow.polite.hall_title_learnt = [&](const Text& title) { learnt.push_back(title); };
-  on_hosting_clicked(flow);
+  flow.set_hall_title("", [&](const Text& title) { learnt.push_back(title); });
+  flow.hosting_clicked();
   stand_in("/member/taskHall/", {.page = sim::StandInPage::kVerification});
 
-  tick_on_timer();
+  tick();
   EXPECT_EQ(new_requests(), std::vector<std::string>{kHall}) << "neither tasks nor the member page are asked";
   ASSERT_EQ(notice_kinds(), std::vector<HostingNoticeKind>{HostingNoticeKind::kOtherPage});
   EXPECT_EQ(window.notices[0].page_title, gbk("安全验证"));
-  EXPECT_EQ(window.period, 2000);
+  EXPECT_EQ(timer_wait(), 2s);
   EXPECT_TRUE(contains(shown_status(), gbk("页面异常 · 任务大厅变成了“安全验证”页面，22:13:23 再试"))) << shown_status();
 
-  tick_on_timer();
+  tick();
   EXPECT_EQ(window.notices.size(), 1u) << "told once";
-  EXPECT_EQ(window.period, 4000);
+  EXPECT_EQ(timer_wait(), 4s);
 
   service_well();
-  tick_on_timer();
+  tick();
   EXPECT_EQ(notice_kinds(), (std::vector<HostingNoticeKind>{HostingNoticeKind::kOtherPage,
                                                             HostingNoticeKind::kHallBack}));
-  EXPECT_EQ(window.period, 1000);
+  EXPECT_EQ(timer_wait(), 1s);
   EXPECT_EQ(window.column(kStatusColumn), (std::vector<Text>{"checked", "checked"}));
   EXPECT_FALSE(contains(shown_status(), gbk("任务大厅变成了"))) << shown_status();
-  tick_on_timer();
+  tick();
   EXPECT_EQ(learnt, std::vector<Text>{gbk("任务大厅 - 栖桐坊")}) << "learnt from the hall with rows, once";
 }
 
 TEST_F(PoliteHostingTest, AnEmptyHallIsNeverTakenForAnotherPage) {
   use_tasks({});
-  flow.polite.hall_title = gbk("接单中心");  // learnt before the service renamed its hall back
-  on_hosting_clicked(flow);
-  for (int tick = 0; tick < 3; ++tick) tick_on_timer();
+  flow.set_hall_title(gbk("接单中心"), nullptr);  // learnt before the service renamed its hall back
+  flow.hosting_clicked();
+  for (int ticks = 0; ticks < 3; ++ticks) tick();
   EXPECT_TRUE(window.notices.empty());
-  EXPECT_EQ(window.period, 1000);
-  EXPECT_EQ(window.timer_starts, 1) << "the timer kept its rhythm";
+  EXPECT_EQ(timer_wait(), 1s);
   EXPECT_FALSE(window.shown_statuses.back().slowed_down);
 }
 
-TEST_F(PoliteHostingTest, RandomWaitsAreDrawnAroundThePeriodAndOffKeepsTheTimersRhythm) {
-  struct Case {
-    const char* name;
-    bool random;
-    std::vector<double> draws;
-    std::vector<long long> waits;  // at 开始托管, then after each of two ticks
-    int timer_starts;
-  };
-  const Case cases[] = {
-      {"off", false, {}, {1000, 1000, 1000}, 1},
-      {"on", true, {0.0, 0.75, 0.5}, {500, 1250, 1000}, 3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::size_t next_draw = 0;
-    flow.polite = PoliteHost();
-    flow.polite.pace = HostingPace([&] { return c.draws.at(next_draw++); });
-    flow.polite.set_random_intervals(c.random);
-    window.period = 0;
-    window.timer_starts = 0;
-    std::vector<long long> waits;
-    on_hosting_clicked(flow);
-    waits.push_back(window.period);
-    for (int tick = 0; tick < 2; ++tick) {
-      tick_on_timer();
-      waits.push_back(window.period);
-    }
-    EXPECT_EQ(waits, c.waits);
-    EXPECT_EQ(window.timer_starts, c.timer_starts);
-  }
-}
-
 TEST_F(PoliteHostingTest, ATaskRefusedForALastingReasonRestsUntilItsTimeOrTheNextStart) {
-  flow.polite.rest.set_length(5min);
+  flow.set_rest_length(5min);
   sim.change_scenario([](sim::Scenario& s) { s.check_msg = {{"17", "该任务需要视频认证"}}; });
-  on_hosting_clicked(flow);
+  flow.hosting_clicked();
   const Text resting = gbk("该任务需要视频认证（冷却至 22:18:21）");
 
-  tick_on_timer();
+  tick();
   EXPECT_EQ(window.column(kStatusColumn), (std::vector<Text>{resting, "checked"}));
   EXPECT_EQ(window.shown_statuses.back().tasks_tried, 2);
   new_requests();
 
-  tick_on_timer();
+  tick();
   EXPECT_EQ(new_requests(), (std::vector<std::string>{kHall, kCheck}));
   EXPECT_EQ(window.column(kStatusColumn), (std::vector<Text>{resting, "checked"}));
   EXPECT_EQ(window.shown_statuses.back().tasks_tried, 1);
 
-  on_hosting_clicked(flow);  // every rest ends
-  tick_on_timer();
+  flow.hosting_clicked();  // every rest ends
+  tick();
   EXPECT_EQ(new_requests(), (std::vector<std::string>{kHall, kCheck, kCheck}));
 
   pass(5min);  // the rest it took anew is over
-  tick_on_timer();
+  tick();
   EXPECT_EQ(new_requests(), (std::vector<std::string>{kHall, kCheck, kCheck}));
 }
 
@@ -273,8 +299,8 @@ TEST_F(PoliteHostingTest, OnlyALastingRefusalMakesATaskRest) {
   use_tasks({{"17", "12.00", "3.50"}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    flow.polite = PoliteHost();
-    flow.polite.rest.set_length(5min);
+    TaskWorkflow case_flow(window, session, clocks);
+    case_flow.set_rest_length(5min);
     sim.change_scenario([&](sim::Scenario& s) {
       s.check_msg.clear();
       s.taken_tasks.clear();
@@ -282,11 +308,11 @@ TEST_F(PoliteHostingTest, OnlyALastingRefusalMakesATaskRest) {
       s.fault = sim::Fault::kNone;
       c.scenario(s);
     });
-    on_hosting_clicked(flow);
-    tick_on_timer();
+    ASSERT_TRUE(start_hosting(case_flow));
+    tick(case_flow);
     sim.change_scenario([](sim::Scenario& s) { s.check_msg = {{"17", "checked"}}; });
     new_requests();
-    tick_on_timer();
+    tick(case_flow);
     const std::vector<std::string> requests = new_requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), kCheck), c.rests ? 0 : 1);
     EXPECT_EQ(contains(window.cell(0, kStatusColumn), gbk("（冷却至")), c.rests) << window.cell(0, kStatusColumn);

@@ -5,7 +5,7 @@ namespace qtf {
 const char* const kSessionCookie = "ASP.NET_SessionId=test-session";
 
 TaskSiteTest::TaskSiteTest()
-    : started(sim.start()), session(loop.requests(), sim.site_address()), flow{window, session} {
+    : started(sim.start()), session(loop.requests(), sim.site_address()), flow(window, session, clocks) {
   session.set_cookies(kSessionCookie);
 }
 
@@ -15,6 +15,17 @@ void TaskSiteTest::SetUp() {
 }
 
 void TaskSiteTest::TearDown() { sim.stop(); }
+
+bool TaskSiteTest::start_hosting(TaskWorkflow& workflow) {
+  workflow.hosting_clicked();
+  return workflow.hosting_runs() || workflow.state() == HostingState::kOutsideHours;
+}
+
+void TaskSiteTest::tick(TaskWorkflow& workflow) {
+  ASSERT_TRUE(window.timer_at.has_value()) << "no tick is due";
+  clocks.pass_to(*window.timer_at);
+  run(workflow.timer_fired());
+}
 
 void TaskSiteTest::run(Async<> work) { EXPECT_TRUE(run_to_end(loop, std::move(work))) << "the work did not end"; }
 

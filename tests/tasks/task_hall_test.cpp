@@ -83,7 +83,7 @@ TEST_F(RefreshTest, ReplacesRowsWithTheHallAndPutsThePageOnTheClipboard) {
   use_tasks({{"17", "12.00", "3.50"}, {"18", "9", ""}});
   window.rows = {{"1", "old", "1", "1", "nolifang"}, {"2", "old", "2", "2", ""}};
 
-  run(on_refresh_clicked(flow));
+  run(flow.refresh_clicked());
 
   const std::vector<MemoryTaskWindow::Row> expected = {{"1", "17", "12.00", "3.50", ""}, {"2", "18", "9", "", ""}};
   EXPECT_EQ(window.rows, expected);
@@ -98,8 +98,8 @@ TEST_F(RefreshTest, ReplacesRowsWithTheHallAndPutsThePageOnTheClipboard) {
 
 TEST_F(RefreshTest, MergesTheCookiesTheHallSets) {
   sim.change_scenario([](sim::Scenario& s) { s.extra_header_lines = {"Set-Cookie: hall=1; path=/"}; });
-  run(on_refresh_clicked(flow));
-  run(on_refresh_clicked(flow));
+  run(flow.refresh_clicked());
+  run(flow.refresh_clicked());
   const std::vector<sim::RecordedRequest> requests = sim.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].header("Cookie"), kSessionCookie);
@@ -129,7 +129,7 @@ TEST_F(RefreshTest, NoRowsWithoutTheHall) {
     window.clipboard = "before";
     const int clipboard_writes = window.clipboard_writes;
 
-    run(on_refresh_clicked(flow));
+    run(flow.refresh_clicked());
 
     EXPECT_TRUE(window.rows.empty());
     EXPECT_EQ(window.clipboard_writes, clipboard_writes + 1);
@@ -142,7 +142,7 @@ TEST_F(RefreshTest, LoginGateKeepsTheListAndSendsNothing) {
   window.rows = {{"1", "17", "12.00", "3.50", ""}};
   const std::vector<MemoryTaskWindow::Row> before = window.rows;
 
-  run(on_refresh_clicked(flow));
+  run(flow.refresh_clicked());
 
   EXPECT_EQ(window.login_refusals, 1);
   EXPECT_EQ(window.rows, before);

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "page_fixtures.h"
-#include "site_fixture.h"
-#include "tasks/grab/grab_task.h"
+#include "tasks/grab/grab_outcome.h"
 
 namespace qtf {
 namespace {
@@ -19,50 +18,19 @@ using std::chrono::seconds;
 
 HostingClock::time_point at(HostingClock::duration since_start) { return HostingClock::time_point() + since_start; }
 
-TEST(LastingRefusal, VideoVerificationTakenOrWithdrawnTasksRestAndNothingElse) {
-  struct Case {
-    const char* status;  // UTF-8 here, code page 936 as the row holds it
-    bool lasting;
-  };
-  const Case cases[] = {
-      {"该任务需要视频认证", true},
-      {"视频认证失败", true},
-      {"当前任务已被其它接手接走，请刷新页面重新获取新任务", true},
-      {"该任务已被其它接手接走", true},
-      {"任务已下架", true},
-      {"该任务已撤销", true},
-      {"任务已被发布者撤回", true},
-      {"任务已删除", true},
-      {"任务不存在", true},
-      {"", false},
-      {"nolifang", false},
-      {"NOLIFANG", false},
-      {"请先登录", false},
-      {"登陆已过期，请重新登陆后查看视频认证", false},  // about the login, whatever else it says
-      {"您今天的接单数已达上限", false},
-      {"抢单失败，请稍后再试", false},
-      {"参数错误", false},
-      {"不符合条件", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.status);
-    EXPECT_EQ(lasting_refusal(gbk(c.status)), c.lasting);
-  }
-}
-
 // One thing hosting does with the rule, in order, with what it must answer.
 struct RestStep {
   enum What { kGrab, kAsk, kClear, kLength } what;
   HostingClock::duration when{};
   Text task_id;
-  Text status;                          // kGrab
+  GrabOutcome outcome;                  // kGrab
   bool rests = false;                   // kGrab: the task rests from now on
   std::optional<TaskResting> resting;   // kAsk
   HostingClock::duration length{};      // kLength
 };
 
-RestStep grab(seconds when, Text id, Text status, bool rests) {
-  return {.what = RestStep::kGrab, .when = when, .task_id = std::move(id), .status = std::move(status), .rests = rests};
+RestStep grab(seconds when, Text id, GrabOutcome outcome, bool rests) {
+  return {.what = RestStep::kGrab, .when = when, .task_id = std::move(id), .outcome = std::move(outcome), .rests = rests};
 }
 RestStep ask(seconds when, Text id, std::optional<TaskResting> resting = {}) {
   return {.what = RestStep::kAsk, .when = when, .task_id = std::move(id), .resting = std::move(resting)};
@@ -73,9 +41,9 @@ RestStep length(seconds when, HostingClock::duration rest) {
 }
 
 TEST(TaskRest, ATaskRefusedForALastingReasonRestsItsLengthUntilHostingStartsAgain) {
-  const Text video = gbk("该任务需要视频认证");
-  const Text taken = gbk("当前任务已被其它接手接走，请刷新页面重新获取新任务");
-  const Text limit = gbk("您今天的接单数已达上限");
+  const GrabOutcome video = check_refusal(gbk("视频认证失败"));
+  const GrabOutcome taken = lost_on_buyer_page();
+  const GrabOutcome limit = check_refusal(gbk("您今天的接单数已达上限"));
   struct Case {
     const char* name;
     HostingClock::duration length;
@@ -85,31 +53,31 @@ TEST(TaskRest, ATaskRefusedForALastingReasonRestsItsLengthUntilHostingStartsAgai
   const std::vector<Case> cases = {
       {"rests for its length, then is checked again",
        minutes(5),
-       {grab(s(0), "17", video, true), ask(s(0), "17", TaskResting{video, at(s(300))}),
-        ask(s(299), "17", TaskResting{video, at(s(300))}), ask(s(300), "17"), ask(s(10), "18")}},
+       {grab(s(0), "17", video, true), ask(s(0), "17", TaskResting{video.row_text, at(s(300))}),
+        ask(s(299), "17", TaskResting{video.row_text, at(s(300))}), ask(s(300), "17"), ask(s(10), "18")}},
       {"each task rests on its own, with its own refusal",
        minutes(5),
        {grab(s(0), "17", video, true), grab(s(60), "18", taken, true),
-        ask(s(320), "18", TaskResting{taken, at(s(360))}), ask(s(320), "17")}},
+        ask(s(320), "18", TaskResting{taken.row_text, at(s(360))}), ask(s(320), "17")}},
       {"refused again after its rest, it rests again from then",
        minutes(1),
        {grab(s(0), "17", video, true), ask(s(60), "17"), grab(s(61), "17", video, true),
-        ask(s(100), "17", TaskResting{video, at(s(121))})}},
+        ask(s(100), "17", TaskResting{video.row_text, at(s(121))})}},
       {"answers that can change by the next tick never rest",
        minutes(5),
-       {grab(s(0), "17", "", false), grab(s(0), "18", "nolifang", false), grab(s(0), "19", limit, false),
-        grab(s(0), "20", gbk("请先登录"), false), ask(s(1), "17"), ask(s(1), "18"), ask(s(1), "19"),
+       {grab(s(0), "17", GrabOutcome{}, false), grab(s(0), "18", not_taken(), false), grab(s(0), "19", limit, false),
+        grab(s(0), "20", check_refusal(gbk("请先登录")), false), ask(s(1), "17"), ask(s(1), "18"), ask(s(1), "19"),
         ask(s(1), "20")}},
       {"a row without a task id never rests", minutes(5), {grab(s(0), "", video, false), ask(s(1), "")}},
       {"off: nothing rests", HostingClock::duration::zero(), {grab(s(0), "17", video, false), ask(s(1), "17")}},
       {"开始托管 clears every rest",
        minutes(5),
        {grab(s(0), "17", video, true), grab(s(0), "18", taken, true), clear(s(10)), ask(s(10), "17"),
-        ask(s(10), "18"), grab(s(20), "17", video, true), ask(s(21), "17", TaskResting{video, at(s(320))})}},
+        ask(s(10), "18"), grab(s(20), "17", video, true), ask(s(21), "17", TaskResting{video.row_text, at(s(320))})}},
       {"turned off, rests under way end; a new length counts for new rests",
        minutes(5),
        {grab(s(0), "17", video, true), length(s(10), HostingClock::duration::zero()), ask(s(10), "17"),
-        length(s(20), minutes(1)), grab(s(20), "17", video, true), ask(s(21), "17", TaskResting{video, at(s(80))})}},
+        length(s(20), minutes(1)), grab(s(20), "17", video, true), ask(s(21), "17", TaskResting{video.row_text, at(s(80))})}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,7 +87,7 @@ TEST(TaskRest, ATaskRefusedForALastingReasonRestsItsLengthUntilHostingStartsAgai
       SCOPED_TRACE("step " + std::to_string(i));
       switch (step.what) {
         case RestStep::kGrab:
-          EXPECT_EQ(rest.grab_ended(step.task_id, step.status, at(step.when)), step.rests);
+          EXPECT_EQ(rest.grab_ended(step.task_id, step.outcome, at(step.when)), step.rests);
           break;
         case RestStep::kAsk:
           EXPECT_EQ(rest.resting(step.task_id, at(step.when)), step.resting);
@@ -138,7 +106,7 @@ TEST(TaskRest, ATaskRefusedForALastingReasonRestsItsLengthUntilHostingStartsAgai
 TEST(TaskRest, HoldsNoMoreThanTheTasksRefusedWithinOneRest) {
   // A long day: a new refused task every second, 50 a minute, for 24 hours, resting a minute.
   TaskRest rest(minutes(1));
-  const Text video = gbk("该任务需要视频认证");
+  const GrabOutcome video = check_refusal(gbk("视频认证失败"));
   std::size_t most_held = 0;
   for (int minute = 0; minute < 24 * 60; ++minute) {
     for (int second = 0; second <= 50; ++second) {
@@ -149,48 +117,6 @@ TEST(TaskRest, HoldsNoMoreThanTheTasksRefusedWithinOneRest) {
   }
   // Those of the last 60 seconds: the rest of the minute before, and this minute's so far.
   EXPECT_LE(most_held, 51u);
-}
-
-// The rule reads the statuses grab_task really gives, from the service's real answers.
-class TaskRestSiteTest : public TaskSiteTest {};
-
-TEST_F(TaskRestSiteTest, TheGrabsStatusesForVideoTakenAndWithdrawnTasksRest) {
-  struct Case {
-    const char* name;
-    std::string check_msg;  // UTF-8, as the service answers
-    bool taken_by_other;
-    bool lasting;
-  };
-  const Case cases[] = {
-      {"video verification", "该任务需要视频认证，请先完成认证", false, true},
-      {"taken by another worker, as its buyer page says", "nolifang", true, true},
-      {"withdrawn", "任务已下架", false, true},
-      {"not logged in", "请先登录", false, false},
-      {"the post-back fails", "nolifang", false, false},
-      {"the day's limit", "您今天的接单数已达上限", false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    sim.change_scenario([&](sim::Scenario& s) {
-      s.check_msg = {{"17", c.check_msg}};
-      s.taken_tasks.clear();
-      if (c.taken_by_other) s.taken_tasks = {"17"};
-      s.grabbable_tasks = {"99"};
-    });
-    const Text status = run(grab_task(flow, "17"));
-    TaskRest rest(minutes(5));
-    EXPECT_EQ(rest.grab_ended("17", status, at(seconds(0))), c.lasting) << status;
-  }
-}
-
-TEST_F(TaskRestSiteTest, AFailedCheckRequestNeverRests) {
-  sim.change_scenario([](sim::Scenario& s) {
-    s.check_msg = {{"17", "该任务需要视频认证"}};
-    s.fault = sim::Fault::kEmptyReply;
-    s.fault_path = "/Ajax/";
-  });
-  TaskRest rest(minutes(5));
-  EXPECT_FALSE(rest.grab_ended("17", run(grab_task(flow, "17")), at(seconds(0))));
 }
 
 }  // namespace

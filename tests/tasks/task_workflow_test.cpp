@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "testing/manual_clocks.h"
 #include "testing/memory_task_window.h"
 #include "testing/poll_request_loop.h"
 #include "testing/run_to_end.h"
@@ -18,18 +20,23 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-constexpr long long kRunning = 1000;  // a hosting period in milliseconds
-
 std::vector<Text> statuses(const MemoryTaskWindow& window) { return window.column(kStatusColumn); }
 
 // A workflow over a window in memory, logged in, with nothing listening at its site.
 struct OfflineFlow {
   OfflineFlow() { session.log_in("worker01"); }
 
+  // How long until the timer fires; nullopt while it is stopped.
+  std::optional<HostingClock::duration> timer_wait() const {
+    if (!window.timer_at) return std::nullopt;
+    return *window.timer_at - clocks.peek();
+  }
+
+  ManualClocks clocks{1700000000};
   MemoryTaskWindow window;
   PollRequestLoop loop;
   ServiceSession session{loop.requests(), "http://127.0.0.1:9"};
-  TaskWorkflow flow{window, session};
+  TaskWorkflow flow{window, session, clocks};
 };
 
 TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {
@@ -51,9 +58,10 @@ TEST(HostingClick, SetsThePeriodAndSavesTheFourValues) {
                     {FilterBox::kMinReward, "3"},
                     {FilterBox::kPeriod, c.seconds}};
 
-    on_hosting_clicked(flow);
+    flow.hosting_clicked();
 
-    EXPECT_EQ(window.period, c.period);
+    EXPECT_EQ(offline.timer_wait(), c.period > 0 ? std::optional<HostingClock::duration>(milliseconds(c.period))
+                                                 : std::nullopt);
     const std::vector<std::pair<Text, Text>> saved = {
         {"je1", "10"}, {"je2", "20"}, {"yj", "3"}, {"pl", c.seconds}};
     EXPECT_EQ(window.saved_settings, saved);
@@ -69,30 +77,32 @@ TEST(HostingClick, SavesTheValuesWithoutBlanksAround) {
                   {FilterBox::kMinReward, "  "},
                   {FilterBox::kPeriod, "\xA1\xA1" "30"}};
 
-  on_hosting_clicked(flow);
+  flow.hosting_clicked();
 
   const std::vector<std::pair<Text, Text>> saved = {{"je1", "10"}, {"je2", "20"}, {"yj", ""}, {"pl", "30"}};
   EXPECT_EQ(window.saved_settings, saved);
 }
 
-// A second click with the same period keeps the timer's rhythm; another period restarts it.
-TEST(HostingClick, OnlyANewPeriodRestartsTheTimer) {
+// A second click with the same period keeps the tick that is due; another period puts
+// the first tick a new period from the click.
+TEST(HostingClick, OnlyANewPeriodMovesTheTickDue) {
   OfflineFlow offline;
   MemoryTaskWindow& window = offline.window;
   TaskWorkflow& flow = offline.flow;
   struct Case {
     const char* seconds;
-    long long period;
-    int starts;  // timer starts so far
+    std::optional<milliseconds> due;  // since the first click
   };
-  const std::vector<Case> cases = {{"1", 1000, 1}, {"1", 1000, 1}, {"1.0", 1000, 1}, {"2", 2000, 2}, {"", 0, 2}};
+  const std::vector<Case> cases = {{"1", milliseconds(1000)},   {"1", milliseconds(1000)}, {"1.0", milliseconds(1000)},
+                                   {"2", milliseconds(2900)},   {"", std::nullopt},        {"2", milliseconds(3500)}};
   window.boxes = {{FilterBox::kPriceLow, "10"}, {FilterBox::kPriceHigh, "20"}};
+  const HostingClock::time_point first_click = offline.clocks.peek();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
     window.boxes[FilterBox::kPeriod] = c.seconds;
-    on_hosting_clicked(flow);
-    EXPECT_EQ(window.period, c.period);
-    EXPECT_EQ(window.timer_starts, c.starts);
+    flow.hosting_clicked();
+    EXPECT_EQ(window.timer_at, c.due ? std::optional(first_click + *c.due) : std::nullopt);
+    offline.clocks.pass(milliseconds(300));
   }
 }
 
@@ -117,11 +127,11 @@ TEST(LoginGate, ButtonsNeedALoginThatHolds) {
     offline.session.set_lost(c.login.lost);
     window.boxes = {{FilterBox::kPriceHigh, "20"}, {FilterBox::kPeriod, "5"}};
 
-    on_hosting_clicked(offline.flow);
-    EXPECT_TRUE(run_to_end(offline.loop, on_refresh_clicked(offline.flow)));
+    offline.flow.hosting_clicked();
+    EXPECT_TRUE(run_to_end(offline.loop, offline.flow.refresh_clicked()));
 
     EXPECT_EQ(window.login_refusals, c.passes ? 0 : 2);
-    EXPECT_EQ(window.timer_starts, c.passes ? 1 : 0);
+    EXPECT_EQ(window.timer_at.has_value(), c.passes);
     EXPECT_EQ(window.saved_settings.empty(), !c.passes);
     EXPECT_EQ(window.clipboard_writes, c.passes ? 1 : 0) << "the refresh fetched the hall";
   }
@@ -152,22 +162,22 @@ TEST(HostingClick, RefusesABoundBeyond32BitsAndShowsTheBoundsInForce) {
     TaskWorkflow& flow = offline.flow;
     window.boxes = {{FilterBox::kPriceLow, "10"}, {FilterBox::kPriceHigh, "20"}, {FilterBox::kMinReward, "3"},
                     {FilterBox::kPeriod, "1"}};
-    on_hosting_clicked(flow);
+    flow.hosting_clicked();
     window.saved_settings.clear();
     window.boxes[c.box] = c.text;
     window.boxes[FilterBox::kPeriod] = "2";
 
-    on_hosting_clicked(flow);
+    flow.hosting_clicked();
 
     if (*c.message) {
       ASSERT_EQ(window.messages.size(), 1u);
       EXPECT_EQ(window.messages[0].find(gbk(c.message)), 0u) << "the message names the box";
       EXPECT_NE(window.messages[0].find(gbk("超出范围")), Text::npos);
       EXPECT_TRUE(window.saved_settings.empty());
-      EXPECT_EQ(window.period, 1000) << "the timer is left as it was";
+      EXPECT_EQ(offline.timer_wait(), milliseconds(1000)) << "the timer is left as it was";
     } else {
       EXPECT_TRUE(window.messages.empty());
-      EXPECT_EQ(window.period, 2000);
+      EXPECT_EQ(offline.timer_wait(), milliseconds(2000));
       EXPECT_EQ(window.shown_statuses.back().filter_text, gbk(c.bounds));
     }
   }
@@ -204,17 +214,17 @@ TEST(HostingClick, RefusesAPeriodThatFloodsAndARangeNoPriceCanPass) {
     TaskWorkflow& flow = offline.flow;
     window.boxes = {{FilterBox::kPriceLow, "1"}, {FilterBox::kPriceHigh, "100"}, {FilterBox::kMinReward, "3"},
                     {FilterBox::kPeriod, "2"}};
-    on_hosting_clicked(flow);
+    flow.hosting_clicked();
     window.saved_settings.clear();
     window.boxes = {{FilterBox::kPriceLow, c.low}, {FilterBox::kPriceHigh, c.high}, {FilterBox::kMinReward, "3"},
                     {FilterBox::kPeriod, c.period}};
 
-    on_hosting_clicked(flow);
+    flow.hosting_clicked();
 
     if (*c.message) {
       EXPECT_EQ(window.messages, std::vector<Text>{gbk(c.message)});
       EXPECT_TRUE(window.saved_settings.empty()) << "nothing saved";
-      EXPECT_EQ(window.period, 2000) << "the timer is left as it was";
+      EXPECT_EQ(offline.timer_wait(), milliseconds(2000)) << "the timer is left as it was";
       EXPECT_EQ(window.shown_statuses.back().state, HostingState::kRunning);
     } else {
       EXPECT_TRUE(window.messages.empty());
@@ -229,13 +239,13 @@ TEST(HostingClick, APeriodOf0StopsHostingAndSaysSo) {
   MemoryTaskWindow& window = offline.window;
   window.boxes = {{FilterBox::kPriceLow, "10"}, {FilterBox::kPriceHigh, "20"}, {FilterBox::kMinReward, "3"},
                   {FilterBox::kPeriod, "1"}};
-  on_hosting_clicked(offline.flow);
-  ASSERT_EQ(window.period, 1000);
+  offline.flow.hosting_clicked();
+  ASSERT_TRUE(window.timer_at.has_value());
   window.boxes[FilterBox::kPeriod] = "0";
 
-  on_hosting_clicked(offline.flow);
+  offline.flow.hosting_clicked();
 
-  EXPECT_EQ(window.period, 0);
+  EXPECT_FALSE(window.timer_at.has_value());
   EXPECT_EQ(window.shown_statuses.back().state, HostingState::kStoppedByWorker);
   EXPECT_EQ(hosting_state_word(window.shown_statuses.back()).word, gbk("已停止托管"));
 }
@@ -244,8 +254,10 @@ class AutoGrabTest : public TaskSiteTest {
  protected:
   void SetUp() override {
     TaskSiteTest::SetUp();
-    window.period = kRunning;
     set_filter("10", "20", "3");
+    window.boxes[FilterBox::kPeriod] = "1";
+    ASSERT_TRUE(start_hosting());
+    window.shown_statuses.clear();
   }
   void set_filter(const Text& low, const Text& high, const Text& minimum) {
     window.boxes[FilterBox::kPriceLow] = low;
@@ -303,14 +315,14 @@ TEST_F(AutoGrabTest, FilterNeedsPriceStrictlyInsideAndRewardAboveTheMinimum) {
     use_tasks(c.tasks);
     set_filter(c.low, c.high, c.minimum);
 
-    run(auto_grab_tick(flow));
+    tick();
 
     EXPECT_EQ(statuses(window), c.expected_statuses);
     std::vector<std::string> expected_bodies;
     for (const std::string& id : c.checked_ids) expected_bodies.push_back("action=checkRobTask&itemId=" + id);
     EXPECT_EQ(check_bodies(), expected_bodies);
     EXPECT_EQ(sim.requests().size(), 1 + expected_bodies.size());
-    EXPECT_EQ(window.period, kRunning);
+    EXPECT_TRUE(window.timer_at.has_value()) << "hosting goes on";
     EXPECT_TRUE(window.taken_reports.empty());
   }
 }
@@ -319,10 +331,11 @@ TEST_F(AutoGrabTest, StopsAtTheFirstTaskTaken) {
   use_tasks({{"1", "12", "5"}, {"2", "13", "5"}, {"3", "14", "5"}});
   sim.change_scenario([](sim::Scenario& s) { s.grabbable_tasks = {"2"}; });
 
-  run(auto_grab_tick(flow));
+  tick();
 
   EXPECT_EQ(statuses(window), (std::vector<Text>{"nolifang", gbk("成功抢到任务-----buyer-b"), ""}));
-  EXPECT_EQ(window.period, 0);
+  EXPECT_FALSE(window.timer_at.has_value());
+  EXPECT_EQ(flow.state(), HostingState::kStoppedTaken);
   EXPECT_EQ(window.taken_reports, (std::vector<TakenTask>{{"2", "13", "5", "buyer-b"}}));
   const std::string buyer = "/member/view/choiceBuyer.aspx?flag=0&itemId=";
   EXPECT_EQ(request_lines(),
@@ -344,26 +357,27 @@ TEST_F(AutoGrabTest, TicksAndRefreshesDuringATickAreSkipped) {
   });
   TaskScope tasks;
   bool ended = false;
-  tasks.start(auto_grab_tick(flow), [&] { ended = true; });
+  clocks.pass_to(window.timer_at.value());
+  tasks.start(flow.timer_fired(), [&] { ended = true; });
   // Until the first check waits for its answer.
   ASSERT_TRUE(loop.run_until([&] { return sim.requests().size() >= 2; }, std::chrono::seconds(5)));
   ASSERT_FALSE(ended);
 
   int skipped = 0;
   for (int i = 0; i < 3; ++i) {
-    tasks.start(auto_grab_tick(flow), [&] { ++skipped; });
-    tasks.start(on_refresh_clicked(flow), [&] { ++skipped; });
+    tasks.start(flow.timer_fired(), [&] { ++skipped; });
+    tasks.start(flow.refresh_clicked(), [&] { ++skipped; });
   }
   EXPECT_EQ(skipped, 6) << "a tick or refresh waited instead of being skipped";
   ASSERT_TRUE(loop.run_until([&] { return ended; }, std::chrono::seconds(10)));
 
   EXPECT_EQ(statuses(window), (std::vector<Text>{"busy", gbk("成功抢到任务-----buyer-b"), ""}));
-  EXPECT_EQ(window.period, 0);
+  EXPECT_FALSE(window.timer_at.has_value());
   EXPECT_EQ(window.taken_reports, (std::vector<TakenTask>{{"2", "13", "5", "buyer-b"}}));
   const std::string buyer = "/member/view/choiceBuyer.aspx?flag=0&itemId=2";
   EXPECT_EQ(request_lines(), (std::vector<std::string>{"GET /member/taskHall/", "POST /Ajax/Task.ashx",
                                                        "POST /Ajax/Task.ashx", "GET " + buyer, "POST " + buyer}));
-  EXPECT_FALSE(flow.busy);
+  EXPECT_FALSE(flow.busy());
   EXPECT_EQ(window.shown_statuses.size(), 1u) << "the list is shown once, when the tick ends";
 }
 
@@ -387,26 +401,27 @@ TEST_F(AutoGrabTest, StopHoldsInTheMiddleOfATick) {
     });
     window.boxes[FilterBox::kPeriod] = "1";
     session.log_in("worker01");
-    on_hosting_clicked(flow);
+    flow.hosting_clicked();
     session.set_lost(true);  // stopping needs no login
     TaskScope tasks;
     bool ended = false;
-    tasks.start(auto_grab_tick(flow), [&] { ended = true; });
+    clocks.pass_to(window.timer_at.value());
+    tasks.start(flow.timer_fired(), [&] { ended = true; });
     // In short steps: the loop wakes for its own events only, and the check's answer is one.
     for (int step = 0; step < 500 && sim.requests().size() < 2; ++step) {
       loop.run_until([] { return false; }, milliseconds(10));
     }
     ASSERT_EQ(sim.requests().size(), 2u) << "the first check was not received while it waited";
 
-    on_stop_hosting_clicked(flow);
-    EXPECT_EQ(window.period, 0);
+    flow.stop_hosting_clicked();
+    EXPECT_FALSE(window.timer_at.has_value());
     EXPECT_EQ(window.shown_statuses.back().state, HostingState::kStoppedByWorker) << "shown at the click";
     ASSERT_TRUE(loop.run_until([&] { return ended; }, std::chrono::seconds(10)));
 
     EXPECT_EQ(request_lines(), (std::vector<std::string>{"GET /member/taskHall/", "POST /Ajax/Task.ashx"}));
     EXPECT_EQ(statuses(window), (std::vector<Text>{c.check_answer, "", ""}));
     EXPECT_EQ(window.shown_statuses.back().state, HostingState::kStoppedByWorker);
-    EXPECT_EQ(window.period, 0);
+    EXPECT_FALSE(window.timer_at.has_value());
     EXPECT_TRUE(window.messages.empty());
   }
 }
@@ -417,12 +432,12 @@ TEST_F(AutoGrabTest, ATickMeetingABoundBeyond32BitsTriesNothing) {
   use_tasks({{"1", "12", "5"}});
   set_filter("10", "9999999999", "3");
 
-  run(auto_grab_tick(flow));
+  tick();
 
   EXPECT_EQ(request_lines(), (std::vector<std::string>{"GET /member/taskHall/"}));
   EXPECT_EQ(statuses(window), (std::vector<Text>{""}));
   EXPECT_EQ(window.shown_statuses.back().filter_text, gbk("金额区间（上限）的数值超出范围，本次未抢单"));
-  EXPECT_EQ(window.period, kRunning);
+  EXPECT_TRUE(window.timer_at.has_value()) << "hosting goes on";
 }
 
 // A few ticks against a misbehaving service: hosting keeps running, and takes the task
@@ -451,8 +466,7 @@ TEST_F(AutoGrabTest, HostingSurvivesFaults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     use_tasks(tasks);
-    window.period = kRunning;  // hosting started anew, as a click would
-    flow.hosting_stopped = false;
+    ASSERT_TRUE(start_hosting());  // hosting started anew after the last case's take
     sim.change_scenario([&](sim::Scenario& s) {
       s.grabbable_tasks = {"none"};
       s.fault = c.fault;
@@ -460,17 +474,17 @@ TEST_F(AutoGrabTest, HostingSurvivesFaults) {
       s.delay = milliseconds(100);
       s.huge_page_bytes = 4 * 1024 * 1024;
     });
-    for (int tick = 0; tick < 3; ++tick) run(auto_grab_tick(flow));
-    EXPECT_EQ(window.period, kRunning);
-    EXPECT_FALSE(flow.busy);
+    for (int ticks = 0; ticks < 3; ++ticks) tick();
+    EXPECT_TRUE(window.timer_at.has_value()) << "hosting goes on";
+    EXPECT_FALSE(flow.busy());
 
     sim.change_scenario([](sim::Scenario& s) {
       s.grabbable_tasks.clear();
       s.fault = sim::Fault::kNone;
     });
-    run(auto_grab_tick(flow));
+    tick();
     EXPECT_EQ(statuses(window), (std::vector<Text>{gbk("成功抢到任务-----buyer-b"), ""}));
-    EXPECT_EQ(window.period, 0);
+    EXPECT_FALSE(window.timer_at.has_value());
   }
 }
 

@@ -48,69 +48,72 @@ bool starts_with(const Text& text, const char* utf8) { return text.starts_with(g
 bool contains(const Text& text, const char* utf8) { return text.find(gbk(utf8)) != Text::npos; }
 
 TEST_F(UnattendedHostingTest, OutsideItsHoursHostingWaitsWithoutRequestsAndKeepsToThemByItself) {
-  flow.hours = hosting_hours_from("08:00", "20:00");
-  on_hosting_clicked(flow);
+  flow.set_hours(hosting_hours_from("08:00", "20:00"));
+  flow.hosting_clicked();
   EXPECT_EQ(shown().state, HostingState::kOutsideHours);
   EXPECT_TRUE(starts_with(shown_text(), "等待托管时间 · 08:00:00 开始")) << shown_text();
-  EXPECT_EQ(window.period, (kNextMorning - kWallStart) * 1000) << "the timer waits for the hours";
+  EXPECT_EQ(timer_wait(), std::chrono::seconds(kNextMorning - kWallStart)) << "the timer waits for the hours";
 
-  tick_on_timer();  // at 08:00:00
+  tick();  // at 08:00:00
   EXPECT_EQ(new_requests(), (std::vector<std::string>{"GET /member/taskHall/", "POST /Ajax/Task.ashx"}));
   EXPECT_EQ(shown().state, HostingState::kRunning);
-  EXPECT_EQ(window.period, 1000) << "the period again";
+  EXPECT_EQ(timer_wait(), 1s) << "the period again";
 
-  pass(std::chrono::seconds(kNextEvening - wall_now_) - 1s);
-  tick_on_timer();  // at 20:00:00
+  pass(std::chrono::seconds(kNextEvening - clocks.wall_now()));
+  run(flow.timer_fired());  // at 20:00:00
   EXPECT_TRUE(new_requests().empty()) << "the hours ended: nothing is sent";
   EXPECT_EQ(shown().state, HostingState::kOutsideHours);
   EXPECT_EQ(shown().resumes_at, kNextMorning + 24 * 3600);
-  EXPECT_EQ(window.period, 12 * 3600 * 1000);
+  EXPECT_EQ(timer_wait(), 12h);
   EXPECT_TRUE(notice_kinds().empty()) << "the hours are the worker's own: nothing to tell";
 
-  on_stop_hosting_clicked(flow);
-  EXPECT_EQ(window.period, 0);
+  flow.stop_hosting_clicked();
+  EXPECT_FALSE(window.timer_at.has_value());
   EXPECT_EQ(shown().state, HostingState::kStoppedByWorker);
 }
 
 TEST_F(UnattendedHostingTest, HoursChangedWhileWaitingAreLookedAtAtOnce) {
-  flow.hours = hosting_hours_from("08:00", "20:00");
-  on_hosting_clicked(flow);
+  flow.set_hours(hosting_hours_from("08:00", "20:00"));
+  flow.hosting_clicked();
 
-  flow.hours = hosting_hours_from("06:00", "07:00");
-  EXPECT_FALSE(on_hosting_hours_changed(flow));
+  flow.set_hours(hosting_hours_from("06:00", "07:00"));
   EXPECT_TRUE(starts_with(shown_text(), "等待托管时间 · 06:00:00 开始")) << shown_text();
+  EXPECT_TRUE(new_requests().empty());
 
-  flow.hours = hosting_hours_from("22:00", "06:00");
-  ASSERT_TRUE(on_hosting_hours_changed(flow)) << "within the new hours: a tick now";
-  run(auto_grab_tick(flow));
+  flow.set_hours(hosting_hours_from("22:00", "06:00"));
+  EXPECT_EQ(timer_wait(), 0s) << "within the new hours: a tick now";
+  tick();
   EXPECT_EQ(shown().state, HostingState::kRunning);
   EXPECT_EQ(new_requests().size(), 2u);
 }
 
 TEST_F(UnattendedHostingTest, ATickThatNeverEndsIsToldAsAStallAndSoIsTheEndOfIt) {
-  on_hosting_clicked(flow);
+  flow.hosting_clicked();
   const std::shared_ptr<AnswerGate> gate = hold_answers();
   TaskScope ticks;
-  ticks.start(auto_grab_tick(flow));  // held at its hall request
-  ASSERT_TRUE(flow.busy);
+  clocks.pass_to(window.timer_at.value());
+  ticks.start(flow.timer_fired());  // a second after 开始托管, held at its hall request
+  ASSERT_TRUE(flow.busy());
+  EXPECT_EQ(timer_wait(), 1s) << "armed meanwhile, to see whether the tick ends";
 
-  for (int second = 1; second < 120; ++second) {
-    pass(1s);
-    ticks.start(auto_grab_tick(flow));  // the timer fires on; each tick is skipped
+  // No tick has ended since 开始托管: two minutes from it is a stall.
+  for (int second = 2; second < 120; ++second) {
+    clocks.pass_to(window.timer_at.value());
+    ticks.start(flow.timer_fired());  // the timer fires on; each tick is skipped
   }
   EXPECT_TRUE(window.notices.empty()) << "not two minutes yet";
-  pass(1s);
-  ticks.start(auto_grab_tick(flow));
+  clocks.pass_to(window.timer_at.value());
+  ticks.start(flow.timer_fired());
   ASSERT_EQ(notice_kinds(), std::vector<HostingNoticeKind>{HostingNoticeKind::kStalled});
   EXPECT_EQ(window.notices[0].span, 120s);
   EXPECT_TRUE(shown().stalled);
   EXPECT_TRUE(starts_with(shown_text(), "托管停滞 · 每 1 秒 · 10 < 价格 < 20，佣金 > 3")) << shown_text();
   pass(60s);
-  ticks.start(auto_grab_tick(flow));
+  ticks.start(flow.timer_fired());
   EXPECT_EQ(window.notices.size(), 1u) << "told once";
 
   gate->open();
-  ASSERT_TRUE(loop.run_until([this] { return !flow.busy; }, 30s));
+  ASSERT_TRUE(loop.run_until([this] { return !flow.busy(); }, 30s));
   EXPECT_EQ(notice_kinds(), (std::vector<HostingNoticeKind>{HostingNoticeKind::kStalled, HostingNoticeKind::kStallOver}));
   EXPECT_FALSE(shown().stalled);
   EXPECT_FALSE(contains(shown_text(), "托管停滞"));
@@ -130,47 +133,50 @@ TEST_F(UnattendedHostingTest, AWakeUpRunsATickAtOnceAndSaysHowLongHostingSlept) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.started) on_hosting_clicked(flow);
-    if (c.stopped) on_stop_hosting_clicked(flow);
-    wall_now_ += 3900;  // the monotonic clock stood still
-    EXPECT_EQ(on_system_woke(flow, 3900s), c.tick_now);
+    TaskWorkflow case_flow(window, session, clocks);
+    window.timer_at.reset();
+    if (c.started) case_flow.hosting_clicked();
+    if (c.stopped) case_flow.stop_hosting_clicked();
+    clocks.sleep(3900s);  // the steady clock stood still
+    case_flow.system_woke(3900s);
+    EXPECT_EQ(window.timer_at == clocks.peek(), c.tick_now);
     if (c.tick_now) {
-      run(auto_grab_tick(flow));
-      EXPECT_TRUE(contains(shown_text(), " · 休眠 65 分钟，23:18:20 唤醒")) << shown_text();
+      tick(case_flow);
+      EXPECT_TRUE(contains(shown_text(), " · 休眠 65 分钟，23:18:20 唤醒")) << shown_text();  // the first case
     }
-    on_stop_hosting_clicked(flow);
-    wall_now_ = kWallStart;
   }
 }
 
 TEST_F(UnattendedHostingTest, AWakeUpDuringATickIsShownAndRunsNoSecondTick) {
-  on_hosting_clicked(flow);
+  flow.hosting_clicked();
   const std::shared_ptr<AnswerGate> gate = hold_answers();
   TaskScope ticks;
-  ticks.start(auto_grab_tick(flow));
-  EXPECT_FALSE(on_system_woke(flow, 30s));
+  clocks.pass_to(window.timer_at.value());
+  ticks.start(flow.timer_fired());
+  flow.system_woke(30s);
   EXPECT_TRUE(contains(shown_text(), "休眠 30 秒")) << shown_text();
+  EXPECT_EQ(timer_wait(), 1s) << "no tick sooner than the tick in flight asks";
   gate->open();
-  ASSERT_TRUE(loop.run_until([this] { return !flow.busy; }, 30s));
+  ASSERT_TRUE(loop.run_until([this] { return !flow.busy(); }, 30s));
 }
 
 TEST_F(UnattendedHostingTest, TheDigestGoesOutWithTheTickThatEndsItsInterval) {
-  flow.digest.set_interval(1h, now_);
-  on_hosting_clicked(flow);
+  flow.set_digest_interval(1h);
+  flow.hosting_clicked();
   pass(30min);
-  run(auto_grab_tick(flow));
+  run(flow.timer_fired());
   EXPECT_TRUE(window.notices.empty());
   pass(30min);
-  run(auto_grab_tick(flow));
+  run(flow.timer_fired());
   ASSERT_EQ(notice_kinds(), std::vector<HostingNoticeKind>{HostingNoticeKind::kDigest});
   const HostingNotice& digest = window.notices[0];
   EXPECT_EQ(digest.ticks, 2);
   EXPECT_EQ(digest.tasks_tried, 2);
   EXPECT_EQ(digest.state, gbk("托管中"));
 
-  on_stop_hosting_clicked(flow);
+  flow.stop_hosting_clicked();
   pass(2h);
-  run(auto_grab_tick(flow));
+  run(flow.timer_fired());
   EXPECT_EQ(window.notices.size(), 1u) << "stopped: no digest";
 }
 

@@ -18,6 +18,7 @@
 #include "tasks/session/async.h"
 #include "testing/memory_task_window.h"
 #include "tasks/hosting/task_workflow.h"
+#include "testing/hosting_start.h"
 #include "text/code_page.h"
 
 namespace qtf {
@@ -64,14 +65,16 @@ TEST_P(WorkflowFaultSchedule, TicksTryEveryPassingTaskAndCloseCleanly) {
   ServiceSession session(loop->requests(), site.site_address());
   session.set_cookies(kSession);
   session.set_timeout_seconds(static_cast<int>(kTimeOut.count()));
-  TaskWorkflow flow{window, session};
-  flow.early_buyer_page = seed % 2 == 1;
-  SCOPED_TRACE(flow.early_buyer_page ? "抢先请求 on" : "抢先请求 off");
-  on_hosting_clicked(flow);
+  session.log_in("worker01");
+  ManualClocks clocks(1700000000);
+  TaskWorkflow flow(window, session, clocks);
+  flow.set_early_buyer_page(seed % 2 == 1);
+  SCOPED_TRACE(flow.early_buyer_page() ? "抢先请求 on" : "抢先请求 off");
+  ASSERT_TRUE(start_hosting_now(flow, window, clocks));
 
   TaskScope tasks;
   bool ended = false;
-  tasks.start(auto_grab_tick(flow), [&ended] { ended = true; });
+  tasks.start(flow.timer_fired(), [&ended] { ended = true; });
 
   // One run in three closes the window while the tick waits, after a few requests.
   const bool close_mid_flight = seed % 3 == 0;
@@ -82,7 +85,7 @@ TEST_P(WorkflowFaultSchedule, TicksTryEveryPassingTaskAndCloseCleanly) {
     if (loop_goes_first) loop.reset();
     tasks.cancel_all();
     EXPECT_EQ(tasks.running(), 0u);
-    EXPECT_FALSE(flow.busy) << "a closed window left the busy flag set";
+    EXPECT_FALSE(flow.busy()) << "a closed window left the busy flag set";
     // What was in flight still ends on a loop that stays; it finds nothing to resume.
     if (loop) loop->run_until([&] { return loop->requests().in_flight() == 0; }, 30s);
     site.stop();
@@ -90,7 +93,7 @@ TEST_P(WorkflowFaultSchedule, TicksTryEveryPassingTaskAndCloseCleanly) {
   }
 
   ASSERT_TRUE(loop->run_until([&] { return ended; }, 60s)) << "the tick did not end";
-  EXPECT_FALSE(flow.busy);
+  EXPECT_FALSE(flow.busy());
   const std::vector<sim::RecordedRequest> requests = site.requests();
   const std::vector<Text> statuses = window.column(kStatusColumn);
   ASSERT_EQ(statuses.size(), 6u);

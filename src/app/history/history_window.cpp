@@ -113,8 +113,8 @@ QString hosting_time_text(std::int64_t seconds) {
       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-HistoryWindow::HistoryWindow(std::string history_path, QWidget* parent)
-    : QWidget(parent, Qt::Window), history_path_(std::move(history_path)) {
+HistoryWindow::HistoryWindow(std::string history_path, const Clocks& clocks, QWidget* parent)
+    : QWidget(parent, Qt::Window), history_path_(std::move(history_path)), clocks_(clocks) {
   setObjectName(QStringLiteral("HistoryWindow"));
   setWindowTitle(shown_text(kHistoryCaption));
   setWindowIcon(program_icon());
@@ -183,7 +183,7 @@ void HistoryWindow::reload_soon() {
 void HistoryWindow::reload() {
   reload_timer_.stop();
   since_reload_.start();
-  const std::time_t now = clock();
+  const std::time_t now = clocks_.wall_now();
   const std::time_t first = local_day_start_before(now, kHistoryWindowDays - 1);
   const std::time_t monday = week_start(now);
   try {

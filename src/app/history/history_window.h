@@ -6,7 +6,7 @@
 // when the store has written a tick, that is just after the tick ended, reads then, at
 // most once a second and only while the window is shown.
 //
-//   auto* history = new HistoryWindow(history_path(user), &main_window);
+//   auto* history = new HistoryWindow(history_path(user), system_clocks(), &main_window);
 //   history->show();                  // read at once
 //   history->reload_soon();           // after each write of the store
 #pragma once
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "history/history_reader.h"
+#include "tasks/watch/hosting_clock.h"
 
 namespace qtf {
 
@@ -36,7 +37,8 @@ class HistoryWindow : public QWidget {
   Q_OBJECT
  public:
   // A window of its own that goes with parent.
-  HistoryWindow(std::string history_path, QWidget* parent);
+  // Today is the local day of clocks' wall time.
+  HistoryWindow(std::string history_path, const Clocks& clocks, QWidget* parent);
 
   // Reads the history again and shows it.
   void reload();
@@ -47,7 +49,6 @@ class HistoryWindow : public QWidget {
   // The days shown, oldest first, one per calendar day.
   const std::vector<HistoryDay>& shown_days() const { return shown_days_; }
 
-  std::function<std::time_t()> clock = [] { return std::time(nullptr); };
   // Where an export goes, asked of the worker; empty: nowhere.
   std::function<QString(const QString& suggested_name)> choose_file;
 
@@ -68,6 +69,7 @@ class HistoryWindow : public QWidget {
   void export_csv(const QString& suggested_name, const std::function<bool(const std::string& path)>& write);
 
   std::string history_path_;
+  const Clocks& clocks_;
   std::vector<HistoryDay> shown_days_;
   QTimer reload_timer_;
   QElapsedTimer since_reload_;

@@ -1,15 +1,11 @@
 #include "app/shell/program.h"
 
 #include <chrono>
-#include <optional>
 #include <utility>
 
-#include "settings/early_request_setting.h"
 #include "settings/hall_title_file.h"
-#include "settings/pace_settings.h"
 #include "login_pipe/login_window_program.h"
 #include "settings/push_settings.h"
-#include "settings/hosting_hours_setting.h"
 #include "settings/reminder_settings.h"
 #include "settings/settings_file.h"
 #include "settings/window_size_file.h"
@@ -18,60 +14,28 @@
 #include "widgets/shown_text.h"
 
 namespace qtf {
-namespace {
-
-// How long the status bar says that the history is in trouble.
-constexpr int kHistoryTroubleShownMs = 60000;
-
-}  // namespace
 
 Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path,
                  std::string hall_title_path, std::string window_size_path, std::string history_path)
-    : settings_path_(settings_file_path(settings_directory)),
+    : clocks_(system_clocks()),
+      settings_path_(settings_file_path(settings_directory)),
       session_(requests_.requests(), std::move(site_address)),
       login_process_(QString::fromStdString(login_window_program(program_directory(), QTF_LOGIN_WINDOW_DIRECTORY))),
       login_{session_, window_, *window_.login_button, *window_.status_bar, login_process_},
-      task_window_(window_, settings_path_, std::move(taken_record_path),
+      history_(window_, std::move(history_path), clocks_),
+      task_window_(window_, clocks_, settings_path_, std::move(taken_record_path),
                    worker_notice_senders(push_, settings_path_, &notice_actions_)),
-      workflow_{task_window_, session_},
-      ringing_(*window_.acknowledge_button,
-               [this](const NoticeText& repeat) { task_window_.tell_worker(repeat, NoticeUrgency::kCritical); }),
+      workflow_(task_window_, session_, clocks_, history_.journal()),
+      ringing_(
+          *window_.acknowledge_button,
+          [this](const NoticeText& repeat) { task_window_.tell_worker(repeat, NoticeUrgency::kCritical); }, clocks_),
       window_size_path_(std::move(window_size_path)),
-      history_path_(std::move(history_path)) {
-  login_.logged_in = [this] { on_logged_in(workflow_); };
+      controls_(window_, workflow_, tasks_, settings_path_) {
+  login_.logged_in = [this] { workflow_.logged_in(); };
   bind_login_window(login_);
   QObject::connect(window_.login_button, &QPushButton::clicked, &window_, [this] { open_login_window(login_); });
-  QObject::connect(window_.refresh_button, &QPushButton::clicked, &window_,
-                   [this] { tasks_.start(on_refresh_clicked(workflow_)); });
-  QObject::connect(window_.hosting_button, &QPushButton::clicked, &window_, [this] { on_hosting_clicked(workflow_); });
-  QObject::connect(window_.stop_hosting_button, &QPushButton::clicked, &window_,
-                   [this] { on_stop_hosting_clicked(workflow_); });
-  QObject::connect(window_.hosting_timer, &QTimer::timeout, &window_,
-                   [this] { tasks_.start(auto_grab_tick(workflow_)); });
-  // Set before it is bound: the stored value is no change to save.
-  workflow_.early_buyer_page = read_early_buyer_page(settings_path_);
-  window_.early_buyer_page_box->setChecked(workflow_.early_buyer_page);
-  QObject::connect(window_.early_buyer_page_box, &QCheckBox::toggled, &window_, [this](bool on) {
-    workflow_.early_buyer_page = on;
-    save_early_buyer_page(settings_path_, on);
-  });
-  workflow_.polite.set_random_intervals(read_random_intervals(settings_path_));
-  window_.random_intervals_box->setChecked(workflow_.polite.random_intervals());
-  QObject::connect(window_.random_intervals_box, &QCheckBox::toggled, &window_, [this](bool on) {
-    workflow_.polite.set_random_intervals(on);
-    save_random_intervals(settings_path_, on);
-  });
-  const int rest_minutes = read_rest_minutes(settings_path_);
-  workflow_.polite.rest.set_length(std::chrono::minutes(rest_minutes));
-  window_.rest_minutes_box->setValue(rest_minutes);
-  QObject::connect(window_.rest_minutes_box, &QSpinBox::valueChanged, &window_, [this](int minutes) {
-    workflow_.polite.rest.set_length(std::chrono::minutes(minutes));
-    save_rest_minutes(settings_path_, minutes);
-  });
-  workflow_.polite.hall_title = read_hall_title(hall_title_path);
-  workflow_.polite.hall_title_learnt = [path = std::move(hall_title_path)](const Text& title) {
-    save_hall_title(path, title);
-  };
+  workflow_.set_hall_title(read_hall_title(hall_title_path),
+                           [path = std::move(hall_title_path)](const Text& title) { save_hall_title(path, title); });
   QObject::connect(&push_, &ApprisePush::finished, &window_, [this](const PushOutcomes& outcomes) {
     window_.push_status_label->show_text(shown_text(push_outcomes_text(outcomes, "\xA3\xBB")));  // ；
   });
@@ -85,12 +49,11 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
     }
   });
   bind_unattended_hosting();
-  keep_history();
 }
 
 void Program::follow_reminder_settings() {
   ringing_.set_interval(std::chrono::minutes(read_take_repeat_minutes(settings_path_)));
-  workflow_.digest.set_interval(std::chrono::hours(read_digest_hours(settings_path_)), workflow_.now());
+  workflow_.set_digest_interval(std::chrono::hours(read_digest_hours(settings_path_)));
 }
 
 void Program::bind_unattended_hosting() {
@@ -101,72 +64,10 @@ void Program::bind_unattended_hosting() {
   QObject::connect(window_.hosting_button, &QPushButton::clicked, &ringing_, &TakeRinging::acknowledge);
 
   // The system kept awake exactly while hosting runs; a wake-up catches up at once.
-  task_window_.status_shown = [this](const HostingStatus& status) {
-    power_.keep_awake(hosting_runs(status));
-  };
-  QObject::connect(&power_, &HostingPower::unavailable, &window_, [this] {
-    workflow_.status.sleep_unguarded = true;
-    task_window_.show_status(workflow_.status);
-  });
-  QObject::connect(&power_, &HostingPower::woke, &window_, [this](qint64 slept_ms) {
-    if (on_system_woke(workflow_, std::chrono::milliseconds(slept_ms))) tasks_.start(auto_grab_tick(workflow_));
-  });
-
-  // The hosting hours: ticked, the two clock times; in force at once, saved each time.
-  const HostingHours hours = read_hosting_hours(settings_path_);
-  workflow_.hours = hours;
-  window_.hosting_hours_box->setChecked(!hours.always());
-  for (auto [box, minutes] : {std::pair{window_.hours_from_box, hours.from}, std::pair{window_.hours_to_box, hours.to}}) {
-    box->setEnabled(!hours.always());
-    if (minutes) box->setTime(QTime(*minutes / 60, *minutes % 60));
-  }
-  const auto hours_edited = [this] {
-    const bool on = window_.hosting_hours_box->isChecked();
-    window_.hours_from_box->setEnabled(on);
-    window_.hours_to_box->setEnabled(on);
-    const auto minutes = [on](const QTimeEdit* box) {
-      return on ? std::optional<int>(box->time().hour() * 60 + box->time().minute()) : std::nullopt;
-    };
-    workflow_.hours = {.from = minutes(window_.hours_from_box), .to = minutes(window_.hours_to_box)};
-    save_hosting_hours(settings_path_, workflow_.hours);
-    if (on_hosting_hours_changed(workflow_)) tasks_.start(auto_grab_tick(workflow_));
-  };
-  QObject::connect(window_.hosting_hours_box, &QCheckBox::toggled, &window_, hours_edited);
-  QObject::connect(window_.hours_from_box, &QTimeEdit::timeChanged, &window_, hours_edited);
-  QObject::connect(window_.hours_to_box, &QTimeEdit::timeChanged, &window_, hours_edited);
-}
-
-void Program::keep_history() {
-  window_.history_button->setEnabled(!history_path_.empty());
-  if (history_path_.empty()) return;
-  // The store's thread reaches the window through its event loop only.
-  history_ = std::make_unique<HistoryStore>(
-      history_path_,
-      HistoryStore::Listeners{.trouble =
-                                  [this](const Text& text) {
-                                    QMetaObject::invokeMethod(
-                                        &window_,
-                                        [this, shown = shown_text(text)] {
-                                          window_.status_bar->showMessage(shown, kHistoryTroubleShownMs);
-                                        },
-                                        Qt::QueuedConnection);
-                                  },
-                              .written =
-                                  [this] {
-                                    QMetaObject::invokeMethod(
-                                        &window_,
-                                        [this] {
-                                          if (history_window_) history_window_->reload_soon();
-                                        },
-                                        Qt::QueuedConnection);
-                                  }});
-  workflow_.journal = history_.get();
-  QObject::connect(window_.history_button, &QPushButton::clicked, &window_, [this] {
-    if (!history_window_) history_window_ = new HistoryWindow(history_path_, &window_);
-    history_window_->show();
-    history_window_->raise();
-    history_window_->activateWindow();
-  });
+  task_window_.status_shown = [this](const HostingStatus& status) { power_.keep_awake(hosting_runs(status)); };
+  QObject::connect(&power_, &HostingPower::unavailable, &window_, [this] { workflow_.set_sleep_unguarded(); });
+  QObject::connect(&power_, &HostingPower::woke, &window_,
+                   [this](qint64 slept_ms) { workflow_.system_woke(std::chrono::milliseconds(slept_ms)); });
 }
 
 void Program::start() {

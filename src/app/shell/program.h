@@ -9,19 +9,20 @@
 #include <memory>
 #include <string>
 
-#include "app/history/history_window.h"
+#include "app/history/kept_history.h"
 #include "app/notices/apprise_push.h"
 #include "app/notices/notice_actions.h"
 #include "app/power/hosting_power.h"
 #include "app/window/take_ringing.h"
 #include "app/login/login_flow.h"
 #include "app/login/login_process.h"
+#include "app/window/hosting_controls.h"
 #include "app/window/main_window.h"
 #include "app/shell/qt_request_loop.h"
 #include "app/window/widget_task_window.h"
-#include "history/history_store.h"
 #include "tasks/session/service_session.h"
 #include "tasks/hosting/task_workflow.h"
+#include "tasks/watch/hosting_clock.h"
 
 namespace qtf {
 
@@ -47,19 +48,19 @@ class Program {
   ServiceSession& session() { return session_; }
   const std::string& settings_path() const { return settings_path_; }
   TaskWorkflow& workflow() { return workflow_; }
+  WidgetTaskWindow& task_window() { return task_window_; }
   TakeRinging& ringing() { return ringing_; }
   HostingPower& power() { return power_; }
   // The window 托管记录 once opened, else null.
-  HistoryWindow* history_window() { return history_window_; }
+  HistoryWindow* history_window() { return history_.history_window(); }
 
  private:
   // How often a take's notice repeats and a digest goes out, from the settings file.
   void follow_reminder_settings();
-  // A take that rings, the system kept awake and its wake-ups, the hosting hours.
+  // A take that rings, the system kept awake and its wake-ups.
   void bind_unattended_hosting();
-  // The history and 托管记录, when the program keeps one.
-  void keep_history();
 
+  const Clocks& clocks_;
   std::string settings_path_;
   QtRequestLoop requests_;
   ServiceSession session_;
@@ -68,17 +69,17 @@ class Program {
   ApprisePush push_;
   NoticeActions notice_actions_;
   LoginSession login_;
+  // After the window, so gone before it: its store's thread posts to the window until it ends.
+  KeptHistory history_;
   WidgetTaskWindow task_window_;
   TaskWorkflow workflow_;
   TakeRinging ringing_;
   HostingPower power_;
   std::string window_size_path_;
-  std::string history_path_;
-  HistoryWindow* history_window_ = nullptr;  // the main window's
-  // After the window, so gone before it: its thread posts to the window until it ends.
-  std::unique_ptr<HistoryStore> history_;
-  // Last, so gone first: work still waiting is destroyed while what it refers to is there.
+  // Before the controls that start work in it; gone after them, and first of the rest:
+  // work still waiting is destroyed while what it refers to is there.
   TaskScope tasks_;
+  HostingControls controls_;
 };
 
 }  // namespace qtf

@@ -157,7 +157,8 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
   task_list = make_task_list(this);
   test_grab_button = make_button(this, "按钮2", kTestGrabCaption, 24, 216, 176, 40);
   test_grab_button->hide();
-  hosting_timer = new HostingTimer(this);
+  hosting_timer = new DeadlineTimer(this);
+  hosting_timer->setObjectName(QStringLiteral("时钟1"));
   status_bar = place(new QStatusBar(this), "status_bar", 0, kMainWindowHeight - kStatusBarHeight, kMainWindowWidth,
                      kStatusBarHeight);
   status_bar->setSizeGripEnabled(true);

@@ -20,7 +20,7 @@
 #include <optional>
 
 #include "widgets/elided_label.h"
-#include "app/window/hosting_timer.h"
+#include "app/window/deadline_timer.h"
 #include "app/window/task_list.h"
 #include "settings/window_size_file.h"
 #include "tasks/status/hosting_status.h"
@@ -69,7 +69,7 @@ class MainWindow : public QWidget {
   QPushButton* hosting_button;      // 按钮4: starts hosting
   TaskList* task_list;              // 超级列表框1
   QPushButton* test_grab_button;    // 按钮2: hidden, bound to nothing
-  HostingTimer* hosting_timer;      // 时钟1
+  DeadlineTimer* hosting_timer;     // 时钟1: armed exactly while hosting runs or waits for its hours
   QStatusBar* status_bar;           // under the list: how hosting goes
   QLabel* hosting_state_label;        // the state word, never cut
   ElidedLabel* hosting_status_label;  // the cause, the last tick, the tasks taken

@@ -1,22 +1,17 @@
 #include "app/window/take_ringing.h"
 
-#include <algorithm>
-#include <chrono>
 #include <optional>
-
-#include "tasks/hosting/task_window.h"
 
 namespace qtf {
 
-TakeRinging::TakeRinging(QPushButton& button, Tell tell, QObject* parent)
-    : QObject(parent), button_(button), tell_(std::move(tell)) {
-  timer_.setSingleShot(true);
+TakeRinging::TakeRinging(QPushButton& button, Tell tell, const Clocks& clocks, QObject* parent)
+    : QObject(parent), button_(button), tell_(std::move(tell)), clocks_(clocks) {
   connect(&timer_, &QTimer::timeout, this, &TakeRinging::ring);
   connect(&button_, &QPushButton::clicked, this, &TakeRinging::acknowledge);
 }
 
 bool TakeRinging::taken(const TakenTask& task) {
-  const bool rings = reminder_.taken(task, HostingClock::now());
+  const bool rings = reminder_.taken(task, clocks_.now());
   arm();
   return rings;
 }
@@ -33,12 +28,11 @@ void TakeRinging::arm() {
     timer_.stop();
     return;
   }
-  const long long wait = std::chrono::ceil<std::chrono::milliseconds>(*next - HostingClock::now()).count();
-  timer_.start(static_cast<int>(std::clamp<long long>(wait, 0, kLongestTimerPeriod)));
+  timer_.arm_in(*next - clocks_.now());
 }
 
 void TakeRinging::ring() {
-  if (std::optional<NoticeText> repeat = reminder_.due(HostingClock::now())) tell_(*repeat);
+  if (std::optional<NoticeText> repeat = reminder_.due(clocks_.now())) tell_(*repeat);
   arm();
 }
 

@@ -1,7 +1,7 @@
 // A take that keeps ringing, in the window: its notice repeated on a timer (desktop, with
 // the sound hint, and push) until the worker acknowledges it, and 知道了 shown meanwhile.
 //
-//   TakeRinging ringing(*window.acknowledge_button, tell);
+//   TakeRinging ringing(*window.acknowledge_button, tell, system_clocks());
 //   ringing.set_interval(std::chrono::minutes(5));
 //   bool rings = ringing.taken(task);   // the first notice goes out beside it
 //   ringing.acknowledge();              // 知道了, the notice's action, 开始托管
@@ -9,10 +9,11 @@
 
 #include <QObject>
 #include <QPushButton>
-#include <QTimer>
 #include <functional>
 
+#include "app/window/deadline_timer.h"
 #include "tasks/reminders/take_reminder.h"
+#include "tasks/watch/hosting_clock.h"
 
 namespace qtf {
 
@@ -22,7 +23,7 @@ class TakeRinging : public QObject {
   using Tell = std::function<void(const NoticeText&)>;
 
   // button is shown while a take rings; tell sends each repeat to the worker.
-  TakeRinging(QPushButton& button, Tell tell, QObject* parent = nullptr);
+  TakeRinging(QPushButton& button, Tell tell, const Clocks& clocks, QObject* parent = nullptr);
 
   // Between repeats, from the next take on; zero: the first notice only.
   void set_interval(HostingClock::duration interval) { reminder_.set_interval(interval); }
@@ -38,8 +39,9 @@ class TakeRinging : public QObject {
 
   QPushButton& button_;
   Tell tell_;
+  const Clocks& clocks_;
   TakeReminder reminder_;
-  QTimer timer_;
+  DeadlineTimer timer_;
 };
 
 }  // namespace qtf

@@ -2,22 +2,22 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <ctime>
 
 #include "app/login/login_flow.h"
 #include "settings/filter_settings.h"
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
-#include "tasks/grab/grab_task.h"
 #include "tasks/reminders/notice_text.h"
 #include "tasks/grab/taken_record.h"
+#include "text/text_ops.h"
 
 namespace qtf {
 
-WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, std::string settings_path, std::string taken_record_path,
-                                   NoticeSenders notices)
+WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, const Clocks& clocks, std::string settings_path,
+                                   std::string taken_record_path, NoticeSenders notices)
     : window_(window),
+      clocks_(clocks),
       settings_path_(std::move(settings_path)),
       taken_record_path_(std::move(taken_record_path)),
       notices_(std::move(notices)) {}
@@ -88,7 +88,9 @@ void WidgetTaskWindow::highlight_row(int row) {
 
 Text WidgetTaskWindow::box_text(FilterBox box) const { return text_of(filter_edit(window_, box).text()); }
 
-void WidgetTaskWindow::set_timer_period(long long milliseconds) { window_.hosting_timer->set_period(milliseconds); }
+void WidgetTaskWindow::arm_timer(HostingClock::time_point at) { window_.hosting_timer->arm_in(at - clocks_.now()); }
+
+void WidgetTaskWindow::stop_timer() { window_.hosting_timer->stop(); }
 
 void WidgetTaskWindow::set_clipboard_text(const Text& text) {
   if (unshown_rows_) {
@@ -108,9 +110,12 @@ void WidgetTaskWindow::save_filter_setting(std::string_view key, const Text& val
 
 void WidgetTaskWindow::report_task_taken(const TakenTask& task) {
   for (int row = 0; row < row_count(); ++row) {
-    if (cell(row, kStatusColumn).find(kTaskTakenText) != Text::npos) highlight_row(row);
+    if (trim(cell(row, kTaskIdColumn)) == task.task_id) {
+      highlight_row(row);
+      break;
+    }
   }
-  record_taken_task(taken_record_path_, task, std::time(nullptr));
+  record_taken_task(taken_record_path_, task, clocks_.wall_now());
   NoticeText notice = notice_text(task);
   notice.acknowledgeable = take_rings && take_rings(task);
   tell_worker(notice, NoticeUrgency::kNormal);

@@ -1,8 +1,7 @@
 // The task workflow's view of the main window, over the real widgets.
 //
-//   WidgetTaskWindow tasks(window, settings_path, taken_record_path, notices);
-//   TaskWorkflow flow{tasks, session};
-//   tasks.start(auto_grab_tick(flow));   // the list rebuilt, then shown once at its end
+//   WidgetTaskWindow tasks(window, system_clocks(), settings_path, taken_record_path, notices);
+//   TaskWorkflow flow(tasks, session, system_clocks());
 #pragma once
 
 #include <QColor>
@@ -22,10 +21,10 @@ namespace qtf {
 
 class WidgetTaskWindow : public TaskWindow {
  public:
-  // An empty taken_record_path keeps no record of the tasks taken; notices go to every
-  // channel of the list, none when it is empty.
-  WidgetTaskWindow(MainWindow& window, std::string settings_path, std::string taken_record_path = {},
-                   NoticeSenders notices = {});
+  // The timer counts in clocks, the workflow's. An empty taken_record_path keeps no record
+  // of the tasks taken; notices go to every channel of the list, none when it is empty.
+  WidgetTaskWindow(MainWindow& window, const Clocks& clocks, std::string settings_path,
+                   std::string taken_record_path = {}, NoticeSenders notices = {});
 
   // Empties the shown list at once; the rows written after it are shown by show_rows.
   void delete_all_rows() override;
@@ -34,7 +33,8 @@ class WidgetTaskWindow : public TaskWindow {
   void set_cell(int row, int column, const Text& text) override;
   Text cell(int row, int column) const override;
   Text box_text(FilterBox box) const override;
-  void set_timer_period(long long milliseconds) override;
+  void arm_timer(HostingClock::time_point at) override;
+  void stop_timer() override;
   // While rows wait to be shown, the text waits with them: converting a whole page for the
   // clipboard costs more than a request on loopback.
   void set_clipboard_text(const Text& text) override;
@@ -42,7 +42,7 @@ class WidgetTaskWindow : public TaskWindow {
   void ask_for_login() override;
   void show_message(const Text& text) override;
   void save_filter_setting(std::string_view key, const Text& value) override;
-  // Also highlights the task's row, when shown.
+  // Also highlights the task's row.
   void report_task_taken(const TakenTask& task) override;
   void report_hosting_notice(const HostingNotice& notice) override;
   void show_login(const LoginState& login) override;
@@ -68,6 +68,7 @@ class WidgetTaskWindow : public TaskWindow {
   void highlight_row(int row);
 
   MainWindow& window_;
+  const Clocks& clocks_;
   std::string settings_path_;
   std::string taken_record_path_;
   NoticeSenders notices_;

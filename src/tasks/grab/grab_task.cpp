@@ -12,15 +12,9 @@ namespace {
 
 // Code page 936 texts of the service and of the statuses.
 constexpr const char* kWeeklyCountMarker = "\xb1\xbe\xd6\xdc\xd2\xd1\xbd\xd3\xa3\xba";  // 本周已接：
-constexpr const char* kNeedsVideoCheck =  // 该任务需要视频认证
-    "\xb8\xc3\xc8\xce\xce\xf1\xd0\xe8\xd2\xaa\xca\xd3\xc6\xb5\xc8\xcf\xd6\xa4";
-// The check's words that call for it: the status after 该任务需要.
-constexpr std::string_view kVideoCheck = std::string_view(kNeedsVideoCheck).substr(10);  // 视频认证
-constexpr const char* kTakenByOtherStatus =  // 当前任务已被其它接手接走，请刷新页面重新获取新任务
-    "\xb5\xb1\xc7\xb0\xc8\xce\xce\xf1\xd2\xd1\xb1\xbb\xc6\xe4\xcb\xfc\xbd\xd3\xca\xd6\xbd\xd3\xd7\xdf"
-    "\xa3\xac\xc7\xeb\xcb\xa2\xd0\xc2\xd2\xb3\xc3\xe6\xd6\xd8\xd0\xc2\xbb\xf1\xc8\xa1\xd0\xc2\xc8\xce\xce\xf1";
-// What the buyer page says then: the status before its comma.
-constexpr std::string_view kTakenByOther = std::string_view(kTakenByOtherStatus).substr(0, 24);  // 当前任务已被其它接手接走
+// What the buyer page says of a task someone else took.
+constexpr std::string_view kTakenByOther =  // 当前任务已被其它接手接走
+    "\xb5\xb1\xc7\xb0\xc8\xce\xce\xf1\xd2\xd1\xb1\xbb\xc6\xe4\xcb\xfc\xbd\xd3\xca\xd6\xbd\xd3\xd7\xdf";
 constexpr const char* kGrabbedAnswer =
     "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xb4\xcb\xc8\xce\xce\xf1";  // 成功抢到此任务
 
@@ -62,27 +56,25 @@ Text post_back_body(std::string_view buyer_page, std::string_view buyer_id) {
          "&ridBuyer2=" + form_value(buyer_id) + "&dosubmit=+%E6%8F%90++%E4%BA%A4+&hidBuyer=1";
 }
 
-Async<Text> grab_task(TaskWorkflow& flow, Text task_id) {
-  ServiceSession& session = flow.session;
+Async<GrabOutcome> grab_task(ServiceSession& session, GrabHost& host, Text task_id, bool early_buyer_page) {
   const Text item_id = form_value(task_id);
   const Text buyer_path = "/member/view/choiceBuyer.aspx?flag=0&itemId=" + item_id;
   // Asked beside the check, the buyer page is in when the check says the task may be had.
   std::optional<Prefetch> early;
-  if (flow.early_buyer_page) early.emplace(session.prefetch(buyer_path));
+  if (early_buyer_page) early.emplace(session.prefetch(buyer_path));
 
   const Answer check = co_await session.post("/Ajax/Task.ashx", "action=checkRobTask&itemId=" + item_id);
-  const bool paced = flow.polite.answered(check, flow.now(), flow.wall_now());
-  const Text check_answer = url_decode(check.page, /*utf8=*/true);
-  const Text msg = text_between(check_answer, "msg\":\"", "\",\"");
-  if (find(msg, kVideoCheck) != -1) co_return kNeedsVideoCheck;
+  const bool paced = host.answered(check);
+  const Text msg = text_between(url_decode(check.page, /*utf8=*/true), "msg\":\"", "\",\"");
+  if (msg != kMayGrab) co_return check_refusal(msg);
   // Hosting stopped meanwhile, or the service asked to slow down: no further request goes
   // out, the check's answer stands.
-  if (msg != kMayGrab || flow.hosting_stopped || !paced) co_return msg;
+  if (host.hosting_stopped() || !paced) co_return not_taken();
 
   Text buyer_page;
   if (early) {
     const Answer early_answer = co_await early->answer();
-    if (!flow.polite.answered(early_answer, flow.now(), flow.wall_now())) co_return kMayGrab;
+    if (!host.answered(early_answer)) co_return not_taken();
     buyer_page = url_decode(early_answer.page, /*utf8=*/false);
     early->merge_cookies();  // after the check's, as the service set them
     // Without the form the service may have wanted the check first: ask again.
@@ -90,19 +82,19 @@ Async<Text> grab_task(TaskWorkflow& flow, Text task_id) {
   }
   if (buyer_page.empty()) {
     const Answer buyer_answer = co_await session.get(buyer_path);
-    if (!flow.polite.answered(buyer_answer, flow.now(), flow.wall_now())) co_return kMayGrab;
+    if (!host.answered(buyer_answer)) co_return not_taken();
     buyer_page = url_decode(buyer_answer.page, /*utf8=*/false);
   }
   const BuyerChoice buyer = choose_buyer(buyer_page);
-  flow.window.set_clipboard_text(buyer_page);
-  if (find(buyer_page, kTakenByOther) != -1) co_return kTakenByOtherStatus;
-  if (flow.hosting_stopped) co_return kMayGrab;
+  host.buyer_page_read(buyer_page);
+  if (find(buyer_page, kTakenByOther) != -1) co_return lost_on_buyer_page();
+  if (host.hosting_stopped()) co_return not_taken();
 
   const Answer form = co_await session.post(buyer_path, post_back_body(buyer_page, buyer.id));
-  flow.polite.answered(form, flow.now(), flow.wall_now());  // the tick ends on a slow-down
+  host.answered(form);  // the tick ends on a slow-down
   const Text form_answer = url_decode(form.page, /*utf8=*/true);
-  if (find(form_answer, kGrabbedAnswer) != -1) co_return Text(kTaskTakenStatusPrefix) + buyer.label;
-  co_return kMayGrab;
+  if (find(form_answer, kGrabbedAnswer) != -1) co_return taken_for(buyer.label);
+  co_return not_taken();
 }
 
 }  // namespace qtf

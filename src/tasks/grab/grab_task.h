@@ -8,22 +8,25 @@
 
 #include <string_view>
 
+#include "tasks/grab/grab_outcome.h"
 #include "tasks/session/async.h"
-#include "tasks/hosting/task_workflow.h"
+#include "tasks/session/service_session.h"
 #include "text/text_types.h"
 
 namespace qtf {
 
-// How the status of a taken task begins (成功抢到任务-----): the buyer's label follows
-// the dashes. What is before them marks a taken task's row.
-inline constexpr std::string_view kTaskTakenStatusPrefix =
-    "\xb3\xc9\xb9\xa6\xc7\xc0\xb5\xbd\xc8\xce\xce\xf1-----";
-inline constexpr std::string_view kTaskTakenText = kTaskTakenStatusPrefix.substr(0, kTaskTakenStatusPrefix.find('-'));
-// The one check answer that lets a grab go on; also the status of a grab that went on and
-// did not take the task.
-inline constexpr std::string_view kGrabGoesOnAnswer = "nolifang";
-// What the check or the buyer page says of a task someone else took first (已被其它接手接走).
-inline constexpr std::string_view kLostToOtherText = "\xd2\xd1\xb1\xbb\xc6\xe4\xcb\xfc\xbd\xd3\xca\xd6\xbd\xd3\xd7\xdf";
+// What a grab needs from the hosting around it.
+class GrabHost {
+ public:
+  virtual ~GrabHost() = default;
+  // A request of the grab was answered: false when the service asked to slow down, and
+  // the grab sends nothing further.
+  virtual bool answered(const Answer& answer) = 0;
+  // Hosting stopped meanwhile: the grab sends nothing further.
+  virtual bool hosting_stopped() const = 0;
+  // The buyer page as read, for the clipboard.
+  virtual void buyer_page_read(const Text& page) = 0;
+};
 
 struct BuyerChoice {
   Text id;     // value of the ridBuyer2 radio; empty when no buyer was chosen
@@ -38,11 +41,10 @@ BuyerChoice choose_buyer(std::string_view buyer_page);
 // percent-encoded byte by byte and the buyer id as form_value gives it.
 Text post_back_body(std::string_view buyer_page, std::string_view buyer_id);
 
-// Tries to take the task; returns the status text for its row (empty when the
-// check request failed). The task id goes into the requests as form_value gives it.
-// Once flow.hosting_stopped is set, it sends no further request and returns the check's
-// answer; so it does after an answer that asks to slow down (flow.polite), which ends the
-// tick.
-Async<Text> grab_task(TaskWorkflow& flow, Text task_id);
+// Tries to take the task on the session. The task id goes into the requests as form_value
+// gives it. With early_buyer_page the buyer page is asked beside the check (抢先请求).
+// Once the host says hosting stopped, or an answer asked to slow down, no further request
+// goes out and what was read so far stands.
+Async<GrabOutcome> grab_task(ServiceSession& session, GrabHost& host, Text task_id, bool early_buyer_page);
 
 }  // namespace qtf

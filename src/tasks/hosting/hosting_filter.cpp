@@ -77,13 +77,15 @@ Text out_of_range_at_start(FilterBox box) { return filter_box_name(box) + Text(k
 
 Text out_of_range_at_tick(FilterBox box) { return filter_box_name(box) + Text(kRefusedAtTick); }
 
-std::optional<Text> refusal_at_start(const TaskWindow& window, const FilterReading& reading) {
+namespace {
+
+std::optional<Text> refusal_at_start(const TaskWindow& window, const FilterReading& reading, double period_ms) {
   if (reading.out_of_range) return out_of_range_at_start(*reading.out_of_range);
-  const double period_ms = to_number(window.box_text(FilterBox::kPeriod)) * 1000;
-  if (period_ms > 0 && period_ms < kShortestHostingPeriodMs) {
+  const double shortest_ms = static_cast<double>(kShortestHostingPeriod.count());
+  if (period_ms > 0 && period_ms < shortest_ms) {
     Text message = filter_box_name(FilterBox::kPeriod);
     message += kNotBelow;
-    message += number_to_text(kShortestHostingPeriodMs / 1000);
+    message += number_to_text(shortest_ms / 1000);
     message += kSecondsNotStarted;
     return message;
   }
@@ -102,6 +104,23 @@ std::optional<Text> refusal_at_start(const TaskWindow& window, const FilterReadi
     return message;
   }
   return std::nullopt;
+}
+
+// Seconds as whole milliseconds, truncated; 0 below one and for what is not a number.
+std::chrono::milliseconds whole_milliseconds(double milliseconds) {
+  if (!(milliseconds >= 1)) return {};
+  if (milliseconds >= static_cast<double>(kLongestHostingPeriod.count())) return kLongestHostingPeriod;
+  return std::chrono::milliseconds(static_cast<long long>(milliseconds));
+}
+
+}  // namespace
+
+HostingStart read_hosting_start(const TaskWindow& window) {
+  HostingStart start{.reading = read_hosting_filter(window)};
+  const double period_ms = to_number(window.box_text(FilterBox::kPeriod)) * 1000;
+  start.refusal = refusal_at_start(window, start.reading, period_ms);
+  start.period = whole_milliseconds(period_ms);
+  return start;
 }
 
 }  // namespace qtf

@@ -2,11 +2,13 @@
 // fraction dropped, an empty box 0), refused rather than wrapped when it does not fit
 // 32 bits, and the texts that tell the worker what is in force or what was refused.
 //
-//   FilterReading r = read_hosting_filter(window);
-//   if (r.out_of_range) show_message(out_of_range_at_start(*r.out_of_range));
+//   HostingStart start = read_hosting_start(window);         // 开始托管
+//   if (start.refusal) show_message(*start.refusal);
+//   FilterReading r = read_hosting_filter(window);           // each tick
 //   status.filter_text = filter_text(r.filter);   // "10 < 价格 < 20，佣金 > 3"
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include "tasks/hosting/task_window.h"
@@ -38,13 +40,22 @@ Text out_of_range_at_start(FilterBox box);
 Text out_of_range_at_tick(FilterBox box);
 
 // The shortest period 开始托管 takes: a shorter one floods the service.
-inline constexpr double kShortestHostingPeriodMs = 500;
+inline constexpr std::chrono::milliseconds kShortestHostingPeriod{500};
+// The longest period the boxes give, in milliseconds: about 24.8 days.
+inline constexpr std::chrono::milliseconds kLongestHostingPeriod{2147483647};
 
-// Why 开始托管 must not go on with what the boxes hold, in a message naming the box, or
-// nullopt: a bound beyond 32 bits; a period above 0 but shorter than
-// kShortestHostingPeriodMs; and, when the period starts hosting, a price range no price
-// can pass (an empty high bound, or a low bound not below the high one). A period of 0 or
-// less stops hosting and is not refused.
-std::optional<Text> refusal_at_start(const TaskWindow& window, const FilterReading& reading);
+// What 开始托管 reads from the boxes, once.
+struct HostingStart {
+  FilterReading reading;
+  // The period box's seconds as whole milliseconds, truncated and capped at
+  // kLongestHostingPeriod; zero for nothing, non-positive and non-numbers: hosting stops.
+  std::chrono::milliseconds period{};
+  // Why 开始托管 must not go on, in a message naming the box: a bound beyond 32 bits; a
+  // period above 0 but shorter than kShortestHostingPeriod; and, when the period starts
+  // hosting, a price range no price can pass (an empty high bound, or a low bound not below
+  // the high one). A period that stops hosting is not refused.
+  std::optional<Text> refusal;
+};
+HostingStart read_hosting_start(const TaskWindow& window);
 
 }  // namespace qtf

@@ -1,25 +1,34 @@
 #include "tasks/hosting/hosting_journal.h"
 
-#include "tasks/grab/grab_task.h"
-
 namespace qtf {
+namespace {
 
-TaskTry task_try(std::time_t at, const SeenTask& task, const Text& status) {
-  TaskTry attempt{.at = at, .task_id = task.task_id, .price = task.price, .reward = task.reward};
-  if (const std::size_t marker = status.find(kTaskTakenStatusPrefix); marker != Text::npos) {
-    attempt.outcome = TryOutcome::kTaken;
-    attempt.detail = status.substr(marker + kTaskTakenStatusPrefix.size());
-  } else if (status.find(kLostToOtherText) != Text::npos) {
-    attempt.outcome = TryOutcome::kLostToOther;
-  } else if (status == kGrabGoesOnAnswer) {
-    attempt.outcome = TryOutcome::kPostBackFailed;
-  } else if (status.empty()) {
-    attempt.outcome = TryOutcome::kRequestFailed;
-  } else {
-    attempt.outcome = TryOutcome::kRefused;
-    attempt.detail = status;
+TryOutcome try_outcome(GrabResult result) {
+  switch (result) {
+    case GrabResult::kRequestFailed: return TryOutcome::kRequestFailed;
+    case GrabResult::kLostToOther: return TryOutcome::kLostToOther;
+    case GrabResult::kNotTaken: return TryOutcome::kPostBackFailed;
+    case GrabResult::kTaken: return TryOutcome::kTaken;
+    case GrabResult::kRefused:
+    case GrabResult::kWithdrawn:
+    case GrabResult::kVideoCheck: break;
   }
-  return attempt;
+  return TryOutcome::kRefused;
+}
+
+}  // namespace
+
+TaskTry task_try(std::time_t at, const SeenTask& task, const GrabOutcome& outcome) {
+  const TryOutcome how = try_outcome(outcome.result);
+  Text detail;
+  if (how == TryOutcome::kRefused) detail = outcome.row_text;
+  if (how == TryOutcome::kTaken) detail = outcome.buyer_label;
+  return {.at = at,
+          .task_id = task.task_id,
+          .price = task.price,
+          .reward = task.reward,
+          .outcome = how,
+          .detail = std::move(detail)};
 }
 
 }  // namespace qtf

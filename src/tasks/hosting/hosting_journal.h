@@ -9,6 +9,7 @@
 #include <ctime>
 #include <vector>
 
+#include "tasks/grab/grab_outcome.h"
 #include "text/text_types.h"
 
 namespace qtf {
@@ -68,7 +69,7 @@ class HostingJournal {
   virtual void tick_ended(TickRecord tick) = 0;
 };
 
-// The try that a grab's status (grab_task's, before any rest is added) tells of.
-TaskTry task_try(std::time_t at, const SeenTask& task, const Text& status);
+// The try that a grab's outcome tells of.
+TaskTry task_try(std::time_t at, const SeenTask& task, const GrabOutcome& outcome);
 
 }  // namespace qtf

@@ -7,15 +7,13 @@
 
 #include "tasks/hall/filter_box.h"
 #include "tasks/status/hosting_status.h"
-#include "tasks/watch/hosting_watch.h"
+#include "tasks/watch/hosting_clock.h"
+#include "tasks/watch/hosting_notice.h"
 #include "tasks/session/login_state.h"
 #include "tasks/grab/taken_task.h"
 #include "text/text_types.h"
 
 namespace qtf {
-
-// The longest period the hosting timer holds, in milliseconds.
-inline constexpr long long kLongestTimerPeriod = 2147483647;
 
 class TaskWindow {
  public:
@@ -31,9 +29,11 @@ class TaskWindow {
 
   virtual Text box_text(FilterBox box) const = 0;
 
-  // The hosting timer: the same value leaves it untouched, 0 or less stops it, another
-  // value restarts it a full period from now; longer periods are cut to kLongestTimerPeriod.
-  virtual void set_timer_period(long long milliseconds) = 0;
+  // The hosting timer, single-shot: armed, it fires once at the time given (of the clocks
+  // the workflow counts in), at once when that has passed; arming it again moves that time.
+  // A time further off than the timer holds fires early, and the workflow arms it again.
+  virtual void arm_timer(HostingClock::time_point at) = 0;
+  virtual void stop_timer() = 0;
 
   virtual void set_clipboard_text(const Text& text) = 0;
 

@@ -1,7 +1,6 @@
 #include "tasks/pace/hosting_pace.h"
 
 #include <algorithm>
-#include <random>
 #include <utility>
 
 #include "tasks/pace/retry_after.h"
@@ -16,18 +15,6 @@ constexpr int kServiceUnavailable = 503;
 bool good_status(int status) { return status >= 100 && status < 500; }
 
 }  // namespace
-
-HostingPace::HostingPace()
-    : HostingPace([generator = std::mt19937_64(std::random_device{}())]() mutable {
-        return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
-      }) {}
-
-HostingPace::HostingPace(UnitRandom unit_random) : unit_random_(std::move(unit_random)) {}
-
-void HostingPace::start(HostingClock::duration period, bool random_intervals) {
-  period_ = period;
-  random_intervals_ = random_intervals;
-}
 
 PaceStep HostingPace::answered(int status, std::string_view retry_after_value, HostingClock::time_point now,
                                std::time_t wall_now) {
@@ -52,10 +39,10 @@ PaceStep HostingPace::slow_down(int status, std::optional<std::chrono::seconds> 
   if (slow_answers_++ == 0) slow_down_since_ = now;
   slow_down_status_ = status;
   const HostingClock::duration wait = asked ? HostingClock::duration(*asked) : back_off();
-  earliest_request_ = std::max(earliest_request_, now + wait);
+  schedule_.hold_until(now + wait);
   PaceStep step{.slow_down = true};
-  // Sure to last a minute: no request goes out before earliest_request_.
-  if (!lasting_told_ && earliest_request_ - slow_down_since_ >= kToldSlowDown) {
+  // Sure to last a minute: no request goes out before the schedule's hold ends.
+  if (!lasting_told_ && schedule_.held_until() - slow_down_since_ >= kToldSlowDown) {
     lasting_told_ = true;
     step.notice = SlowDownNotice{SlowDownNoticeKind::kLasting, status};
   }
@@ -63,21 +50,12 @@ PaceStep HostingPace::slow_down(int status, std::optional<std::chrono::seconds> 
 }
 
 HostingClock::duration HostingPace::back_off() const {
-  const HostingClock::duration base = period_ >= std::chrono::milliseconds(1) ? period_ : std::chrono::seconds(1);
+  const HostingClock::duration period = schedule_.period();
+  const HostingClock::duration base = period >= std::chrono::milliseconds(1) ? period : std::chrono::seconds(1);
   const HostingClock::duration longest = std::max(kLongestBackOff, base);
   HostingClock::duration wait = base;
   for (int i = 0; i < slow_answers_ && wait < longest; ++i) wait *= 2;
   return std::min(wait, longest);
-}
-
-HostingClock::duration HostingPace::next_wait(HostingClock::time_point now) {
-  HostingClock::duration wait = period_;
-  if (random_intervals_) {
-    wait = std::chrono::duration_cast<HostingClock::duration>(period_ * (0.5 + unit_random_()));
-  }
-  if (earliest_request_ > now + wait) wait = earliest_request_ - now;
-  next_tick_at_ = now + wait;
-  return wait;
 }
 
 }  // namespace qtf

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tasks/hall/hall_page.h"
+#include "tasks/status/hosting_status.h"
 
 namespace qtf {
 namespace {
@@ -12,30 +13,22 @@ namespace {
 constexpr std::string_view kRestUntilPrefix = "\xA3\xA8\xC0\xE4\xC8\xB4\xD6\xC1 ";  // （冷却至
 constexpr std::string_view kRestUntilSuffix = "\xA3\xA9";                          // ）
 
-// The wall-clock second at which a time of the hosting clock falls, rounded up: a time
-// shown is never one at which the wait is not yet over.
-std::time_t wall_time_at(HostingClock::time_point at, HostingClock::time_point now, std::time_t wall_now) {
-  if (at <= now) return wall_now;
-  return wall_now + std::chrono::ceil<std::chrono::seconds>(at - now).count();
-}
-
 // Only a page sent as a success can be the hall or another page in its place; other
 // statuses are the pace's and the outage watch's.
 bool page_answer(const Answer& answer) {
   return !answer.service_failed() && answer.status_code >= 200 && answer.status_code < 300;
 }
 
-}  // namespace
-
-void PoliteHost::start(HostingClock::duration period) {
-  period_ = period;
-  pace.start(period, random_intervals_);
-  rest.clear();
+// Text of a rest's end, "（冷却至 12:30:00）".
+Text rest_end_text(HostingClock::time_point until, HostingClock::time_point now, std::time_t wall_now) {
+  return Text(kRestUntilPrefix) + wall_clock_text(wall_time_at(until, now, wall_now)) + Text(kRestUntilSuffix);
 }
 
-void PoliteHost::set_random_intervals(bool on) {
-  random_intervals_ = on;
-  pace.start(period_, on);
+}  // namespace
+
+void PoliteHost::set_hall_title(Text title, std::function<void(const Text&)> learnt) {
+  hall_title_ = std::move(title);
+  hall_title_learnt_ = std::move(learnt);
 }
 
 bool PoliteHost::take(const PaceStep& step) {
@@ -54,24 +47,24 @@ bool PoliteHost::take(const PaceStep& step) {
 }
 
 bool PoliteHost::answered(const Answer& answer, HostingClock::time_point now, std::time_t wall_now) {
-  return take(pace.answered(answer.status_code, answer.retry_after, now, wall_now));
+  return take(pace_.answered(answer.status_code, answer.retry_after, now, wall_now));
 }
 
 bool PoliteHost::hall_answered(const Answer& answer, std::size_t rows, HostingClock::time_point now,
                                std::time_t wall_now) {
   if (page_answer(answer)) {
-    HallPage page = read_hall_page(answer.page, rows, hall_title);
+    HallPage page = read_hall_page(answer.page, rows, hall_title_);
     if (page.kind == HallPageKind::kOtherPage) {
       if (!other_page_told_) {
         notices_.push_back({.kind = HostingNoticeKind::kOtherPage, .page_title = page.title});
         other_page_told_ = true;
       }
       other_page_title_ = std::move(page.title);
-      return take(pace.answered_with_other_page(now));
+      return take(pace_.answered_with_other_page(now));
     }
-    if (page.kind == HallPageKind::kHallWithRows && !page.title.empty() && page.title != hall_title) {
-      hall_title = std::move(page.title);
-      if (hall_title_learnt) hall_title_learnt(hall_title);
+    if (page.kind == HallPageKind::kHallWithRows && !page.title.empty() && page.title != hall_title_) {
+      hall_title_ = std::move(page.title);
+      if (hall_title_learnt_) hall_title_learnt_(hall_title_);
     }
     if (other_page_told_) {
       notices_.push_back({.kind = HostingNoticeKind::kHallBack});
@@ -84,25 +77,15 @@ bool PoliteHost::hall_answered(const Answer& answer, std::size_t rows, HostingCl
 
 std::optional<Text> PoliteHost::resting_status(const Text& task_id, HostingClock::time_point now,
                                                std::time_t wall_now) const {
-  const std::optional<TaskResting> resting = rest.resting(task_id, now);
+  const std::optional<TaskResting> resting = rest_.resting(task_id, now);
   if (!resting) return std::nullopt;
   return resting->refusal + rest_end_text(resting->until, now, wall_now);
 }
 
-Text PoliteHost::grab_ended(const Text& task_id, Text status, HostingClock::time_point now, std::time_t wall_now) {
-  if (!rest.grab_ended(task_id, status, now)) return status;
-  return std::move(status) + rest_end_text(rest.resting(task_id, now)->until, now, wall_now);
-}
-
-Text PoliteHost::rest_end_text(HostingClock::time_point until, HostingClock::time_point now, std::time_t wall_now) {
-  return Text(kRestUntilPrefix) + wall_clock_text(wall_time_at(until, now, wall_now)) + Text(kRestUntilSuffix);
-}
-
-void PoliteHost::show(HostingStatus& status, HostingClock::time_point now, std::time_t wall_now) const {
-  status.slowed_down = pace.slowed_down();
-  status.slow_down_status = status.slowed_down ? pace.slow_down_status() : 0;
-  status.other_page_title = status.slowed_down && status.slow_down_status == 0 ? other_page_title_ : Text();
-  status.next_try_at = status.slowed_down ? wall_time_at(pace.next_tick_at(), now, wall_now) : 0;
+Text PoliteHost::grab_ended(const Text& task_id, const GrabOutcome& outcome, HostingClock::time_point now,
+                           std::time_t wall_now) {
+  if (!rest_.grab_ended(task_id, outcome, now)) return outcome.row_text;
+  return outcome.row_text + rest_end_text(rest_.resting(task_id, now)->until, now, wall_now);
 }
 
 std::vector<HostingNotice> PoliteHost::take_notices() { return std::exchange(notices_, {}); }

@@ -3,33 +3,27 @@
 // no round trip on it tick after tick. Opt-in (a length of 0 is off); 开始托管 clears every
 // rest. Plain rules over the caller's clock.
 //
-// Lasting, read from the status the grab gave the row (code page 936):
-// - the check asks for video verification (视频认证): it stays so until the worker completes it;
-// - the task went to someone else (已被其它接手接走: the buyer page's 当前任务… or a check's 该任务…);
-// - the task is withdrawn: taken off (下架), revoked (撤销, 撤回), deleted (已删除) or gone (不存在).
-// Never lasting: an empty status (the check failed or said nothing), nolifang (the check let
-// the grab on, and the post-back failed), any answer about the login (登录, 登陆), and every
-// other answer, such as a daily limit, which is the account's and not the task's.
+// Lasting is the grab's outcome's to say (GrabOutcome::lasting): video verification, a task
+// gone to someone else or withdrawn. Never a failed request, a grab that went on, an answer
+// about the login, or an answer that is the account's and not the task's, such as a daily
+// limit.
 //
 //   TaskRest rest(std::chrono::minutes(5));
 //   if (auto resting = rest.resting(task_id, now)) row shows resting->refusal and resting->until;
-//   else rest.grab_ended(task_id, co_await grab_task(flow, task_id), now);
+//   else rest.grab_ended(task_id, co_await grab_task(...), now);
 #pragma once
 
 #include <optional>
-#include <string_view>
 #include <unordered_map>
 
+#include "tasks/grab/grab_outcome.h"
 #include "tasks/watch/hosting_clock.h"
 #include "text/text_types.h"
 
 namespace qtf {
 
-// Whether a grab's status refuses the task for a lasting reason (above).
-bool lasting_refusal(std::string_view status);
-
 struct TaskResting {
-  Text refusal;                    // the status that set it resting
+  Text refusal;                    // the row text of the refusal that set it resting
   HostingClock::time_point until;  // when it may be checked again
 
   bool operator==(const TaskResting&) const = default;
@@ -41,10 +35,10 @@ class TaskRest {
 
   // The rest a lasting refusal earns; 0 or less turns rests off and ends those under way.
   void set_length(HostingClock::duration length);
-  // A grab of task_id (trimmed; an empty id never rests) ended with status at now. True when
+  // A grab of task_id (trimmed; an empty id never rests) ended with outcome at now. True when
   // the task rests from now on. Rests that have ended are dropped here, so the rule holds no
   // more than the tasks refused within one rest's length.
-  bool grab_ended(const Text& task_id, const Text& status, HostingClock::time_point now);
+  bool grab_ended(const Text& task_id, const GrabOutcome& outcome, HostingClock::time_point now);
   // The rest task_id is in at now; nullopt when it may be checked.
   std::optional<TaskResting> resting(const Text& task_id, HostingClock::time_point now) const;
   // 开始托管: every task may be checked again.

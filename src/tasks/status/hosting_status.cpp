@@ -68,28 +68,32 @@ class Line {
   Text text_;
 };
 
-// The cause that follows a trouble's state word; empty without one.
+// The slow-down's cause: when the next try comes, and what asked for it.
+Text slow_down_cause(const HostingStatus& status) {
+  const Text next_try = wall_clock_text(status.next_try_at);
+  Text cause;
+  if (status.slow_down_status != 0) {
+    for (std::string_view piece : {std::string_view(next_try), kTryAgain, kStatusOpen}) cause += piece;
+    cause += count_text(status.slow_down_status);
+    cause += kStatusClose;
+  } else if (status.other_page_title.empty()) {
+    for (std::string_view piece : {kUntitledOtherPage, std::string_view(next_try), kTryAgain}) cause += piece;
+  } else {
+    for (std::string_view piece : {kOtherPagePrefix, std::string_view(status.other_page_title), kOtherPageSuffix,
+                                   std::string_view(next_try), kTryAgain}) {
+      cause += piece;
+    }
+  }
+  return cause;
+}
+
+// The cause that follows a trouble's state word; empty without one. Stopped, a wait the
+// service asked for is still told: nothing goes out before it.
 Text trouble_cause(const HostingStatus& status) {
+  if (status.slowed_down) return slow_down_cause(status);
   if (!hosting_runs(status)) {
     if (status.hall_trouble.kind == HallTroubleKind::kNone) return {};
     return Text(kRefreshFailed) + status.hall_trouble.cause;
-  }
-  if (status.slowed_down) {
-    const Text next_try = wall_clock_text(status.next_try_at);
-    Text cause;
-    if (status.slow_down_status != 0) {
-      for (std::string_view piece : {std::string_view(next_try), kTryAgain, kStatusOpen}) cause += piece;
-      cause += count_text(status.slow_down_status);
-      cause += kStatusClose;
-    } else if (status.other_page_title.empty()) {
-      for (std::string_view piece : {kUntitledOtherPage, std::string_view(next_try), kTryAgain}) cause += piece;
-    } else {
-      for (std::string_view piece : {kOtherPagePrefix, std::string_view(status.other_page_title), kOtherPageSuffix,
-                                     std::string_view(next_try), kTryAgain}) {
-        cause += piece;
-      }
-    }
-    return cause;
   }
   if (status.hall_trouble.kind != HallTroubleKind::kNone) return status.hall_trouble.cause;
   if (status.state == HostingState::kSessionLost) return Text(kLogInAgain);

@@ -27,7 +27,7 @@ enum class HostingState {
 // What the status bar shows of hosting.
 struct HostingStatus {
   HostingState state = HostingState::kOff;
-  long long period_ms = 0;   // kRunning: the timer's period
+  long long period_ms = 0;   // while hosting runs: the period in force
   Text filter_text;          // the bounds in force, or why the last tick tried nothing
   int ticks = 0;             // ticks since the program started
   std::time_t last_tick_at = 0;  // when the last tick ended (wall clock); 0: none yet
@@ -36,8 +36,9 @@ struct HostingStatus {
   int tasks_tried = 0;           // rows that passed the filter and went to grab_task
   Text hall_error;               // the last hall request's error, while they keep failing
   int tasks_taken = 0;           // since the program started
-  // While hosting runs slowed down: by the status (429, 503), or by a page in the hall's
-  // place (status 0) titled other_page_title; next_try_at is when the next tick comes.
+  // Slowed down while hosting runs, or a wait the service asked for still running: by the
+  // status (429, 503), or by a page in the hall's
+  // place (status 0) titled other_page_title; next_try_at is when the next request may go.
   bool slowed_down = false;
   int slow_down_status = 0;
   Text other_page_title;

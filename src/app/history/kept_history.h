@@ -1,0 +1,41 @@
+// The hosting history when the program keeps one, bound to the main window: the store
+// hosting tells, its trouble in the status bar, and 托管记录 opened by its button and kept
+// up to date after each write.
+//
+//   KeptHistory history(main_window, history_path(user), system_clocks());
+//   TaskWorkflow flow(window, session, clocks, history.journal());
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/history/history_window.h"
+#include "app/window/main_window.h"
+#include "history/history_store.h"
+#include "tasks/hosting/hosting_journal.h"
+#include "tasks/watch/hosting_clock.h"
+
+namespace qtf {
+
+class KeptHistory {
+ public:
+  // An empty history_path keeps none: the button is disabled. The store's thread reaches
+  // the window through its event loop only; the store must go before the window.
+  KeptHistory(MainWindow& window, std::string history_path, const Clocks& clocks);
+
+  // What the workflow tells; null when no history is kept.
+  HostingJournal* journal() { return store_.get(); }
+  // The window 托管记录 once opened, else null.
+  HistoryWindow* history_window() const { return history_window_; }
+
+ private:
+  void open_window();
+
+  MainWindow& window_;
+  std::string history_path_;
+  const Clocks& clocks_;
+  HistoryWindow* history_window_ = nullptr;  // the main window's
+  std::unique_ptr<HistoryStore> store_;
+};
+
+}  // namespace qtf

@@ -1,0 +1,85 @@
+#include "app/window/hosting_controls.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTime>
+#include <QTimeEdit>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "settings/early_request_setting.h"
+#include "settings/hosting_hours_setting.h"
+#include "settings/pace_settings.h"
+
+namespace qtf {
+
+HostingControls::HostingControls(MainWindow& window, TaskWorkflow& workflow, TaskScope& tasks,
+                                 std::string settings_path)
+    : window_(window), workflow_(workflow), tasks_(tasks), settings_path_(std::move(settings_path)) {
+  bind_buttons();
+  bind_pace_boxes();
+  bind_hours();
+}
+
+void HostingControls::bind_buttons() {
+  QObject::connect(window_.refresh_button, &QPushButton::clicked, &window_,
+                   [this] { tasks_.start(workflow_.refresh_clicked()); });
+  QObject::connect(window_.hosting_button, &QPushButton::clicked, &window_, [this] { workflow_.hosting_clicked(); });
+  QObject::connect(window_.stop_hosting_button, &QPushButton::clicked, &window_,
+                   [this] { workflow_.stop_hosting_clicked(); });
+  QObject::connect(window_.hosting_timer, &QTimer::timeout, &window_, [this] { tasks_.start(workflow_.timer_fired()); });
+}
+
+void HostingControls::bind_pace_boxes() {
+  // Each box is set before it is bound: the stored value is no change to save.
+  workflow_.set_early_buyer_page(read_early_buyer_page(settings_path_));
+  window_.early_buyer_page_box->setChecked(workflow_.early_buyer_page());
+  QObject::connect(window_.early_buyer_page_box, &QCheckBox::toggled, &window_, [this](bool on) {
+    workflow_.set_early_buyer_page(on);
+    save_early_buyer_page(settings_path_, on);
+  });
+  workflow_.set_random_intervals(read_random_intervals(settings_path_));
+  window_.random_intervals_box->setChecked(workflow_.random_intervals());
+  QObject::connect(window_.random_intervals_box, &QCheckBox::toggled, &window_, [this](bool on) {
+    workflow_.set_random_intervals(on);
+    save_random_intervals(settings_path_, on);
+  });
+  const int rest_minutes = read_rest_minutes(settings_path_);
+  workflow_.set_rest_length(std::chrono::minutes(rest_minutes));
+  window_.rest_minutes_box->setValue(rest_minutes);
+  QObject::connect(window_.rest_minutes_box, &QSpinBox::valueChanged, &window_, [this](int minutes) {
+    workflow_.set_rest_length(std::chrono::minutes(minutes));
+    save_rest_minutes(settings_path_, minutes);
+  });
+}
+
+HostingHours HostingControls::shown_hours() const {
+  if (!window_.hosting_hours_box->isChecked()) return {};
+  const auto minutes = [](const QTimeEdit* box) { return box->time().hour() * 60 + box->time().minute(); };
+  return {.from = minutes(window_.hours_from_box), .to = minutes(window_.hours_to_box)};
+}
+
+void HostingControls::bind_hours() {
+  // Ticked, the two clock times; in force at once, saved each time.
+  const HostingHours hours = read_hosting_hours(settings_path_);
+  workflow_.set_hours(hours);
+  window_.hosting_hours_box->setChecked(!hours.always());
+  for (auto [box, minutes] : {std::pair{window_.hours_from_box, hours.from}, std::pair{window_.hours_to_box, hours.to}}) {
+    box->setEnabled(!hours.always());
+    if (minutes) box->setTime(QTime(*minutes / 60, *minutes % 60));
+  }
+  const auto hours_edited = [this] {
+    const bool on = window_.hosting_hours_box->isChecked();
+    window_.hours_from_box->setEnabled(on);
+    window_.hours_to_box->setEnabled(on);
+    workflow_.set_hours(shown_hours());
+    save_hosting_hours(settings_path_, workflow_.schedule().hours());
+  };
+  QObject::connect(window_.hosting_hours_box, &QCheckBox::toggled, &window_, hours_edited);
+  QObject::connect(window_.hours_from_box, &QTimeEdit::timeChanged, &window_, hours_edited);
+  QObject::connect(window_.hours_to_box, &QTimeEdit::timeChanged, &window_, hours_edited);
+}
+
+}  // namespace qtf
