@@ -4,15 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "settings/early_request_setting.h"
-#include "settings/hall_title_file.h"
-#include "settings/pace_settings.h"
 #include "login_pipe/login_window_program.h"
 #include "settings/push_settings.h"
-#include "settings/hosting_hours_setting.h"
-#include "settings/reminder_settings.h"
 #include "settings/settings_file.h"
-#include "settings/window_size_file.h"
 #include "app/notices/push_settings_dialog.h"
 #include "app/notices/worker_notices.h"
 #include "widgets/shown_text.h"
@@ -20,23 +14,25 @@
 namespace qtf {
 namespace {
 
-// How long the status bar says that the history is in trouble.
-constexpr int kHistoryTroubleShownMs = 60000;
+// How long the status bar says that the history or the settings are in trouble.
+constexpr int kTroubleShownMs = 60000;
 
 }  // namespace
 
 Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path,
                  std::string hall_title_path, std::string window_size_path, std::string history_path)
-    : settings_path_(settings_file_path(settings_directory)),
-      session_(requests_.requests(), std::move(site_address)),
+    : session_(requests_.requests(), std::move(site_address)),
+      settings_({.settings = settings_file_path(settings_directory),
+                 .hall_title = std::move(hall_title_path),
+                 .window_size = std::move(window_size_path)},
+                [this](const Text& text) { show_trouble(text); }),
       login_process_(QString::fromStdString(login_window_program(program_directory(), QTF_LOGIN_WINDOW_DIRECTORY))),
       login_{session_, window_, *window_.login_button, *window_.status_bar, login_process_},
-      task_window_(window_, settings_path_, std::move(taken_record_path),
-                   worker_notice_senders(push_, settings_path_, &notice_actions_)),
+      task_window_(window_, settings_, std::move(taken_record_path),
+                   worker_notice_senders(push_, settings_, &notice_actions_)),
       workflow_{task_window_, session_},
       ringing_(*window_.acknowledge_button,
                [this](const NoticeText& repeat) { task_window_.tell_worker(repeat, NoticeUrgency::kCritical); }),
-      window_size_path_(std::move(window_size_path)),
       history_path_(std::move(history_path)) {
   login_.logged_in = [this] { on_logged_in(workflow_); };
   bind_login_window(login_);
@@ -49,38 +45,36 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
   QObject::connect(window_.hosting_timer, &QTimer::timeout, &window_,
                    [this] { tasks_.start(auto_grab_tick(workflow_)); });
   // Set before it is bound: the stored value is no change to save.
-  workflow_.early_buyer_page = read_early_buyer_page(settings_path_);
+  workflow_.early_buyer_page = settings_.early_buyer_page();
   window_.early_buyer_page_box->setChecked(workflow_.early_buyer_page);
   QObject::connect(window_.early_buyer_page_box, &QCheckBox::toggled, &window_, [this](bool on) {
     workflow_.early_buyer_page = on;
-    save_early_buyer_page(settings_path_, on);
+    settings_.set_early_buyer_page(on);
   });
-  workflow_.polite.set_random_intervals(read_random_intervals(settings_path_));
+  workflow_.polite.set_random_intervals(settings_.random_intervals());
   window_.random_intervals_box->setChecked(workflow_.polite.random_intervals());
   QObject::connect(window_.random_intervals_box, &QCheckBox::toggled, &window_, [this](bool on) {
     workflow_.polite.set_random_intervals(on);
-    save_random_intervals(settings_path_, on);
+    settings_.set_random_intervals(on);
   });
-  const int rest_minutes = read_rest_minutes(settings_path_);
+  const int rest_minutes = settings_.rest_minutes();
   workflow_.polite.rest.set_length(std::chrono::minutes(rest_minutes));
   window_.rest_minutes_box->setValue(rest_minutes);
   QObject::connect(window_.rest_minutes_box, &QSpinBox::valueChanged, &window_, [this](int minutes) {
     workflow_.polite.rest.set_length(std::chrono::minutes(minutes));
-    save_rest_minutes(settings_path_, minutes);
+    settings_.set_rest_minutes(minutes);
   });
-  workflow_.polite.hall_title = read_hall_title(hall_title_path);
-  workflow_.polite.hall_title_learnt = [path = std::move(hall_title_path)](const Text& title) {
-    save_hall_title(path, title);
-  };
+  workflow_.polite.hall_title = settings_.hall_title();
+  workflow_.polite.hall_title_learnt = [this](const Text& title) { settings_.set_hall_title(title); };
   QObject::connect(&push_, &ApprisePush::finished, &window_, [this](const PushOutcomes& outcomes) {
     window_.push_status_label->show_text(shown_text(push_outcomes_text(outcomes, "\xA3\xBB")));  // ；
   });
   QObject::connect(&window_, &MainWindow::closing, &window_,
-                   [this] { save_window_size(window_size_path_, window_.kept_size()); });
+                   [this] { settings_.set_window_size(window_.kept_size()); });
   QObject::connect(window_.push_settings_button, &QPushButton::clicked, &window_, [this] {
-    PushSettingsDialog dialog(settings_path_, &window_);
+    PushSettingsDialog dialog(settings_, &window_);
     if (dialog.exec() == QDialog::Accepted) {
-      window_.push_status_label->show_text(shown_text(push_setting_text(read_push_urls(settings_path_))));
+      window_.push_status_label->show_text(shown_text(push_setting_text(settings_.push_urls())));
       follow_reminder_settings();
     }
   });
@@ -89,8 +83,8 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
 }
 
 void Program::follow_reminder_settings() {
-  ringing_.set_interval(std::chrono::minutes(read_take_repeat_minutes(settings_path_)));
-  workflow_.digest.set_interval(std::chrono::hours(read_digest_hours(settings_path_)), workflow_.now());
+  ringing_.set_interval(std::chrono::minutes(settings_.take_repeat_minutes()));
+  workflow_.digest.set_interval(std::chrono::hours(settings_.digest_hours()), workflow_.now());
 }
 
 void Program::bind_unattended_hosting() {
@@ -113,7 +107,7 @@ void Program::bind_unattended_hosting() {
   });
 
   // The hosting hours: ticked, the two clock times; in force at once, saved each time.
-  const HostingHours hours = read_hosting_hours(settings_path_);
+  const HostingHours hours = settings_.hosting_hours();
   workflow_.hours = hours;
   window_.hosting_hours_box->setChecked(!hours.always());
   for (auto [box, minutes] : {std::pair{window_.hours_from_box, hours.from}, std::pair{window_.hours_to_box, hours.to}}) {
@@ -128,12 +122,18 @@ void Program::bind_unattended_hosting() {
       return on ? std::optional<int>(box->time().hour() * 60 + box->time().minute()) : std::nullopt;
     };
     workflow_.hours = {.from = minutes(window_.hours_from_box), .to = minutes(window_.hours_to_box)};
-    save_hosting_hours(settings_path_, workflow_.hours);
+    settings_.set_hosting_hours(workflow_.hours);
     if (on_hosting_hours_changed(workflow_)) tasks_.start(auto_grab_tick(workflow_));
   };
   QObject::connect(window_.hosting_hours_box, &QCheckBox::toggled, &window_, hours_edited);
   QObject::connect(window_.hours_from_box, &QTimeEdit::timeChanged, &window_, hours_edited);
   QObject::connect(window_.hours_to_box, &QTimeEdit::timeChanged, &window_, hours_edited);
+}
+
+void Program::show_trouble(const Text& text) {
+  QMetaObject::invokeMethod(
+      &window_, [this, shown = shown_text(text)] { window_.status_bar->showMessage(shown, kTroubleShownMs); },
+      Qt::QueuedConnection);
 }
 
 void Program::keep_history() {
@@ -142,15 +142,7 @@ void Program::keep_history() {
   // The store's thread reaches the window through its event loop only.
   history_ = std::make_unique<HistoryStore>(
       history_path_,
-      HistoryStore::Listeners{.trouble =
-                                  [this](const Text& text) {
-                                    QMetaObject::invokeMethod(
-                                        &window_,
-                                        [this, shown = shown_text(text)] {
-                                          window_.status_bar->showMessage(shown, kHistoryTroubleShownMs);
-                                        },
-                                        Qt::QueuedConnection);
-                                  },
+      HistoryStore::Listeners{.trouble = [this](const Text& text) { show_trouble(text); },
                               .written =
                                   [this] {
                                     QMetaObject::invokeMethod(
@@ -170,8 +162,8 @@ void Program::keep_history() {
 }
 
 void Program::start() {
-  load_filter_settings(window_, settings_path_);
-  window_.show_sized(read_window_size(window_size_path_));
+  load_filter_settings(window_, settings_);
+  window_.show_sized(settings_.window_size());
 }
 
 }  // namespace qtf

@@ -20,6 +20,7 @@
 #include "app/shell/qt_request_loop.h"
 #include "app/window/widget_task_window.h"
 #include "history/history_store.h"
+#include "settings/settings.h"
 #include "tasks/session/service_session.h"
 #include "tasks/hosting/task_workflow.h"
 
@@ -31,7 +32,7 @@ class Program {
   // taken_record_path, when given, gets a line for every task hosting takes;
   // hall_title_path, when given, keeps the hall's title across runs; window_size_path,
   // when given, the main window's size; history_path, when given, what hosting did, shown
-  // in 托管记录.
+  // in 托管记录. A setting that cannot be saved is told in the status bar.
   Program(const std::string& settings_directory, Text site_address, std::string taken_record_path = {},
           std::string hall_title_path = {}, std::string window_size_path = {}, std::string history_path = {});
   Program(const Program&) = delete;
@@ -45,7 +46,8 @@ class Program {
   LoginProcess& login_process() { return login_process_; }
   LoginSession& login() { return login_; }
   ServiceSession& session() { return session_; }
-  const std::string& settings_path() const { return settings_path_; }
+  // Written by the time the program is gone.
+  Settings& settings() { return settings_; }
   TaskWorkflow& workflow() { return workflow_; }
   TakeRinging& ringing() { return ringing_; }
   HostingPower& power() { return power_; }
@@ -53,17 +55,20 @@ class Program {
   HistoryWindow* history_window() { return history_window_; }
 
  private:
-  // How often a take's notice repeats and a digest goes out, from the settings file.
+  // How often a take's notice repeats and a digest goes out, as set.
   void follow_reminder_settings();
   // A take that rings, the system kept awake and its wake-ups, the hosting hours.
   void bind_unattended_hosting();
   // The history and 托管记录, when the program keeps one.
   void keep_history();
+  // In the status bar; from any thread, through the window's event loop.
+  void show_trouble(const Text& text);
 
-  std::string settings_path_;
   QtRequestLoop requests_;
   ServiceSession session_;
   MainWindow window_;
+  // After the window, so gone before it: its thread posts to the window until it ends.
+  Settings settings_;
   LoginProcess login_process_;
   ApprisePush push_;
   NoticeActions notice_actions_;
@@ -72,7 +77,6 @@ class Program {
   TaskWorkflow workflow_;
   TakeRinging ringing_;
   HostingPower power_;
-  std::string window_size_path_;
   std::string history_path_;
   HistoryWindow* history_window_ = nullptr;  // the main window's
   // After the window, so gone before it: its thread posts to the window until it ends.

@@ -17,7 +17,7 @@
 #include "widgets/window_frame.h"
 #include "tasks/status/hosting_status.h"
 #include "tasks/hall/task_columns.h"
-#include "settings/pace_settings.h"
+#include "settings/settings.h"
 
 namespace qtf {
 namespace {

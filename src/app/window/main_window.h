@@ -5,7 +5,7 @@
 //
 //   MainWindow window;
 //   window.login_button->text() == "点击登陆栖桐坊";
-//   window.show_sized(read_window_size(path));   // the size kept, inside the screen
+//   window.show_sized(settings.window_size());   // the size kept, inside the screen
 #pragma once
 
 #include <QCheckBox>
