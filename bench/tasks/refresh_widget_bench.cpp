@@ -7,6 +7,7 @@
 #include "app/window/main_window.h"
 #include "app/window/widget_task_window.h"
 #include "large_hall.h"
+#include "settings/settings.h"
 #include "testing/poll_request_loop.h"
 #include "site_simulator.h"
 #include "testing/run_to_end.h"
@@ -27,7 +28,8 @@ void BM_RefreshIntoWidgetList(benchmark::State& state) {
   ServiceSession session(loop.requests(), sim.site_address());
   session.set_cookies("ASP.NET_SessionId=test-session");
   session.log_in("worker01");
-  WidgetTaskWindow tasks(window, system_clocks(), "");
+  Settings settings({});  // keeps nothing
+  WidgetTaskWindow tasks(window, system_clocks(), settings);
   TaskWorkflow flow(tasks, session, system_clocks());
   for (auto _ : state) {
     // The refresh ends showing the list, as the button's does.

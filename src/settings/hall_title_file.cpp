@@ -6,8 +6,6 @@
 #include <iterator>
 #include <system_error>
 
-#include "settings/whole_file.h"
-
 namespace qtf {
 namespace {
 
@@ -24,7 +22,5 @@ Text read_hall_title(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return Text(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
-
-bool save_hall_title(const std::string& path, const Text& title) { return replace_file_whole(path, title); }
 
 }  // namespace qtf

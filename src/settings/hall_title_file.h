@@ -1,10 +1,8 @@
 // The hall's title as hosting last read it with rows, kept across runs in a file of its
 // own, so that a page in the hall's place is known from the first tick of the next run.
-// The file holds the title's code page 936 bytes and nothing else.
+// The file holds the title's code page 936 bytes and nothing else; Settings writes it.
 //
-//   const std::string path = hall_title_path(user_environment());   // user_directories.h
-//   save_hall_title(path, title);
-//   read_hall_title(path) == title;
+//   Text title = read_hall_title(hall_title_path(user_environment()));   // user_directories.h
 #pragma once
 
 #include <string>
@@ -16,8 +14,5 @@ namespace qtf {
 // The title kept; empty when there is no path or file, or the file is longer than any
 // title (not one this program wrote).
 Text read_hall_title(const std::string& path);
-// Replaces the file whole (written beside it, then renamed over it), its folder made first.
-// False when it could not be written; an empty path writes nothing.
-bool save_hall_title(const std::string& path, const Text& title);
 
 }  // namespace qtf

@@ -1,13 +1,6 @@
 #include "settings/profile_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "text/text_ops.h"
@@ -64,24 +57,12 @@ std::optional<std::string_view> key_name(std::string_view line) {
   return trimmed(line.substr(0, equals));
 }
 
-std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
-}
-
 }  // namespace
 
-Text read_profile_string(const std::string& path, std::string_view section, std::string_view key) {
-  std::optional<std::string> file_text = read_file(path);
-  if (!file_text) return {};
-  std::string_view text = *file_text;
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+Text profile_string(std::string_view file_text, std::string_view section, std::string_view key) {
+  if (file_text.starts_with(kByteOrderMark)) file_text.remove_prefix(kByteOrderMark.size());
   bool in_section = false;
-  for (const Line& line : split_lines(text)) {
+  for (const Line& line : split_lines(file_text)) {
     if (auto name = section_name(line.content)) {
       in_section = same_name(*name, section);
       continue;
@@ -145,35 +126,6 @@ std::string with_profile_string(std::string_view file_text, std::string_view sec
     out += new_line;
   }
   return out;
-}
-
-bool write_profile_string(const std::string& path, std::string_view section, std::string_view key,
-                          std::string_view value) {
-  std::string file_text;
-  struct stat existing {};
-  bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists) {
-    std::optional<std::string> old = read_file(path);
-    if (!old) return false;  // never replace a file that could not be read
-    file_text = std::move(*old);
-  }
-  const std::string new_text = with_profile_string(file_text, section, key, value);
-
-  std::string temp_path = path + ".XXXXXX";
-  int fd = ::mkstemp(temp_path.data());
-  if (fd < 0) return false;
-  bool written = ::fchmod(fd, exists ? (existing.st_mode & 07777) : 0644) == 0;
-  for (std::size_t done = 0; written && done < new_text.size();) {
-    ssize_t n = ::write(fd, new_text.data() + done, new_text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    written = n > 0;
-    if (written) done += static_cast<std::size_t>(n);
-  }
-  written = ::fsync(fd) == 0 && written;
-  written = ::close(fd) == 0 && written;
-  if (written && ::rename(temp_path.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temp_path.c_str());
-  return false;
 }
 
 }  // namespace qtf

@@ -1,10 +1,5 @@
 #include "settings/push_settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "settings/profile_file.h"
 #include "text/code_page.h"
 #include "text/url_codec.h"
 
@@ -18,14 +13,6 @@ std::size_t blank_width(std::string_view text, std::size_t i) {
   if (text.substr(i, 2) == kFullWidthSpace) return 2;
   const char c = text[i];
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' ? 1 : 0;
-}
-
-// Creates the file if needed and leaves it readable by its owner only.
-bool make_private(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const bool changed = ::fchmod(fd, 0600) == 0;
-  return ::close(fd) == 0 && changed;
 }
 
 // The length of the UTF-8 sequence that lead begins; 1 for a stray byte.
@@ -87,21 +74,6 @@ TextArray split_push_urls(std::string_view text) {
   }
   if (start < text.size()) urls.emplace_back(text.substr(start));
   return urls;
-}
-
-TextArray read_push_urls(const std::string& path) {
-  return split_push_urls(read_profile_string(path, kPushSection, kPushUrlKey));
-}
-
-bool save_push_urls(const std::string& path, const TextArray& urls) {
-  Text joined;
-  for (const Text& url : urls) {
-    if (!joined.empty()) joined += ' ';
-    joined += url;
-  }
-  // Profile writes keep the file's mode, so the secrets never land in a readable file.
-  if (!joined.empty() && !make_private(path)) return false;
-  return write_profile_string(path, kPushSection, kPushUrlKey, joined);
 }
 
 }  // namespace qtf

@@ -49,7 +49,7 @@ std::string settings_directory(const std::string& program_directory, const UserE
   const std::string base = xdg_base(user.config_home, user.home, "/.config");
   if (base.empty()) return program_directory;
   const std::string directory = base + kProgramFolder;
-  std::error_code ignored;  // a folder that cannot be made fails the writes later, silently as before
+  std::error_code ignored;  // a folder that cannot be made fails the writes later, and they are told
   std::filesystem::create_directories(directory, ignored);
   return directory;
 }

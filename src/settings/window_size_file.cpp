@@ -5,8 +5,6 @@
 #include <iterator>
 #include <string_view>
 
-#include "settings/whole_file.h"
-
 namespace qtf {
 namespace {
 
@@ -38,11 +36,11 @@ std::optional<WindowSize> read_window_size(const std::string& path) {
   return size;
 }
 
-bool save_window_size(const std::string& path, const WindowSize& size) {
+std::string window_size_line(const WindowSize& size) {
   std::string line = std::to_string(size.width) + 'x' + std::to_string(size.height);
   if (size.maximized) line += kMaximized;
   line += '\n';
-  return replace_file_whole(path, line);
+  return line;
 }
 
 }  // namespace qtf

@@ -2,7 +2,7 @@
 // the user's configuration folder (not in pz.ini, which is the filter's): one line,
 // "WIDTHxHEIGHT", with " maximized" after it when the window was maximized.
 //
-//   save_window_size(path, {.width = 900, .height = 700});   // "900x700\n"
+//   window_size_line({.width = 900, .height = 700}) == "900x700\n";   // as Settings writes it
 //   read_window_size(path) == WindowSize{900, 700, false};
 #pragma once
 
@@ -22,8 +22,7 @@ struct WindowSize {
 // The size kept; nullopt without a path or file, or for a file this program did not write
 // (another form, a size of 0 or beyond any screen).
 std::optional<WindowSize> read_window_size(const std::string& path);
-// Replaces the file whole, its folder made first. False when it could not be written; an
-// empty path writes nothing.
-bool save_window_size(const std::string& path, const WindowSize& size);
+// The file's one line.
+std::string window_size_line(const WindowSize& size);
 
 }  // namespace qtf

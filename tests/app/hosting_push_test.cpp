@@ -8,8 +8,8 @@
 #include <chrono>
 #include <memory>
 
-#include "settings/push_settings.h"
 #include "app/shell/program.h"
+#include "settings/settings.h"
 #include "hosting_setup.h"
 #include "site_simulator.h"
 #include "testing/scoped_environment.h"
@@ -32,7 +32,8 @@ class HostingPushTest : public ::testing::Test {
       s.tasks = {{"16", "30.00", "9.00"}, {"17", "12.00", "3.50"}};
       s.default_check_msg = "checked";  // tried, never taken, until a test says otherwise
     });
-    save_push_urls(dir_.file("pz.ini"), {Text("json://127.0.0.1:" + std::to_string(phone_.port()) + "/push")});
+    Settings({.settings = dir_.file("pz.ini")})
+        .set_push_urls({Text("json://127.0.0.1:" + std::to_string(phone_.port()) + "/push")});
   }
 
   // The program, pushing to the phone's service; hosting_setup.h logs it in and hosts.

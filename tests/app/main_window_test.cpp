@@ -24,6 +24,7 @@
 #include "widgets/system_texts.h"
 #include "hosting_setup.h"
 #include "site_simulator.h"
+#include "testing/file_renames.h"
 #include "testing/temp_dir.h"
 #include "window_test_guard.h"
 
@@ -46,6 +47,11 @@ class MainWindowTest : public ::testing::Test {
   template <typename W = QWidget>
   W* control(const char* name) {
     return program_->window().findChild<W*>(QString::fromUtf8(name));
+  }
+  // pz.ini once every change so far is written.
+  std::string saved_file() {
+    program_->settings().flush();
+    return dir_.read("pz.ini");
   }
 
   // The status bar's line as the worker reads it: the state word, then the rest.
@@ -151,7 +157,7 @@ TEST_F(MainWindowTest, TaskListIsAReportView) {
   EXPECT_FALSE(list.horizontalHeader()->sectionsMovable());
 
   // Double-clicking a cell edits nothing.
-  WidgetTaskWindow tasks(window, system_clocks(), "");
+  WidgetTaskWindow tasks(window, system_clocks(), program_->settings());
   tasks.append_row("1");
   tasks.set_cell(0, kPriceColumn, "9");
   QRect cell = list.visualRect(list.model()->index(0, kPriceColumn));
@@ -163,7 +169,7 @@ TEST_F(MainWindowTest, TaskListIsAReportView) {
 // shown; the workflow reads its own writes all along.
 TEST_F(MainWindowTest, RebuiltListIsShownAtOnce) {
   MainWindow& window = start();
-  WidgetTaskWindow tasks(window, system_clocks(), "");
+  WidgetTaskWindow tasks(window, system_clocks(), program_->settings());
   tasks.append_row("1");
   QGuiApplication::clipboard()->setText("before");
   tasks.delete_all_rows();
@@ -340,14 +346,14 @@ TEST_F(MainWindowTest, EarlyBuyerPageSwitchIsSavedWhenItChanges) {
   QCheckBox& box = *control<QCheckBox>("early_buyer_page_box");
   EXPECT_FALSE(box.isChecked());
   EXPECT_FALSE(program_->workflow().early_buyer_page());
-  EXPECT_EQ(dir_.read("pz.ini"), filters) << "nothing is written at start";
+  EXPECT_EQ(saved_file(), filters) << "nothing is written at start";
 
   box.click();
   EXPECT_TRUE(program_->workflow().early_buyer_page());
-  EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nxianqiang=1\r\n");
+  EXPECT_EQ(saved_file(), filters + "[jiasu]\r\nxianqiang=1\r\n");
   box.click();
   EXPECT_FALSE(program_->workflow().early_buyer_page());
-  EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nxianqiang=0\r\n");
+  EXPECT_EQ(saved_file(), filters + "[jiasu]\r\nxianqiang=0\r\n");
 
   program_.reset();
   dir_.write("pz.ini", filters + "[jiasu]\r\nxianqiang=1\r\n");
@@ -367,17 +373,17 @@ TEST_F(MainWindowTest, PaceSettingsLoadFromTheFileAndAreSavedWhenTheyChange) {
   EXPECT_FALSE(random.isChecked());
   EXPECT_EQ(rest.value(), 0);
   EXPECT_FALSE(program_->workflow().random_intervals());
-  EXPECT_EQ(dir_.read("pz.ini"), filters) << "nothing is written at start";
+  EXPECT_EQ(saved_file(), filters) << "nothing is written at start";
 
   random.click();
   rest.setFocus();
   QTest::keyClick(&rest, Qt::Key_Up);
   EXPECT_TRUE(program_->workflow().random_intervals());
-  EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nsuiji=1\r\nlengque=1\r\n");
+  EXPECT_EQ(saved_file(), filters + "[jiasu]\r\nsuiji=1\r\nlengque=1\r\n");
   random.click();
   rest.setValue(0);
   EXPECT_FALSE(program_->workflow().random_intervals());
-  EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nsuiji=0\r\nlengque=0\r\n");
+  EXPECT_EQ(saved_file(), filters + "[jiasu]\r\nsuiji=0\r\nlengque=0\r\n");
 
   program_.reset();
   dir_.write("pz.ini", filters + "[jiasu]\r\nsuiji=1\r\nlengque=30\r\n");
@@ -385,7 +391,39 @@ TEST_F(MainWindowTest, PaceSettingsLoadFromTheFileAndAreSavedWhenTheyChange) {
   EXPECT_TRUE(control<QCheckBox>("random_intervals_box")->isChecked());
   EXPECT_EQ(control<QSpinBox>("rest_minutes_box")->value(), 30);
   EXPECT_TRUE(program_->workflow().random_intervals());
-  EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nsuiji=1\r\nlengque=30\r\n") << "loading saves nothing";
+  EXPECT_EQ(saved_file(), filters + "[jiasu]\r\nsuiji=1\r\nlengque=30\r\n") << "loading saves nothing";
+}
+
+// Ten steps of 冷却 make one write of pz.ini a moment later, holding the last.
+TEST_F(MainWindowTest, TenStepsOfTheRestBoxWriteTheFileOnce) {
+  const std::string filters = "[shaixuan]\r\nje1=10\r\nje2=20\r\nyj=3\r\npl=1\r\n";
+  dir_.write("pz.ini", filters);
+  start();
+  FileRenames renames(dir_.path());
+  QSpinBox& rest = *control<QSpinBox>("rest_minutes_box");
+  rest.setFocus();
+  for (int step = 0; step < 10; ++step) QTest::keyClick(&rest, Qt::Key_Up, Qt::NoModifier, 5);  // ms apart
+  EXPECT_EQ(rest.value(), 10);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return renames.count("pz.ini") > 0; }, 5000));
+  QTest::qWait(2 * static_cast<int>(kSettingsCoalescing.count()));
+  EXPECT_EQ(renames.count("pz.ini"), 1);
+  EXPECT_EQ(dir_.read("pz.ini"), filters + "[jiasu]\r\nlengque=10\r\n");
+}
+
+// Root writes anywhere but below a file: there, a change is told in the status bar, and
+// is in force all the same.
+TEST_F(MainWindowTest, ASettingThatCannotBeSavedIsToldInTheStatusBar) {
+  dir_.write("file", "x");
+  program_ = std::make_unique<Program>(dir_.file("file"), "http://www.localhost:9");
+  program_->start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&program_->window()));
+  control<QCheckBox>("random_intervals_box")->click();
+  const QStatusBar& status_bar = *program_->window().status_bar;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return status_bar.currentMessage() == QString::fromUtf8("设置保存失败：未能写入 pz.ini"); }, 5000))
+      << status_bar.currentMessage().toStdString();
+  EXPECT_TRUE(program_->workflow().random_intervals());
 }
 
 TEST_F(MainWindowTest, FilterBoxesFilledFromSettingsAtStart) {
@@ -411,7 +449,7 @@ TEST_F(MainWindowTest, FilterBoxesFilledFromSettingsAtStart) {
 
 TEST_F(MainWindowTest, ButtonsRefuseWorkBeforeLogin) {
   MainWindow& window = start();
-  WidgetTaskWindow(window, system_clocks(), "").append_row("1");
+  WidgetTaskWindow(window, system_clocks(), program_->settings()).append_row("1");
   window.period_box->setText("1");
   window.refresh_button->click();
   window.hosting_button->click();
@@ -419,6 +457,7 @@ TEST_F(MainWindowTest, ButtonsRefuseWorkBeforeLogin) {
             QStringList({QString::fromUtf8("请您先登录栖桐坊"), QString::fromUtf8("请您先登录栖桐坊")}));
   EXPECT_EQ(window.task_list->rowCount(), 1);
   EXPECT_FALSE(window.hosting_timer->isActive());
+  program_->settings().flush();
   EXPECT_FALSE(fs::exists(dir_.file("pz.ini")));
   EXPECT_FALSE(program_->login_process().running());  // no login window unless asked
 }
@@ -446,7 +485,7 @@ TEST_F(MainWindowTest, LoggedInButtonsAndTimerDriveTheWorkflow) {
   window.hosting_button->click();
   EXPECT_EQ(program_->workflow().schedule().period(), std::chrono::milliseconds(500));
   EXPECT_TRUE(window.hosting_timer->isActive());
-  EXPECT_EQ(dir_.read("pz.ini"), "[shaixuan]\r\nje1=10\r\nje2=11\r\nyj=3\r\npl=0.5\r\n");
+  EXPECT_EQ(saved_file(), "[shaixuan]\r\nje1=10\r\nje2=11\r\nyj=3\r\npl=0.5\r\n");
 
   // The tick: no price lies between 10 and 11.
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.task_list->item(0, kStatusColumn) &&
@@ -592,7 +631,7 @@ TEST_F(MainWindowTest, TypedFractionsAreUsedAsShown) {
   EXPECT_EQ(program_->workflow().schedule().period(), std::chrono::milliseconds(2500));
   EXPECT_TRUE(hosting_status().startsWith(QString::fromUtf8("托管中 · 每 2.5 秒 · 12 < 价格 < 20，佣金 > 3")))
       << hosting_status().toStdString();
-  EXPECT_EQ(dir_.read("pz.ini"), "[shaixuan]\r\nje1=12.5\r\nje2=20\r\nyj=3\r\npl=2.5\r\n");
+  EXPECT_EQ(saved_file(), "[shaixuan]\r\nje1=12.5\r\nje2=20\r\nyj=3\r\npl=2.5\r\n");
   program_->workflow().stop_hosting_clicked();
 }
 
@@ -606,6 +645,7 @@ TEST_F(MainWindowTest, BoundBeyond32BitsIsRefused) {
   EXPECT_EQ(MessageBoxes::shown_texts(),
             QStringList{QString::fromUtf8("金额区间（上限）的数值超出范围（-2147483648 到 2147483647），未开始托管")});
   EXPECT_FALSE(window.hosting_timer->isActive());
+  program_->settings().flush();
   EXPECT_FALSE(fs::exists(dir_.file("pz.ini"))) << "nothing saved";
 }
 

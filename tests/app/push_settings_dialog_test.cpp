@@ -27,17 +27,26 @@ class PushSettingsDialogTest : public ::testing::Test {
  protected:
   // The dialog shown, once the settings file holds file_text.
   PushSettingsDialog& open(const std::string& file_text) {
+    dialog_.reset();
+    settings_.reset();
     dir_.write("pz.ini", file_text);
     ::chmod(path_.c_str(), 0644);
-    dialog_ = std::make_unique<PushSettingsDialog>(path_);
+    settings_ = std::make_unique<Settings>(Settings::Files{.settings = path_});
+    dialog_ = std::make_unique<PushSettingsDialog>(*settings_);
     dialog_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
     return *dialog_;
+  }
+  // The settings file once every change so far is written.
+  std::string saved_file() {
+    settings_->flush();
+    return dir_.read("pz.ini");
   }
 
   WindowTestGuard guard_;
   TempDir dir_;
   const std::string path_ = settings_file_path(dir_.path());
+  std::unique_ptr<Settings> settings_;
   std::unique_ptr<PushSettingsDialog> dialog_;
 };
 
@@ -51,7 +60,7 @@ TEST_F(PushSettingsDialogTest, SaveWritesTheUrlsIntoAPrivateFileAndCloses) {
   PushSettingsDialog& dialog = open(kFilterLines);
   dialog.urls_edit->setPlainText("bark://key@host\n\n  ntfy://topic\t\ntgram://bot/chat\n");
   dialog.save_button->click();
-  EXPECT_EQ(dir_.read("pz.ini"), kFilterLines + "[tuisong]\r\nurl=bark://key@host ntfy://topic tgram://bot/chat\r\n");
+  EXPECT_EQ(saved_file(), kFilterLines + "[tuisong]\r\nurl=bark://key@host ntfy://topic tgram://bot/chat\r\n");
   EXPECT_EQ(file_mode(path_), 0600u);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -64,12 +73,12 @@ TEST_F(PushSettingsDialogTest, SaveKeepsEveryCharacterAndRefusesAUrlTooLong) {
   dialog.urls_edit->setPlainText(QStringLiteral("ntfy://127.0.0.1/") + QString(5000, QLatin1Char('a')));
   dialog.save_button->click();
   EXPECT_EQ(dialog.outcome_label->text(), utf8("推送地址过长（超过 4096 字节），未保存"));
-  EXPECT_EQ(dir_.read("pz.ini"), kFilterLines);
+  EXPECT_EQ(saved_file(), kFilterLines);
   EXPECT_TRUE(dialog.isVisible());
 
   dialog.urls_edit->setPlainText(utf8("ntfy://主题/😀"));
   dialog.save_button->click();
-  EXPECT_EQ(dir_.read("pz.ini"), kFilterLines + "[tuisong]\r\nurl=ntfy://\xD6\xF7\xCC\xE2/%F0%9F%98%80\r\n");
+  EXPECT_EQ(saved_file(), kFilterLines + "[tuisong]\r\nurl=ntfy://\xD6\xF7\xCC\xE2/%F0%9F%98%80\r\n");
   EXPECT_FALSE(dialog.isVisible());
 }
 
@@ -79,13 +88,13 @@ TEST_F(PushSettingsDialogTest, ShowsAndSavesHowOftenTheWorkerIsToldAgain) {
   EXPECT_EQ(dialog.digest_hours_box->value(), 0) << "no digest unless set";
   dialog.digest_hours_box->setValue(4);
   dialog.save_button->click();
-  EXPECT_EQ(dir_.read("pz.ini"), kFilterLines + "[tuisong]\r\nurl=\r\nhuibao=4\r\n") << "the default repeat stays unwritten";
+  EXPECT_EQ(saved_file(), kFilterLines + "[tuisong]\r\nurl=\r\nhuibao=4\r\n") << "the default repeat stays unwritten";
 
-  PushSettingsDialog& again = open(dir_.read("pz.ini"));
+  PushSettingsDialog& again = open(saved_file());
   EXPECT_EQ(again.digest_hours_box->value(), 4);
   again.repeat_minutes_box->setValue(0);
   again.save_button->click();
-  EXPECT_EQ(dir_.read("pz.ini"), kFilterLines + "[tuisong]\r\nurl=\r\nhuibao=4\r\nchongfu=0\r\n");
+  EXPECT_EQ(saved_file(), kFilterLines + "[tuisong]\r\nurl=\r\nhuibao=4\r\nchongfu=0\r\n");
 }
 
 // One URL a line, as the hint says: a line holding two is refused, naming the line.
@@ -94,7 +103,7 @@ TEST_F(PushSettingsDialogTest, ALineWithTwoUrlsIsRefusedByItsNumber) {
   dialog.urls_edit->setPlainText("bark://key@host\n\nntfy://topic tgram://bot/chat");
   dialog.save_button->click();
   EXPECT_EQ(dialog.outcome_label->text(), utf8("第 3 行：一行只写一个推送地址"));
-  EXPECT_EQ(dir_.read("pz.ini"), kFilterLines);
+  EXPECT_EQ(saved_file(), kFilterLines);
   EXPECT_TRUE(dialog.isVisible());
   dialog.test_button->click();
   EXPECT_EQ(dialog.outcome_label->text(), utf8("第 3 行：一行只写一个推送地址"));
@@ -138,7 +147,7 @@ TEST_F(PushSettingsDialogTest, CancellingAChangeAsksWhetherToSave) {
     }
     EXPECT_EQ(MessageBoxes::shown_texts(),
               c.answer ? QStringList{utf8("推送设置已修改，是否保存？")} : QStringList{});
-    EXPECT_EQ(dir_.read("pz.ini"), c.file);
+    EXPECT_EQ(saved_file(), c.file);
     EXPECT_FALSE(dialog.isVisible());
   }
 }
@@ -180,7 +189,7 @@ TEST_F(PushSettingsDialogTest, TestPushGoesToTheEditedUrlsAndShowsItsOutcome) {
     EXPECT_EQ(service.bodies.size(), c.pushes);
   }
   EXPECT_EQ(QJsonDocument::fromJson(service.bodies[0]).object().value("title").toString(), utf8("栖桐坊测试推送"));
-  EXPECT_EQ(dir_.read("pz.ini"), kFilterLines) << "a test saves nothing";
+  EXPECT_EQ(saved_file(), kFilterLines) << "a test saves nothing";
   EXPECT_TRUE(dialog.isVisible());
 }
 

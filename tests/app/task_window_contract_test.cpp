@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "app/window/main_window.h"
-#include "settings/filter_settings.h"
+#include "settings/profile_file.h"
+#include "settings/settings.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
 #include "app/window/widget_task_window.h"
@@ -60,13 +61,18 @@ class WidgetWindowUnderTest {
   bool timer_running() const { return main_.hosting_timer->isActive(); }
   Text clipboard() const { return text_of(QGuiApplication::clipboard()->text()); }
   int shown_rows() const { return main_.task_list->rowCount(); }
-  Text saved_setting(std::string_view key) const { return read_filter_setting(dir_.file("pz.ini"), key); }
+  // As pz.ini holds it once written.
+  Text saved_setting(std::string_view key) {
+    settings_.flush();
+    return profile_string(dir_.read("pz.ini"), "shaixuan", key);
+  }
 
  private:
   WindowTestGuard guard_;
   TempDir dir_;
   MainWindow main_;
-  WidgetTaskWindow window_{main_, system_clocks(), dir_.file("pz.ini")};
+  Settings settings_{{.settings = dir_.file("pz.ini")}};
+  WidgetTaskWindow window_{main_, system_clocks(), settings_};
 };
 
 template <typename UnderTest>

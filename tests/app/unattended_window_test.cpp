@@ -184,7 +184,7 @@ TEST_F(UnattendedWindowTest, ATakeRingsUntilTheWorkerAcknowledgesIt) {
 }
 
 TEST_F(UnattendedWindowTest, RepeatsOffATakeIsToldOnce) {
-  write_profile_string(dir_.file("pz.ini"), "tuisong", "chongfu", "0");
+  dir_.write("pz.ini", "[tuisong]\r\nchongfu=0\r\n");
   take_tasks();
   Program& program = start_program();
   ASSERT_TRUE(host_until_stopped(program));
@@ -193,8 +193,7 @@ TEST_F(UnattendedWindowTest, RepeatsOffATakeIsToldOnce) {
 }
 
 TEST_F(UnattendedWindowTest, TheHostingHoursComeFromTheSettingsFileAndAreSavedAsEdited) {
-  write_profile_string(dir_.file("pz.ini"), "shijian", "kaishi", "08:00");
-  write_profile_string(dir_.file("pz.ini"), "shijian", "jieshu", "20:30");
+  dir_.write("pz.ini", "[shijian]\r\nkaishi=08:00\r\njieshu=20:30\r\n");
   Program& program = start_program();
   MainWindow& window = program.window();
   EXPECT_TRUE(window.hosting_hours_box->isChecked());
@@ -203,12 +202,14 @@ TEST_F(UnattendedWindowTest, TheHostingHoursComeFromTheSettingsFileAndAreSavedAs
   EXPECT_EQ(program.workflow().schedule().hours(), hosting_hours_from("08:00", "20:30"));
 
   window.hours_to_box->setTime(QTime(6, 15));
-  EXPECT_EQ(read_profile_string(dir_.file("pz.ini"), "shijian", "jieshu"), "06:15");
+  program.settings().flush();
+  EXPECT_EQ(profile_string(dir_.read("pz.ini"), "shijian", "jieshu"), "06:15");
   EXPECT_EQ(program.workflow().schedule().hours(), hosting_hours_from("08:00", "06:15"));
 
   window.hosting_hours_box->setChecked(false);
   EXPECT_FALSE(window.hours_from_box->isEnabled());
-  EXPECT_EQ(read_profile_string(dir_.file("pz.ini"), "shijian", "kaishi"), "");
+  program.settings().flush();
+  EXPECT_EQ(profile_string(dir_.read("pz.ini"), "shijian", "kaishi"), "");
   EXPECT_TRUE(program.workflow().schedule().hours().always());
 }
 

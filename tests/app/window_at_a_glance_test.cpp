@@ -170,6 +170,7 @@ TEST_F(WindowAtAGlanceTest, TheSizeIsKeptAcrossRuns) {
   start("http://127.0.0.1:9").resize(780, 700);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window().size() == QSize(780, 700); }, 5000));
   window().close();
+  program_->settings().flush();
   EXPECT_EQ(dir_.read("cfg/window_size"), "780x700\n");
   EXPECT_FALSE(fs::exists(dir_.file("pz.ini")));
 

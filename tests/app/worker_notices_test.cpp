@@ -1,20 +1,21 @@
 // The program's channels to the worker, as the window hands them a notice: the desktop
 // notice on a private session bus (ctest runs this under dbus-run-session) to a fake
-// notification service, and a push per URL through a fake apprise, to the URLs the
-// settings file holds when the notice goes out.
+// notification service, and a push per URL through a fake apprise, to the URLs set when
+// the notice goes out.
 #include "app/notices/worker_notices.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fake_notification_service.h"
 #include "push_fakes.h"
-#include "settings/push_settings.h"
+#include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "testing/temp_dir.h"
 
@@ -29,20 +30,25 @@ std::vector<std::string> sorted_lines(const std::string& text) {
   return lines;
 }
 
+// The URLs set a moment ago, held in memory: what the file says meanwhile changes nothing.
 TEST(WorkerNotices, ANoticeGoesToTheDesktopAndToEachPushUrlOfTheMoment) {
   FakeNotificationService desktop;
   ASSERT_TRUE(desktop.start());
   FakeApprise apprise("printf '%s\\n' \"$APPRISE_URLS\" >> \"$(dirname \"$0\")/urls\"");
   TempDir dir;
-  const std::string settings = settings_file_path(dir.path());
+  Settings settings({.settings = settings_file_path(dir.path())});
   ApprisePush push;
   int pushes_ended = 0;
   QObject::connect(&push, &ApprisePush::finished, &push, [&] { ++pushes_ended; });
   const NoticeSenders notices = worker_notice_senders(push, settings);
 
-  ASSERT_TRUE(save_push_urls(settings, {"json://127.0.0.1/a", "json://127.0.0.1/b"}));
+  settings.set_push_urls({"json://127.0.0.1/a", "json://127.0.0.1/b"});
+  settings.flush();
+  dir.write("pz.ini", "[tuisong]\r\nurl=json://127.0.0.1/from-the-file\r\n");
   notices.send(notice_text(HostingNotice{HostingNoticeKind::kSessionLost}), NoticeUrgency::kCritical);
-  ASSERT_TRUE(save_push_urls(settings, {"json://127.0.0.1/c"}));
+  settings.set_push_urls({"json://127.0.0.1/c"});
+  settings.flush();
+  std::filesystem::remove(dir.file("pz.ini"));
   notices.send(notice_text(TakenTask{"17", "12.00", "3.50", "buyer-b"}), NoticeUrgency::kNormal);
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.calls.size() == 2 && pushes_ended == 2; }, 20000));

@@ -1,43 +1,24 @@
 #include "settings/profile_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
-#include "settings/filter_settings.h"
 #include "settings/settings_file.h"
-#include "tasks/hall/filter_box.h"
-#include "testing/temp_dir.h"
 
 namespace qtf {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SettingsFile : public ::testing::Test {
- protected:
-  void write_file(const std::string& text) { dir_.write("pz.ini", text); }
-  std::string file_text() const { return dir_.read("pz.ini"); }
-
-  TempDir dir_;
-  const std::string path_ = settings_file_path(dir_.path());
-};
-
-TEST_F(SettingsFile, MissingFileReadsEmpty) {
-  for (auto [key, box] : kFilterSettingKeys) {
-    SCOPED_TRACE(std::string(key));
-    EXPECT_EQ(read_filter_setting(path_, key), "");
-  }
-}
-
-TEST_F(SettingsFile, Reading) {
+TEST(ProfileText, Reading) {
   struct Case {
     const char* name;
     std::string file;
     const char* key;
     std::string expected;
   } cases[] = {
+      {"empty text", "", "je1", ""},
       {"one key", "[shaixuan]\r\nje1=10\r\n", "je1", "10"},
       {"other key missing", "[shaixuan]\r\nje1=10\r\n", "je2", ""},
       {"blanks around the equals sign", "[shaixuan]\r\npl = 30\r\n", "pl", "30"},
@@ -61,12 +42,11 @@ TEST_F(SettingsFile, Reading) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    write_file(c.file);
-    EXPECT_EQ(read_filter_setting(path_, c.key), c.expected);
+    EXPECT_EQ(profile_string(c.file, "shaixuan", c.key), c.expected);
   }
 }
 
-TEST_F(SettingsFile, WritingKeepsEveryOtherLine) {
+TEST(ProfileText, WritingKeepsEveryOtherLine) {
   struct Case {
     const char* name;
     std::string before;
@@ -74,7 +54,7 @@ TEST_F(SettingsFile, WritingKeepsEveryOtherLine) {
     const char* value;
     std::string after;
   } cases[] = {
-      {"new file", "", "je1", "10", "[shaixuan]\r\nje1=10\r\n"},
+      {"empty text", "", "je1", "10", "[shaixuan]\r\nje1=10\r\n"},
       {"key replaced in place", "[shaixuan]\r\nje1=1\r\nje2=2\r\n", "JE1", "9", "[shaixuan]\r\nJE1=9\r\nje2=2\r\n"},
       {"empty value kept as key=", "[shaixuan]\r\nyj=4\r\n", "yj", "", "[shaixuan]\r\nyj=\r\n"},
       {"new key at the end of its section", "[shaixuan]\r\nje1=1\r\n\r\n[other]\r\nx=1\r\n", "pl", "3",
@@ -94,43 +74,8 @@ TEST_F(SettingsFile, WritingKeepsEveryOtherLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(path_);
-    if (!c.before.empty()) write_file(c.before);
-    EXPECT_TRUE(write_profile_string(path_, "shaixuan", c.key, c.value));
-    EXPECT_EQ(file_text(), c.after);
+    EXPECT_EQ(with_profile_string(c.before, "shaixuan", c.key, c.value), c.after);
   }
-}
-
-TEST_F(SettingsFile, SavingAllFourKeysRoundTrips) {
-  const char* values[] = {"10", "20", "", "30"};
-  int i = 0;
-  for (auto [key, box] : kFilterSettingKeys) save_filter_setting(path_, key, values[i++]);
-  EXPECT_EQ(file_text(), "[shaixuan]\r\nje1=10\r\nje2=20\r\nyj=\r\npl=30\r\n");
-  EXPECT_EQ(read_filter_setting(path_, "je1"), "10");
-  EXPECT_EQ(read_filter_setting(path_, "pl"), "30");
-
-  save_filter_setting(path_, "je2", "25");
-  EXPECT_EQ(file_text(), "[shaixuan]\r\nje1=10\r\nje2=25\r\nyj=\r\npl=30\r\n");
-}
-
-TEST_F(SettingsFile, WriteGoesThroughATemporaryFileAndKeepsPermissions) {
-  write_file("[shaixuan]\r\nje1=1\r\n");
-  ::chmod(path_.c_str(), 0640);
-  ASSERT_TRUE(write_profile_string(path_, "shaixuan", "je1", "2"));
-  struct stat st {};
-  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1) << "temporary file left";
-}
-
-TEST_F(SettingsFile, FailedWriteIsSilent) {
-  const std::string missing_dir_path = dir_.file("missing/pz.ini");
-  EXPECT_FALSE(write_profile_string(missing_dir_path, "shaixuan", "je1", "1"));
-  save_filter_setting(missing_dir_path, "je1", "1");  // no crash, nothing to report
-  // A directory standing in the file's place is not replaced.
-  fs::create_directory(path_);
-  EXPECT_FALSE(write_profile_string(path_, "shaixuan", "je1", "1"));
-  EXPECT_TRUE(fs::is_directory(path_));
 }
 
 TEST(ProgramDirectory, IsTheExecutablesDirectoryWhateverTheCurrentOne) {

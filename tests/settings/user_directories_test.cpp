@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "settings/filter_settings.h"
+#include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
@@ -54,8 +54,7 @@ TEST(SettingsDirectory, RealCheckRefusesFoldersNoOneCanWriteInto) {
   const UserEnvironment user{"", dir.file("cfg"), ""};
   const std::string chosen = settings_directory(dir.file("file") + "/below", user);
   ASSERT_EQ(chosen, dir.file("cfg") + "/qitongfang");
-  save_filter_setting(settings_file_path(chosen), "je1", "10");
-  EXPECT_EQ(read_filter_setting(settings_file_path(chosen), "je1"), "10");
+  Settings({.settings = settings_file_path(chosen)}).set_filter_setting("je1", "10");
   EXPECT_EQ(dir.read("cfg/qitongfang/pz.ini"), "[shaixuan]\r\nje1=10\r\n");
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "testing/temp_dir.h"
@@ -10,19 +9,22 @@
 namespace qtf {
 namespace {
 
-TEST(WindowSizeFile, KeepsTheSizeAndWhetherMaximizedInAFolderItMakes) {
-  TempDir dir;
-  const std::string path = dir.file("config/qitongfang/window_size");
-  EXPECT_EQ(read_window_size(path), std::nullopt) << "none kept yet";
-
-  ASSERT_TRUE(save_window_size(path, {.width = 900, .height = 700}));
-  EXPECT_EQ(dir.read("config/qitongfang/window_size"), "900x700\n");
-  EXPECT_EQ(read_window_size(path), (WindowSize{900, 700, false}));
-
-  ASSERT_TRUE(save_window_size(path, {.width = 1024, .height = 560, .maximized = true}));
-  EXPECT_EQ(dir.read("config/qitongfang/window_size"), "1024x560 maximized\n");
-  EXPECT_EQ(read_window_size(path), (WindowSize{1024, 560, true}));
-  EXPECT_FALSE(std::filesystem::exists(dir.file("config/qitongfang/window_size.new"))) << "nothing left beside it";
+TEST(WindowSizeFile, OneLineWithWhetherMaximizedReadsBack) {
+  struct Case {
+    WindowSize size;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{.width = 900, .height = 700}, "900x700\n"},
+      {{.width = 1024, .height = 560, .maximized = true}, "1024x560 maximized\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(window_size_line(c.size), c.line);
+    TempDir dir;
+    dir.write("window_size", c.line);
+    EXPECT_EQ(read_window_size(dir.file("window_size")), c.size);
+  }
 }
 
 TEST(WindowSizeFile, WhatThisProgramDidNotWriteReadsAsNone) {
@@ -49,13 +51,6 @@ TEST(WindowSizeFile, WhatThisProgramDidNotWriteReadsAsNone) {
     EXPECT_EQ(read_window_size(dir.file("window_size")), std::nullopt);
   }
   EXPECT_EQ(read_window_size(""), std::nullopt);
-}
-
-TEST(WindowSizeFile, AnUnwritablePlaceSaysSoAndAnEmptyPathWritesNothing) {
-  TempDir dir;
-  dir.write("file", "");
-  EXPECT_FALSE(save_window_size(dir.file("file/window_size"), {.width = 800, .height = 600}));
-  EXPECT_FALSE(save_window_size("", {.width = 800, .height = 600}));
 }
 
 }  // namespace

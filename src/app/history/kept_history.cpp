@@ -2,28 +2,16 @@
 
 #include <QMetaObject>
 #include <QPushButton>
-#include <QStatusBar>
 #include <utility>
 
-#include "widgets/shown_text.h"
 
 namespace qtf {
-namespace {
-
-// How long the status bar says that the history is in trouble.
-constexpr int kHistoryTroubleShownMs = 60000;
-
-}  // namespace
 
 KeptHistory::KeptHistory(MainWindow& window, std::string history_path, const Clocks& clocks)
     : window_(window), history_path_(std::move(history_path)), clocks_(clocks) {
   window_.history_button->setEnabled(!history_path_.empty());
   if (history_path_.empty()) return;
-  const auto trouble = [this](const Text& text) {
-    QMetaObject::invokeMethod(
-        &window_, [this, shown = shown_text(text)] { window_.status_bar->showMessage(shown, kHistoryTroubleShownMs); },
-        Qt::QueuedConnection);
-  };
+  const auto trouble = [this](const Text& text) { window_.show_trouble(text); };
   const auto written = [this] {
     QMetaObject::invokeMethod(
         &window_,

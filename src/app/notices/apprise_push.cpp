@@ -187,6 +187,6 @@ void ApprisePush::report_later(PushOutcomes outcomes) {
       this, [this, outcomes = std::move(outcomes)] { emit finished(outcomes); }, Qt::QueuedConnection);
 }
 
-void ApprisePushSender::send(const NoticeText& notice, NoticeUrgency) { push_.send(notice, read_push_urls(settings_path_)); }
+void ApprisePushSender::send(const NoticeText& notice, NoticeUrgency) { push_.send(notice, settings_.push_urls()); }
 
 }  // namespace qtf

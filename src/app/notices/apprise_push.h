@@ -6,7 +6,7 @@
 //
 //   auto* push = new ApprisePush(window);
 //   connect(push, &ApprisePush::finished, [=](PushOutcomes o) { status(push_outcomes_text(o, "；")); });
-//   push->send(notice_text(task), read_push_urls(settings_path));
+//   push->send(notice_text(task), settings.push_urls());
 #pragma once
 
 #include <QObject>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/notices/notice_sender.h"
+#include "settings/settings.h"
 #include "tasks/reminders/notice_text.h"
 #include "text/text_types.h"
 
@@ -85,17 +86,16 @@ class ApprisePush : public QObject {
   std::chrono::milliseconds time_limit_;
 };
 
-// The worker's phone as a channel: each notice pushed to the URLs the settings file holds
-// at that moment. Pushes have no urgency.
+// The worker's phone as a channel: each notice pushed to the URLs set at that moment.
+// Pushes have no urgency.
 class ApprisePushSender final : public NoticeSender {
  public:
-  ApprisePushSender(ApprisePush& push, std::string settings_path)
-      : push_(push), settings_path_(std::move(settings_path)) {}
+  ApprisePushSender(ApprisePush& push, const Settings& settings) : push_(push), settings_(settings) {}
   void send(const NoticeText& notice, NoticeUrgency urgency) override;
 
  private:
   ApprisePush& push_;
-  std::string settings_path_;
+  const Settings& settings_;
 };
 
 }  // namespace qtf

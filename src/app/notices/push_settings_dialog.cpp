@@ -6,7 +6,6 @@
 
 #include "widgets/window_frame.h"
 #include "settings/push_settings.h"
-#include "settings/reminder_settings.h"
 #include "widgets/program_icon.h"
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
@@ -26,7 +25,6 @@ constexpr std::string_view kInstallHint =  // 未找到 apprise 命令，请安�
     "\xCE\xB4\xD5\xD2\xB5\xBD apprise \xC3\xFC\xC1\xEE\xA3\xAC\xC7\xEB\xB0\xB2\xD7\xB0\xA3\xBAsudo apt install apprise";
 constexpr std::string_view kSending = "\xD5\xFD\xD4\xDA\xB7\xA2\xCB\xCD\xB2\xE2\xCA\xD4\xCD\xC6\xCB\xCD\xA1\xAD";  // 正在发送测试推送…
 constexpr std::string_view kNotSaved = "\xA3\xAC\xCE\xB4\xB1\xA3\xB4\xE6";  // ，未保存
-constexpr std::string_view kSaveFailed = "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC";  // 推送设置保存失败
 constexpr std::string_view kLinePrefix = "\xB5\xDA ";      // 第
 constexpr std::string_view kLineSuffix = " \xD0\xD0\xA3\xBA";  // 行：
 constexpr std::string_view kOneUrlALine =  // 一行只写一个推送地址
@@ -75,8 +73,8 @@ QPushButton* button(std::string_view caption, const char* name) {
 
 }  // namespace
 
-PushSettingsDialog::PushSettingsDialog(std::string settings_path, QWidget* parent)
-    : QDialog(parent), settings_path_(std::move(settings_path)), push_(new ApprisePush(this)) {
+PushSettingsDialog::PushSettingsDialog(Settings& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings), push_(new ApprisePush(this)) {
   setObjectName(QStringLiteral("PushSettingsDialog"));
   setWindowTitle(shown_text(kPushSettingsCaption));  // named after the button that opens it
   setWindowIcon(program_icon());
@@ -84,9 +82,8 @@ PushSettingsDialog::PushSettingsDialog(std::string settings_path, QWidget* paren
 
   urls_edit = named(new QPlainTextEdit, "push_urls_edit");
   urls_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-  saved_urls_ = read_push_urls(settings_path_);
   QStringList urls;
-  for (const Text& url : saved_urls_) urls.append(shown_text(url));
+  for (const Text& url : settings_.push_urls()) urls.append(shown_text(url));
   urls_edit->setPlainText(urls.join(QLatin1Char('\n')));
   install_hint = plain_label(kInstallHint, "apprise_install_hint");
   install_hint->setTextInteractionFlags(Qt::TextSelectableByMouse);  // the command can be copied
@@ -98,8 +95,8 @@ PushSettingsDialog::PushSettingsDialog(std::string settings_path, QWidget* paren
   cancel_button = button(kCancelCaption, "push_cancel_button");
 
   repeat_minutes_box =
-      number_box("take_repeat_minutes_box", kLongestTakeRepeatMinutes, read_take_repeat_minutes(settings_path_));
-  digest_hours_box = number_box("digest_hours_box", kLongestDigestHours, read_digest_hours(settings_path_));
+      number_box("take_repeat_minutes_box", kLongestTakeRepeatMinutes, settings_.take_repeat_minutes());
+  digest_hours_box = number_box("digest_hours_box", kLongestDigestHours, settings_.digest_hours());
   auto* schedule = new QFormLayout;
   schedule->addRow(plain_label(kRepeatLabel, "take_repeat_label"), repeat_minutes_box);
   schedule->addRow(plain_label(kDigestLabel, "digest_label"), digest_hours_box);
@@ -181,7 +178,7 @@ void PushSettingsDialog::reject() {
     for (const EditedUrl& url : *edited) urls.push_back(url.url);
   }
   // A URL that just tested fine is not lost to a click on 取消.
-  if ((!edited || urls != saved_urls_ || schedule_changed()) && ask_question(kSaveChanges)) {
+  if ((!edited || urls != settings_.push_urls() || schedule_changed()) && ask_question(kSaveChanges)) {
     save();
     return;
   }
@@ -189,8 +186,8 @@ void PushSettingsDialog::reject() {
 }
 
 bool PushSettingsDialog::schedule_changed() const {
-  return repeat_minutes_box->value() != read_take_repeat_minutes(settings_path_) ||
-         digest_hours_box->value() != read_digest_hours(settings_path_);
+  return repeat_minutes_box->value() != settings_.take_repeat_minutes() ||
+         digest_hours_box->value() != settings_.digest_hours();
 }
 
 void PushSettingsDialog::save() {
@@ -202,19 +199,15 @@ void PushSettingsDialog::save() {
     if (url.size() > kLongestPushUrl)
       return outcome_label->setText(shown_text(push_url_too_long_text() + Text(kNotSaved)));
   }
-  if (save_push_urls(settings_path_, urls)) {
-    // Only what the worker changed: a default stays a default, not a written value.
-    if (repeat_minutes_box->value() != read_take_repeat_minutes(settings_path_)) {
-      save_take_repeat_minutes(settings_path_, repeat_minutes_box->value());
-    }
-    if (digest_hours_box->value() != read_digest_hours(settings_path_)) {
-      save_digest_hours(settings_path_, digest_hours_box->value());
-    }
-    saved_urls_ = urls;
-    accept();
-  } else {
-    outcome_label->setText(shown_text(kSaveFailed));
+  settings_.set_push_urls(urls);
+  // Only what the worker changed: a default stays a default, not a written value.
+  if (repeat_minutes_box->value() != settings_.take_repeat_minutes()) {
+    settings_.set_take_repeat_minutes(repeat_minutes_box->value());
   }
+  if (digest_hours_box->value() != settings_.digest_hours()) {
+    settings_.set_digest_hours(digest_hours_box->value());
+  }
+  accept();
 }
 
 }  // namespace qtf

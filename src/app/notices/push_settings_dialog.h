@@ -1,10 +1,10 @@
 // The dialog "推送设置": the Apprise URLs that pushes go to, one a line, a test push to the
 // URLs as edited with an outcome for each line, and how to install apprise when it is
 // missing; how often a take's notice repeats and a digest goes out. 取消 or its close box
-// asks whether to save what was changed. It saves through push_settings.h and
-// reminder_settings.h.
+// asks whether to save what was changed. It saves through the program's Settings, which
+// tells a failed write itself.
 //
-//   PushSettingsDialog dialog(settings_path, &window);
+//   PushSettingsDialog dialog(settings, &window);
 //   dialog.exec();
 #pragma once
 
@@ -14,10 +14,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "app/notices/apprise_push.h"
+#include "settings/settings.h"
 #include "text/text_types.h"
 
 namespace qtf {
@@ -25,8 +25,8 @@ namespace qtf {
 class PushSettingsDialog : public QDialog {
   Q_OBJECT
  public:
-  // Shows the URLs stored in the settings file, one per line.
-  explicit PushSettingsDialog(std::string settings_path, QWidget* parent = nullptr);
+  // Shows the URLs set, one per line. settings must outlive the dialog.
+  explicit PushSettingsDialog(Settings& settings, QWidget* parent = nullptr);
 
   // The controls, by object name.
   QPlainTextEdit* urls_edit;    // push_urls_edit: one URL a line
@@ -53,12 +53,11 @@ class PushSettingsDialog : public QDialog {
   std::optional<std::vector<EditedUrl>> edited_urls();
   void send_test();
   void show_outcomes(const PushOutcomes& outcomes);
-  // The repeat or digest box differs from the settings file.
+  // The repeat or digest box differs from the setting.
   bool schedule_changed() const;
   void save();
 
-  std::string settings_path_;
-  TextArray saved_urls_;       // as the settings file holds them
+  Settings& settings_;
   std::vector<int> test_lines_;  // the line of each URL of the test under way
   ApprisePush* push_;
 };

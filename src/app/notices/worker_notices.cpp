@@ -6,10 +6,10 @@
 
 namespace qtf {
 
-NoticeSenders worker_notice_senders(ApprisePush& push, std::string settings_path, NoticeActions* actions) {
+NoticeSenders worker_notice_senders(ApprisePush& push, const Settings& settings, NoticeActions* actions) {
   NoticeSenders senders;
   senders.add(std::make_unique<DesktopNoticeSender>(actions));
-  senders.add(std::make_unique<ApprisePushSender>(push, std::move(settings_path)));
+  senders.add(std::make_unique<ApprisePushSender>(push, settings));
   return senders;
 }
 

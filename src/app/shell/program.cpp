@@ -3,12 +3,9 @@
 #include <chrono>
 #include <utility>
 
-#include "settings/hall_title_file.h"
 #include "login_pipe/login_window_program.h"
 #include "settings/push_settings.h"
-#include "settings/reminder_settings.h"
 #include "settings/settings_file.h"
-#include "settings/window_size_file.h"
 #include "app/notices/push_settings_dialog.h"
 #include "app/notices/worker_notices.h"
 #include "widgets/shown_text.h"
@@ -18,33 +15,34 @@ namespace qtf {
 Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path,
                  std::string hall_title_path, std::string window_size_path, std::string history_path)
     : clocks_(system_clocks()),
-      settings_path_(settings_file_path(settings_directory)),
       session_(requests_.requests(), std::move(site_address)),
+      settings_({.settings = settings_file_path(settings_directory),
+                 .hall_title = std::move(hall_title_path),
+                 .window_size = std::move(window_size_path)},
+                [this](const Text& text) { window_.show_trouble(text); }),
       login_process_(QString::fromStdString(login_window_program(program_directory(), QTF_LOGIN_WINDOW_DIRECTORY))),
       login_{session_, window_, *window_.login_button, *window_.status_bar, login_process_},
       history_(window_, std::move(history_path), clocks_),
-      task_window_(window_, clocks_, settings_path_, std::move(taken_record_path),
-                   worker_notice_senders(push_, settings_path_, &notice_actions_)),
+      task_window_(window_, clocks_, settings_, std::move(taken_record_path),
+                   worker_notice_senders(push_, settings_, &notice_actions_)),
       workflow_(task_window_, session_, clocks_, history_.journal()),
       ringing_(
           *window_.acknowledge_button,
           [this](const NoticeText& repeat) { task_window_.tell_worker(repeat, NoticeUrgency::kCritical); }, clocks_),
-      window_size_path_(std::move(window_size_path)),
-      controls_(window_, workflow_, tasks_, settings_path_) {
+      controls_(window_, workflow_, tasks_, settings_) {
   login_.logged_in = [this] { workflow_.logged_in(); };
   bind_login_window(login_);
   QObject::connect(window_.login_button, &QPushButton::clicked, &window_, [this] { open_login_window(login_); });
-  workflow_.set_hall_title(read_hall_title(hall_title_path),
-                           [path = std::move(hall_title_path)](const Text& title) { save_hall_title(path, title); });
+  workflow_.set_hall_title(settings_.hall_title(), [this](const Text& title) { settings_.set_hall_title(title); });
   QObject::connect(&push_, &ApprisePush::finished, &window_, [this](const PushOutcomes& outcomes) {
     window_.push_status_label->show_text(shown_text(push_outcomes_text(outcomes, "\xA3\xBB")));  // ；
   });
   QObject::connect(&window_, &MainWindow::closing, &window_,
-                   [this] { save_window_size(window_size_path_, window_.kept_size()); });
+                   [this] { settings_.set_window_size(window_.kept_size()); });
   QObject::connect(window_.push_settings_button, &QPushButton::clicked, &window_, [this] {
-    PushSettingsDialog dialog(settings_path_, &window_);
+    PushSettingsDialog dialog(settings_, &window_);
     if (dialog.exec() == QDialog::Accepted) {
-      window_.push_status_label->show_text(shown_text(push_setting_text(read_push_urls(settings_path_))));
+      window_.push_status_label->show_text(shown_text(push_setting_text(settings_.push_urls())));
       follow_reminder_settings();
     }
   });
@@ -52,8 +50,8 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
 }
 
 void Program::follow_reminder_settings() {
-  ringing_.set_interval(std::chrono::minutes(read_take_repeat_minutes(settings_path_)));
-  workflow_.set_digest_interval(std::chrono::hours(read_digest_hours(settings_path_)));
+  ringing_.set_interval(std::chrono::minutes(settings_.take_repeat_minutes()));
+  workflow_.set_digest_interval(std::chrono::hours(settings_.digest_hours()));
 }
 
 void Program::bind_unattended_hosting() {
@@ -71,8 +69,8 @@ void Program::bind_unattended_hosting() {
 }
 
 void Program::start() {
-  load_filter_settings(window_, settings_path_);
-  window_.show_sized(read_window_size(window_size_path_));
+  load_filter_settings(window_, settings_);
+  window_.show_sized(settings_.window_size());
 }
 
 }  // namespace qtf

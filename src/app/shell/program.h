@@ -20,6 +20,7 @@
 #include "app/window/main_window.h"
 #include "app/shell/qt_request_loop.h"
 #include "app/window/widget_task_window.h"
+#include "settings/settings.h"
 #include "tasks/session/service_session.h"
 #include "tasks/hosting/task_workflow.h"
 #include "tasks/watch/hosting_clock.h"
@@ -46,7 +47,8 @@ class Program {
   LoginProcess& login_process() { return login_process_; }
   LoginSession& login() { return login_; }
   ServiceSession& session() { return session_; }
-  const std::string& settings_path() const { return settings_path_; }
+  // Written by the time the program is gone.
+  Settings& settings() { return settings_; }
   TaskWorkflow& workflow() { return workflow_; }
   WidgetTaskWindow& task_window() { return task_window_; }
   TakeRinging& ringing() { return ringing_; }
@@ -55,16 +57,17 @@ class Program {
   HistoryWindow* history_window() { return history_.history_window(); }
 
  private:
-  // How often a take's notice repeats and a digest goes out, from the settings file.
+  // How often a take's notice repeats and a digest goes out, as set.
   void follow_reminder_settings();
   // A take that rings, the system kept awake and its wake-ups.
   void bind_unattended_hosting();
 
   const Clocks& clocks_;
-  std::string settings_path_;
   QtRequestLoop requests_;
   ServiceSession session_;
   MainWindow window_;
+  // After the window, so gone before it: its thread posts to the window until it ends.
+  Settings settings_;
   LoginProcess login_process_;
   ApprisePush push_;
   NoticeActions notice_actions_;
@@ -75,7 +78,6 @@ class Program {
   TaskWorkflow workflow_;
   TakeRinging ringing_;
   HostingPower power_;
-  std::string window_size_path_;
   // Before the controls that start work in it; gone after them, and first of the rest:
   // work still waiting is destroyed while what it refers to is there.
   TaskScope tasks_;

@@ -7,17 +7,12 @@
 #include <QTimeEdit>
 #include <chrono>
 #include <optional>
-#include <utility>
 
-#include "settings/early_request_setting.h"
-#include "settings/hosting_hours_setting.h"
-#include "settings/pace_settings.h"
 
 namespace qtf {
 
-HostingControls::HostingControls(MainWindow& window, TaskWorkflow& workflow, TaskScope& tasks,
-                                 std::string settings_path)
-    : window_(window), workflow_(workflow), tasks_(tasks), settings_path_(std::move(settings_path)) {
+HostingControls::HostingControls(MainWindow& window, TaskWorkflow& workflow, TaskScope& tasks, Settings& settings)
+    : window_(window), workflow_(workflow), tasks_(tasks), settings_(settings) {
   bind_buttons();
   bind_pace_boxes();
   bind_hours();
@@ -34,24 +29,24 @@ void HostingControls::bind_buttons() {
 
 void HostingControls::bind_pace_boxes() {
   // Each box is set before it is bound: the stored value is no change to save.
-  workflow_.set_early_buyer_page(read_early_buyer_page(settings_path_));
+  workflow_.set_early_buyer_page(settings_.early_buyer_page());
   window_.early_buyer_page_box->setChecked(workflow_.early_buyer_page());
   QObject::connect(window_.early_buyer_page_box, &QCheckBox::toggled, &window_, [this](bool on) {
     workflow_.set_early_buyer_page(on);
-    save_early_buyer_page(settings_path_, on);
+    settings_.set_early_buyer_page(on);
   });
-  workflow_.set_random_intervals(read_random_intervals(settings_path_));
+  workflow_.set_random_intervals(settings_.random_intervals());
   window_.random_intervals_box->setChecked(workflow_.random_intervals());
   QObject::connect(window_.random_intervals_box, &QCheckBox::toggled, &window_, [this](bool on) {
     workflow_.set_random_intervals(on);
-    save_random_intervals(settings_path_, on);
+    settings_.set_random_intervals(on);
   });
-  const int rest_minutes = read_rest_minutes(settings_path_);
+  const int rest_minutes = settings_.rest_minutes();
   workflow_.set_rest_length(std::chrono::minutes(rest_minutes));
   window_.rest_minutes_box->setValue(rest_minutes);
   QObject::connect(window_.rest_minutes_box, &QSpinBox::valueChanged, &window_, [this](int minutes) {
     workflow_.set_rest_length(std::chrono::minutes(minutes));
-    save_rest_minutes(settings_path_, minutes);
+    settings_.set_rest_minutes(minutes);
   });
 }
 
@@ -62,8 +57,8 @@ HostingHours HostingControls::shown_hours() const {
 }
 
 void HostingControls::bind_hours() {
-  // Ticked, the two clock times; in force at once, saved each time.
-  const HostingHours hours = read_hosting_hours(settings_path_);
+  // Ticked, the two clock times; in force at once, saved as edited.
+  const HostingHours hours = settings_.hosting_hours();
   workflow_.set_hours(hours);
   window_.hosting_hours_box->setChecked(!hours.always());
   for (auto [box, minutes] : {std::pair{window_.hours_from_box, hours.from}, std::pair{window_.hours_to_box, hours.to}}) {
@@ -75,7 +70,7 @@ void HostingControls::bind_hours() {
     window_.hours_from_box->setEnabled(on);
     window_.hours_to_box->setEnabled(on);
     workflow_.set_hours(shown_hours());
-    save_hosting_hours(settings_path_, workflow_.schedule().hours());
+    settings_.set_hosting_hours(workflow_.schedule().hours());
   };
   QObject::connect(window_.hosting_hours_box, &QCheckBox::toggled, &window_, hours_edited);
   QObject::connect(window_.hours_from_box, &QTimeEdit::timeChanged, &window_, hours_edited);

@@ -2,12 +2,11 @@
 // and 停止托管, the hosting timer, 抢先请求, 随机间隔, 冷却 and the hosting hours. Each box
 // shows its stored value at start and is in force and saved when the worker changes it.
 //
-//   HostingControls controls(window, workflow, tasks, settings_path);
+//   HostingControls controls(window, workflow, tasks, settings);
 #pragma once
 
-#include <string>
-
 #include "app/window/main_window.h"
+#include "settings/settings.h"
 #include "tasks/hosting/task_workflow.h"
 #include "tasks/pace/hosting_hours.h"
 #include "tasks/session/async.h"
@@ -17,7 +16,7 @@ namespace qtf {
 class HostingControls {
  public:
   // The work the buttons and the timer start runs in tasks.
-  HostingControls(MainWindow& window, TaskWorkflow& workflow, TaskScope& tasks, std::string settings_path);
+  HostingControls(MainWindow& window, TaskWorkflow& workflow, TaskScope& tasks, Settings& settings);
   HostingControls(const HostingControls&) = delete;
   HostingControls& operator=(const HostingControls&) = delete;
 
@@ -31,7 +30,7 @@ class HostingControls {
   MainWindow& window_;
   TaskWorkflow& workflow_;
   TaskScope& tasks_;
-  std::string settings_path_;
+  Settings& settings_;
 };
 
 }  // namespace qtf

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMetaObject>
 #include <QScreen>
 #include <QShortcut>
 #include <initializer_list>
@@ -17,7 +18,7 @@
 #include "widgets/window_frame.h"
 #include "tasks/status/hosting_status.h"
 #include "tasks/hall/task_columns.h"
-#include "settings/pace_settings.h"
+#include "settings/settings.h"
 
 namespace qtf {
 namespace {
@@ -73,6 +74,7 @@ constexpr int kListTop = 144;
 constexpr int kListRightMargin = kMainWindowWidth - 720;
 constexpr int kStatusBarHeight = 37;
 constexpr int kListBottomMargin = kMainWindowHeight - 648;
+constexpr int kTroubleShownMs = 60000;  // how long a trouble of the history or the settings stays
 
 TaskList* make_task_list(QWidget* parent) {
   auto* list = place(new TaskList(parent), "超级列表框1", kListLeft, kListTop, 712, 504);
@@ -215,6 +217,12 @@ void MainWindow::show_sized(const std::optional<WindowSize>& kept) {
 WindowSize MainWindow::kept_size() const {
   const QSize size = isMaximized() ? normalGeometry().size() : this->size();
   return {.width = size.width(), .height = size.height(), .maximized = isMaximized()};
+}
+
+void MainWindow::show_trouble(const Text& text) {
+  QMetaObject::invokeMethod(
+      this, [this, shown = shown_text(text)] { status_bar->showMessage(shown, kTroubleShownMs); },
+      Qt::QueuedConnection);
 }
 
 void MainWindow::show_hosting_status(const HostingStatus& status) {

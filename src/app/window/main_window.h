@@ -5,7 +5,7 @@
 //
 //   MainWindow window;
 //   window.login_button->text() == "点击登陆栖桐坊";
-//   window.show_sized(read_window_size(path));   // the size kept, inside the screen
+//   window.show_sized(settings.window_size());   // the size kept, inside the screen
 #pragma once
 
 #include <QCheckBox>
@@ -47,6 +47,9 @@ class MainWindow : public QWidget {
   WindowSize kept_size() const;
   // The state word (in the warning colour for a trouble) and the rest of the status.
   void show_hosting_status(const HostingStatus& status);
+  // A trouble of the history or the settings, in the status bar for a minute. From any
+  // thread: it reaches the window through its event loop.
+  void show_trouble(const Text& text);
 
   // The controls; their object names are the form names beside them.
   QPushButton* login_button;        // 按钮1: opens the login window; its caption shows the login state

@@ -4,7 +4,6 @@
 #include <QClipboard>
 
 #include "app/login/login_flow.h"
-#include "settings/filter_settings.h"
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
@@ -14,11 +13,11 @@
 
 namespace qtf {
 
-WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, const Clocks& clocks, std::string settings_path,
+WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, const Clocks& clocks, Settings& settings,
                                    std::string taken_record_path, NoticeSenders notices)
     : window_(window),
       clocks_(clocks),
-      settings_path_(std::move(settings_path)),
+      settings_(settings),
       taken_record_path_(std::move(taken_record_path)),
       notices_(std::move(notices)) {}
 
@@ -105,7 +104,7 @@ void WidgetTaskWindow::ask_for_login() { qtf::show_message(kPleaseLogIn); }
 void WidgetTaskWindow::show_message(const Text& text) { qtf::show_message(text); }
 
 void WidgetTaskWindow::save_filter_setting(std::string_view key, const Text& value) {
-  qtf::save_filter_setting(settings_path_, key, value);
+  settings_.set_filter_setting(key, value);
 }
 
 void WidgetTaskWindow::report_task_taken(const TakenTask& task) {
@@ -160,9 +159,9 @@ QLineEdit& filter_edit(MainWindow& window, FilterBox box) {
   return *window.period_box;
 }
 
-void load_filter_settings(MainWindow& window, const std::string& settings_path) {
+void load_filter_settings(MainWindow& window, const Settings& settings) {
   for (const FilterSettingKey& setting : kFilterSettingKeys)
-    filter_edit(window, setting.box).setText(shown_text(read_filter_setting(settings_path, setting.key)));
+    filter_edit(window, setting.box).setText(shown_text(settings.filter_setting(setting.key)));
 }
 
 }  // namespace qtf

@@ -1,6 +1,6 @@
 // The task workflow's view of the main window, over the real widgets.
 //
-//   WidgetTaskWindow tasks(window, system_clocks(), settings_path, taken_record_path, notices);
+//   WidgetTaskWindow tasks(window, system_clocks(), settings, taken_record_path, notices);
 //   TaskWorkflow flow(tasks, session, system_clocks());
 #pragma once
 
@@ -13,6 +13,7 @@
 
 #include "app/notices/notice_sender.h"
 #include "app/window/main_window.h"
+#include "settings/settings.h"
 #include "tasks/reminders/notice_text.h"
 #include "tasks/hall/task_columns.h"
 #include "tasks/hosting/task_window.h"
@@ -21,10 +22,11 @@ namespace qtf {
 
 class WidgetTaskWindow : public TaskWindow {
  public:
-  // The timer counts in clocks, the workflow's. An empty taken_record_path keeps no record
-  // of the tasks taken; notices go to every channel of the list, none when it is empty.
-  WidgetTaskWindow(MainWindow& window, const Clocks& clocks, std::string settings_path,
-                   std::string taken_record_path = {}, NoticeSenders notices = {});
+  // The timer counts in clocks, the workflow's; the filter values are saved into settings.
+  // An empty taken_record_path keeps no record of the tasks taken; notices go to every
+  // channel of the list, none when it is empty.
+  WidgetTaskWindow(MainWindow& window, const Clocks& clocks, Settings& settings, std::string taken_record_path = {},
+                   NoticeSenders notices = {});
 
   // Empties the shown list at once; the rows written after it are shown by show_rows.
   void delete_all_rows() override;
@@ -69,7 +71,7 @@ class WidgetTaskWindow : public TaskWindow {
 
   MainWindow& window_;
   const Clocks& clocks_;
-  std::string settings_path_;
+  Settings& settings_;
   std::string taken_record_path_;
   NoticeSenders notices_;
   // A rebuilt list is kept here until show_rows, so that filling it and writing its statuses
@@ -82,7 +84,7 @@ class WidgetTaskWindow : public TaskWindow {
 
 // The edit box behind a filter box.
 QLineEdit& filter_edit(MainWindow& window, FilterBox box);
-// Fills the four filter boxes from the settings file.
-void load_filter_settings(MainWindow& window, const std::string& settings_path);
+// Fills the four filter boxes from the settings.
+void load_filter_settings(MainWindow& window, const Settings& settings);
 
 }  // namespace qtf
