@@ -116,6 +116,7 @@ bool play_answer(SimState& state, int fd, const RecordedRequest& request, bool c
       answer = gbk_page(200, huge_page(scenario.huge_page_bytes));
       break;
     case Fault::kStandIn:
+      if (wait_for_hangup(fd, choice.delay)) return false;  // a stand-in that comes late
       answer = stand_in_answer(choice.stand_in);
       break;
     case Fault::kDelay:

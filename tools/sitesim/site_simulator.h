@@ -113,7 +113,7 @@ struct StandIn {
 };
 
 // The fault one request meets, with the wait for kDelay, kTrickle and kTrickleHead and the
-// answer of kStandIn.
+// answer of kStandIn (sent after the wait, when one is given).
 struct FaultChoice {
   Fault fault = Fault::kNone;
   std::chrono::milliseconds delay{0};
@@ -165,7 +165,7 @@ struct Scenario {
   // kRefuse cannot see a path: it refuses every connection.
   Fault fault = Fault::kNone;
   std::string fault_path;
-  std::chrono::milliseconds delay{0};     // kDelay, kTrickle, kTrickleHead
+  std::chrono::milliseconds delay{0};     // kDelay, kTrickle, kTrickleHead, kStandIn
   std::size_t huge_page_bytes = 8 * 1024 * 1024;
   // How many requests the fault hits before it is spent (fault becomes kNone); 0: all.
   int fault_count = 0;
