@@ -1,6 +1,6 @@
 #include "testing/memory_task_window.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace qtf {
 namespace {
@@ -28,10 +28,7 @@ Text MemoryTaskWindow::box_text(FilterBox box) const {
   return it == boxes.end() ? Text() : it->second;
 }
 
-void MemoryTaskWindow::arm_timer(HostingClock::time_point at) {
-  if (timer_at != at) ++timer_arms;
-  timer_at = at;
-}
+void MemoryTaskWindow::arm_timer(HostingClock::time_point at) { timer_at = at; }
 
 void MemoryTaskWindow::stop_timer() { timer_at.reset(); }
 

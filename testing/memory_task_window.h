@@ -26,7 +26,6 @@ class MemoryTaskWindow : public TaskWindow {
   std::vector<Row> rows;
   std::map<FilterBox, Text> boxes;
   std::optional<HostingClock::time_point> timer_at;  // when the armed timer fires; unset: stopped
-  int timer_arms = 0;                                // times it was armed for a new time
   Text clipboard;
   int clipboard_writes = 0;
   int login_refusals = 0;                      // times the worker was asked to log in

@@ -94,7 +94,7 @@ class TaskWorkflow : private GrabHost {
 
   HostingState state() const { return state_; }
   // Started, not stopped, within its hours (a lost login included).
-  bool hosting_runs() const { return state_ == HostingState::kRunning || state_ == HostingState::kSessionLost; }
+  bool hosting_runs() const { return qtf::hosting_runs(state_); }
   // A refresh or a tick is in flight.
   bool busy() const { return busy_; }
   // Ticks run since the program started.

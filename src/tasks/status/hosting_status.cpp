@@ -102,10 +102,6 @@ Text trouble_cause(const HostingStatus& status) {
 
 }  // namespace
 
-bool hosting_runs(const HostingStatus& status) {
-  return status.state == HostingState::kRunning || status.state == HostingState::kSessionLost;
-}
-
 HostingStateWord hosting_state_word(const HostingStatus& status) {
   switch (status.state) {
     case HostingState::kOff: return {Text(kOffState)};

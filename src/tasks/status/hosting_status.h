@@ -66,7 +66,10 @@ struct HostingStateWord {
 };
 HostingStateWord hosting_state_word(const HostingStatus& status);
 // Hosting runs: started, not stopped, within its hours (a lost login included).
-bool hosting_runs(const HostingStatus& status);
+constexpr bool hosting_runs(HostingState state) {
+  return state == HostingState::kRunning || state == HostingState::kSessionLost;
+}
+inline bool hosting_runs(const HostingStatus& status) { return hosting_runs(status.state); }
 // What follows the state word, e.g. "连接被拒绝 · 每 1 秒 · 10 < 价格 < 20，佣金 > 3 · 第 3 次
 // 12:00:01 · 35 毫秒 · 已抢到 0 个任务". A hall that did not come leaves out the tick's
 // rows and tasks tried, which say nothing then.
