@@ -139,7 +139,9 @@ TEST(HostingSchedule, KeepsThePeriodStartToStartAndEveryWaitTheServiceAskedFor) 
         EXPECT_FALSE(schedule.due(at(*step.next) - std::chrono::nanoseconds(1)));
         EXPECT_TRUE(schedule.due(at(*step.next)));
       }
-      if (step.may_request) EXPECT_EQ(schedule.may_request(now), *step.may_request);
+      if (step.may_request) {
+        EXPECT_EQ(schedule.may_request(now), *step.may_request);
+      }
     }
   }
 }
