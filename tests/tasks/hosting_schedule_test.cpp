@@ -156,10 +156,10 @@ TEST(HostingSchedule, RandomWaitsAreDrawnFromTickStartAndNeverEndBeforeTheServic
   };
   const Case cases[] = {
       {"off: the period exactly", false, {0.9, 0.1}, nullptr, {milliseconds(10000), milliseconds(20000)}},
-      {"the lowest draw, then a high one", true, {0.0, 0.9990234375}, nullptr, {milliseconds(5000), milliseconds(19990)}},
-      {"a middle draw", true, {0.25, 0.25}, nullptr, {milliseconds(7500), milliseconds(15000)}},
-      {"a Retry-After beyond the draw", true, {0.0, 0.0}, "20", {milliseconds(5000), milliseconds(25100)}},
-      {"a Retry-After within the draw", true, {0.0, 0.875}, "3", {milliseconds(5000), milliseconds(18750)}},
+      {"the lowest draw, then a high one", true, {0.0, 0.9990234375}, nullptr, {milliseconds(8000), milliseconds(19996)}},
+      {"a middle draw", true, {0.25, 0.25}, nullptr, {milliseconds(9000), milliseconds(18000)}},
+      {"a Retry-After beyond the draw", true, {0.0, 0.0}, "20", {milliseconds(8000), milliseconds(28100)}},
+      {"a Retry-After within the draw", true, {0.0, 0.875}, "3", {milliseconds(8000), milliseconds(19500)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,7 +178,7 @@ TEST(HostingSchedule, RandomWaitsAreDrawnFromTickStartAndNeverEndBeforeTheServic
   }
 }
 
-TEST(HostingSchedule, RandomWaitsFallBetweenHalfAndOneAndAHalfPeriodsAroundThePeriod) {
+TEST(HostingSchedule, RandomWaitsFallWithinAFifthOfThePeriodAroundIt) {
   std::mt19937 generator(20240601);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   HostingSchedule schedule([&] { return unit(generator); });
@@ -197,10 +197,10 @@ TEST(HostingSchedule, RandomWaitsFallBetweenHalfAndOneAndAHalfPeriodsAroundThePe
     longest = std::max(longest, wait);
     sum_seconds += std::chrono::duration<double>(wait).count();
   }
-  EXPECT_GE(shortest, seconds(5));
-  EXPECT_LE(longest, seconds(15));
-  EXPECT_LT(shortest, milliseconds(5100));  // the whole range is drawn from
-  EXPECT_GT(longest, milliseconds(14900));
+  EXPECT_GE(shortest, seconds(8));
+  EXPECT_LE(longest, seconds(12));
+  EXPECT_LT(shortest, milliseconds(8050));  // the whole range is drawn from
+  EXPECT_GT(longest, milliseconds(11950));
   EXPECT_NEAR(sum_seconds / kDraws, 10.0, 0.1);  // the mean rate is the period's
 }
 
@@ -208,7 +208,9 @@ TEST(HostingSchedule, APlanChangesThePeriodAtAnHourBoundary) {
   // 2 s until 23:00 UTC, 4 s from then on.
   constexpr std::time_t k2300 = kWallStart + 2800;
   HostingSchedule schedule;
-  schedule.set_plan([](std::time_t wall, HostingClock::duration period) { return wall < k2300 ? 2 * period : 4 * period; });
+  schedule.set_plan([](std::time_t wall, HostingClock::duration period, const HostingHours&) {
+    return wall < k2300 ? 2 * period : 4 * period;
+  });
   schedule.start(seconds(1), at(seconds(0)), kWallStart);
   EXPECT_EQ(schedule.next_tick_at(), at(seconds(2)));
   const HostingClock::time_point last_before = at(seconds(2798));

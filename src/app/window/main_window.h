@@ -66,7 +66,7 @@ class MainWindow : public QWidget {
   QLabel* period_label;             // 透明标签3
   TypedDigitsEdit* period_box;      // 编辑框6: refresh period in seconds
   QCheckBox* early_buyer_page_box;  // 抢先请求: the buyer page asked beside the check
-  QCheckBox* random_intervals_box;  // 随机间隔: waits drawn from half to one and a half periods
+  QCheckBox* random_intervals_box;  // 随机间隔: waits drawn from 0.8 to 1.2 periods
   QLabel* rest_minutes_label;       // 冷却（分钟）
   QSpinBox* rest_minutes_box;       // minutes a task refused for a lasting reason rests; 0: off
   QPushButton* hosting_button;      // 按钮4: starts hosting

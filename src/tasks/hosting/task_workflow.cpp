@@ -94,7 +94,24 @@ HostingStatus TaskWorkflow::status() const {
           .resumes_at = state_ == HostingState::kOutsideHours ? resumes_at_ : 0,
           .slept_seconds = slept_seconds_,
           .woke_at = woke_at_,
-          .sleep_unguarded = sleep_unguarded_};
+          .sleep_unguarded = sleep_unguarded_,
+          .release_pace = !release_pace_           ? ReleasePace::kOff
+                          : planner_.rate().ready ? ReleasePace::kInForce
+                                                  : ReleasePace::kLearning,
+          .plan_hosted_days = planner_.rate().hosted_days,
+          .plan_tasks_seen = planner_.rate().tasks_seen};
+}
+
+void TaskWorkflow::set_release_rate(const std::optional<ReleaseRate>& rate) {
+  release_pace_ = rate.has_value();
+  planner_.set_rate(rate.value_or(ReleaseRate{}));
+  if (!release_pace_ || !rate->ready) {
+    schedule_.set_plan(nullptr);
+    return;
+  }
+  schedule_.set_plan([this](std::time_t at, HostingClock::duration period, const HostingHours& hours) {
+    return planner_.period_at(at, period, hours);
+  });
 }
 
 bool TaskWorkflow::answered(const Answer& answer) {

@@ -22,6 +22,8 @@
 #include "tasks/hosting/task_window.h"
 #include "tasks/pace/hosting_schedule.h"
 #include "tasks/pace/polite_host.h"
+#include "tasks/pace/release_plan.h"
+#include "tasks/pace/release_rate.h"
 #include "tasks/reminders/hosting_digest.h"
 #include "tasks/session/async.h"
 #include "tasks/session/service_session.h"
@@ -79,6 +81,9 @@ class TaskWorkflow : private GrabHost {
   // 随机间隔, from the next wait on.
   void set_random_intervals(bool on) { schedule_.set_random_intervals(on); }
   bool random_intervals() const { return schedule_.random_intervals(); }
+  // 按时段调速: with a rate, each hour's period follows it once it is ready (until then the
+  // period evenly, and the status bar says why); nullopt turns it off. From the next wait on.
+  void set_release_rate(const std::optional<ReleaseRate>& rate);
   // 冷却: how long a task refused for a lasting reason rests; 0 is off.
   void set_rest_length(HostingClock::duration length) { polite_.set_rest_length(length); }
   // The hall's title kept across runs, and where a new one goes.
@@ -150,6 +155,8 @@ class TaskWorkflow : private GrabHost {
   bool early_buyer_page_ = false;
   HostingSchedule schedule_;
   PoliteHost polite_{schedule_};
+  ReleasePlanner planner_;
+  bool release_pace_ = false;  // 按时段调速 on
   SessionWatch session_watch_;
   OutageWatch outage_;
   StallWatch stall_;

@@ -28,7 +28,7 @@ void HostingSchedule::start(HostingClock::duration period, HostingClock::time_po
 }
 
 HostingClock::duration HostingSchedule::period_at(std::time_t wall_now) const {
-  return plan_ ? plan_(wall_now, period_) : period_;
+  return plan_ ? plan_(wall_now, period_, hours_) : period_;
 }
 
 void HostingSchedule::hold_until(HostingClock::time_point until) {
@@ -64,7 +64,8 @@ std::time_t HostingSchedule::wait_for_hours(HostingClock::time_point now, std::t
 HostingClock::duration HostingSchedule::draw_wait(std::time_t wall_now) {
   const HostingClock::duration period = period_at(wall_now);
   if (!random_intervals_) return period;
-  return std::chrono::duration_cast<HostingClock::duration>(period * (0.5 + unit_random_()));
+  const double multiple = kShortestRandomWait + (kLongestRandomWait - kShortestRandomWait) * unit_random_();
+  return std::chrono::duration_cast<HostingClock::duration>(period * multiple);
 }
 
 void HostingSchedule::set_next_tick(HostingClock::time_point at) { next_tick_at_ = std::max(at, held_until_); }

@@ -23,18 +23,24 @@
 
 namespace qtf {
 
+// A random wait falls between these multiples of the period: narrow enough to cost the
+// first sight of a task little (about 1%), wide enough that ticks keep no fixed beat.
+inline constexpr double kShortestRandomWait = 0.8;
+inline constexpr double kLongestRandomWait = 1.2;
+
 class HostingSchedule {
  public:
-  // Uniform in [0, 1): where a random wait falls between half and one and a half periods.
+  // Uniform in [0, 1): where a random wait falls within kRandomWaitRange of the period.
   using UnitRandom = std::function<double()>;
   // The wait from tick start to tick start in force at a wall-clock time, given the
-  // worker's period: a plan may spread the same requests differently over the day.
-  using PeriodPlan = std::function<HostingClock::duration(std::time_t at, HostingClock::duration period)>;
+  // worker's period and hours: a plan may spread the same requests differently over the day.
+  using PeriodPlan =
+      std::function<HostingClock::duration(std::time_t at, HostingClock::duration period, const HostingHours& hours)>;
 
   HostingSchedule();  // drawn from a generator seeded by std::random_device
   explicit HostingSchedule(UnitRandom unit_random);
 
-  // 随机间隔: each wait drawn from half to one and a half periods, from the next wait on.
+  // 随机间隔: each wait drawn from 0.8 to 1.2 periods, from the next wait on.
   void set_random_intervals(bool on) { random_intervals_ = on; }
   bool random_intervals() const { return random_intervals_; }
   // Empty: the worker's period at every hour.

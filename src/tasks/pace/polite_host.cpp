@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "tasks/hall/hall_page.h"
-#include "tasks/status/hosting_status.h"
+#include "tasks/watch/hosting_clock.h"
 
 namespace qtf {
 namespace {

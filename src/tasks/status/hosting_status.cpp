@@ -1,9 +1,11 @@
 #include "tasks/status/hosting_status.h"
 
 #include <chrono>
+#include <cmath>
 #include <initializer_list>
 #include <string_view>
 
+#include "tasks/pace/release_rate.h"
 #include "tasks/status/duration_text.h"
 #include "text/text_numbers.h"
 
@@ -50,6 +52,11 @@ constexpr std::string_view kSleepUnguarded =  // 无法阻止系统休眠（没�
 constexpr std::string_view kSleptPrefix = "\xD0\xDD\xC3\xDF ";  // 休眠
 constexpr std::string_view kComma = "\xA3\xAC";            // ，
 constexpr std::string_view kWoke = " \xBB\xBD\xD0\xD1";  // 唤醒
+constexpr std::string_view kReleasePaceInForce = "\xA3\xA8\xB0\xB4\xCA\xB1\xB6\xCE\xB5\xF7\xCB\xD9\xA3\xA9";  // （按时段调速）
+constexpr std::string_view kReleasePaceLearning =  // 按时段调速：记录不足（已托管
+    "\xB0\xB4\xCA\xB1\xB6\xCE\xB5\xF7\xCB\xD9\xA3\xBA\xBC\xC7\xC2\xBC\xB2\xBB\xD7\xE3\xA3\xA8\xD2\xD1\xCD\xD0\xB9\xDC ";
+constexpr std::string_view kDaysSeen = " \xCC\xEC\xA3\xAC\xBC\xFB\xB5\xBD ";  // 天，见到
+constexpr std::string_view kTasksOfPlan = " \xB8\xF6\xC8\xCE\xCE\xF1\xA3\xA9";  // 个任务）
 
 Text count_text(long long n) { return number_to_text(static_cast<double>(n)); }
 
@@ -134,7 +141,17 @@ Text hosting_status_detail(const HostingStatus& status) {
     line.add({kLoginRegained, wall_clock_text(status.login_regained_at)});
   }
   if (hosting_runs(status)) {
-    line.add({kPeriodPrefix, number_to_text(static_cast<double>(status.period_ms) / 1000), kPeriodSuffix});
+    if (status.release_pace == ReleasePace::kInForce) {
+      // A planned period to a tenth of a second: its milliseconds change hour by hour.
+      const double tenths = std::round(static_cast<double>(status.period_ms) / 100);
+      line.add({kPeriodPrefix, number_to_text(tenths / 10), kPeriodSuffix, kReleasePaceInForce});
+    } else {
+      line.add({kPeriodPrefix, number_to_text(static_cast<double>(status.period_ms) / 1000), kPeriodSuffix});
+    }
+    if (status.release_pace == ReleasePace::kLearning) {
+      line.add({kReleasePaceLearning, count_text(status.plan_hosted_days), "/", count_text(kHostedDaysToPlan), kDaysSeen,
+                count_text(status.plan_tasks_seen), "/", count_text(kTasksSeenToPlan), kTasksOfPlan});
+    }
   }
   if (!status.filter_text.empty()) line.add({status.filter_text});
   if (status.ticks > 0) {
@@ -169,14 +186,6 @@ Text hosting_status_tooltip(const HostingStatus& status) {
     for (std::string_view piece : {kSeparator, kHallPrefix, std::string_view(status.hall_error)}) tooltip += piece;
   }
   return tooltip;
-}
-
-Text wall_clock_text(std::time_t at) {
-  std::tm local{};
-  localtime_r(&at, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
 }
 
 }  // namespace qtf

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "tasks/hall/hall_trouble.h"
+#include "tasks/watch/hosting_clock.h"
 #include "text/text_types.h"
 
 namespace qtf {
@@ -23,6 +24,9 @@ enum class HostingState {
   kSessionLost,
   kOutsideHours,  // armed, waiting without requests for the hosting hours to begin
 };
+
+// 按时段调速: off, on and in force, or on while the history is still too short to plan on.
+enum class ReleasePace { kOff, kInForce, kLearning };
 
 // What the status bar shows of hosting.
 struct HostingStatus {
@@ -53,6 +57,11 @@ struct HostingStatus {
   long long slept_seconds = 0;     // the system's last sleep while hosting, in seconds
   std::time_t woke_at = 0;         // and when it woke; 0: none
   bool sleep_unguarded = false;    // nothing keeps the system from sleeping (shown while hosting runs)
+  // The period follows the hours at which tasks appear; kLearning: hosted days and tasks
+  // seen so far, against kHostedDaysToPlan and kTasksSeenToPlan.
+  ReleasePace release_pace = ReleasePace::kOff;
+  int plan_hosted_days = 0;
+  int plan_tasks_seen = 0;
 };
 
 // The state the status bar begins with, never cut: 未托管, 托管中, 托管停滞, 无法连接,
@@ -82,8 +91,5 @@ Text hosting_status_tooltip(const HostingStatus& status);
 // "托管中 · 每 1 秒 · 10 < 价格 < 20，佣金 > 3 · 第 3 次 12:00:01 · 35 毫秒 · 读到 20 行 · 尝试 2 个任务 ·
 // 已抢到 0 个任务", or "服务要求放慢 · 12:03:41 再试（429） · …". Times are local.
 Text hosting_status_text(const HostingStatus& status);
-
-// A wall-clock time as the status bar shows it, in local time: "12:03:41".
-Text wall_clock_text(std::time_t at);
 
 }  // namespace qtf

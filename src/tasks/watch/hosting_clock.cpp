@@ -21,4 +21,12 @@ std::time_t wall_time_at(HostingClock::time_point at, HostingClock::time_point n
   return wall_now + std::chrono::ceil<std::chrono::seconds>(at - now).count();
 }
 
+Text wall_clock_text(std::time_t at) {
+  std::tm local{};
+  localtime_r(&at, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%H:%M:%S", &local);
+  return text;
+}
+
 }  // namespace qtf

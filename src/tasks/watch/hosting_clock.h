@@ -10,6 +10,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "text/text_types.h"
+
 namespace qtf {
 
 using HostingClock = std::chrono::steady_clock;
@@ -27,5 +29,7 @@ const Clocks& system_clocks();
 // The wall-clock second at which a time of the steady clock falls, seen at now and
 // wall_now, rounded up: a time shown is never one at which a wait is not yet over.
 std::time_t wall_time_at(HostingClock::time_point at, HostingClock::time_point now, std::time_t wall_now);
+// A wall-clock time as the status bar and the rows show it, in local time: "12:03:41".
+Text wall_clock_text(std::time_t at);
 
 }  // namespace qtf
