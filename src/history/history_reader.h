@@ -15,8 +15,12 @@
 #include <vector>
 
 #include "history/sqlite_connection.h"
+#include "tasks/pace/release_rate.h"
 
 namespace qtf {
+
+// How far back 按时段调速 looks: eight weeks.
+inline constexpr int kReleaseHistoryDays = 56;
 
 struct HistoryDay {
   std::string date;  // "YYYY-MM-DD", local
@@ -53,6 +57,10 @@ class HistoryReader {
   std::array<int, 24> first_seen_hours(std::time_t from, std::time_t to) const;
   // Every try row, oldest first.
   void for_each_try(const std::function<void(const HistoryTry&)>& visit) const;
+  // What 按时段调速 learns from: over the kReleaseHistoryDays local days before now's, the
+  // new tasks first seen and the time hosting ran in each hour of the week (local time), and
+  // the days with an hour of hosting at least.
+  ReleaseHistory release_history(std::time_t now) const;
 
  private:
   SqliteConnection db_;

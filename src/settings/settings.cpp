@@ -22,6 +22,7 @@ struct Key {
 constexpr std::string_view kFilterSection = "shaixuan";
 constexpr Key kEarlyBuyerPage{"jiasu", "xianqiang"};
 constexpr Key kRandomIntervals{"jiasu", "suiji"};
+constexpr Key kReleasePace{"jiasu", "shiduan"};
 constexpr Key kRestMinutes{"jiasu", "lengque"};
 constexpr Key kHoursFrom{"shijian", "kaishi"};
 constexpr Key kHoursTo{"shijian", "jieshu"};
@@ -94,6 +95,10 @@ void Settings::set_early_buyer_page(bool on) { keep_settings(with(settings_text_
 bool Settings::random_intervals() const { return stored(settings_text_, kRandomIntervals) == "1"; }
 
 void Settings::set_random_intervals(bool on) { keep_settings(with(settings_text_, kRandomIntervals, switch_text(on))); }
+
+bool Settings::release_pace() const { return stored(settings_text_, kReleasePace) == "1"; }
+
+void Settings::set_release_pace(bool on) { keep_settings(with(settings_text_, kReleasePace, switch_text(on))); }
 
 int Settings::rest_minutes() const {
   return whole_number(stored(settings_text_, kRestMinutes), 0, kLongestRestMinutes);

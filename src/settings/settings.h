@@ -8,6 +8,7 @@
 //   [shaixuan] je1, je2, yj, pl   the filter boxes, as typed
 //   [jiasu]    xianqiang          抢先请求, "1" on, anything else off
 //              suiji              随机间隔, "1" on
+//              shiduan            按时段调速, "1" on
 //              lengque            冷却: whole minutes, 0 none
 //   [shijian]  kaishi, jieshu     the hosting hours, "HH:MM" local time; empty: always
 //   [tuisong]  url                push URLs separated by blanks; the file is 0600 while any is set
@@ -73,6 +74,8 @@ class Settings {
   void set_early_buyer_page(bool on);
   bool random_intervals() const;
   void set_random_intervals(bool on);
+  bool release_pace() const;
+  void set_release_pace(bool on);
   // The leading whole number stored, cut to kLongestRestMinutes; 0 when unset or not a
   // positive number of 32 bits.
   int rest_minutes() const;

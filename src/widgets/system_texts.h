@@ -24,6 +24,7 @@ inline constexpr std::string_view kQuitWhileHosting =
 inline constexpr std::string_view kPushSettingsCaption = "\xCD\xC6\xCB\xCD\xC9\xE8\xD6\xC3";  // 推送设置
 inline constexpr std::string_view kEarlyBuyerPageCaption = "\xC7\xC0\xCF\xC8\xC7\xEB\xC7\xF3";  // 抢先请求
 inline constexpr std::string_view kRandomIntervalsCaption = "\xCB\xE6\xBB\xFA\xBC\xE4\xB8\xF4";  // 随机间隔
+inline constexpr std::string_view kReleasePaceCaption = "\xB0\xB4\xCA\xB1\xB6\xCE\xB5\xF7\xCB\xD9";  // 按时段调速
 inline constexpr std::string_view kRestMinutesLabel =
     "\xC0\xE4\xC8\xB4\xA3\xA8\xB7\xD6\xD6\xD3\xA3\xA9";  // 冷却（分钟）
 inline constexpr std::string_view kHistoryCaption = "\xCD\xD0\xB9\xDC\xBC\xC7\xC2\xBC";  // 托管记录

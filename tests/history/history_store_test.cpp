@@ -166,6 +166,41 @@ TEST_F(HistoryStoreTest, AScriptedWeekendGivesTheCountsOfEachLocalDay) {
   EXPECT_TRUE(troubles.seen().empty());
 }
 
+// What 按时段调速 learns from the same weekend: each task in the hour of the week it was
+// first seen, each run's time in the hours it ran, the hour the clocks skip holding none.
+TEST_F(HistoryStoreTest, TheReleaseHistoryCountsTasksAndHostingPerHourOfTheWeek) {
+  {
+    const auto store = open_store();
+    play_weekend(*store);
+    store->flush();
+    now = local(3, 30, 9, 0, 0);  // the program ends while hosting
+  }
+  const ReleaseHistory history = HistoryReader(path).release_history(local(3, 31, 0, 0, 0));
+  struct Hour {
+    int hour;  // of the week, Monday 00:00 first
+    double new_tasks, hosted_hours;
+  };
+  const Hour expected[] = {
+      {5 * 24 + 23, 3, 1.0},           // Saturday 23:00: A, B, C
+      {6 * 24 + 0, 1, 2.0 / 3600},     // Sunday 00:00: D, and the run's last two seconds
+      {6 * 24 + 1, 1, 0.5},            // 01:30 to 02:00: E
+      {6 * 24 + 2, 0, 0},              // skipped by the clocks
+      {6 * 24 + 3, 0, 0.5},            // 03:00 to 03:30
+      {8, 2, 1.0},                     // Monday 08:00 to 09:00: F, G
+  };
+  double hosted = 0;
+  for (const HourSeen& hour : history.hours) hosted += hour.hosted_hours;
+  EXPECT_NEAR(hosted, 3.0 + 2.0 / 3600, 1e-9) << "no other hour holds any";
+  for (const Hour& hour : expected) {
+    SCOPED_TRACE(hour.hour);
+    EXPECT_EQ(history.hours[static_cast<std::size_t>(hour.hour)].new_tasks, hour.new_tasks);
+    EXPECT_NEAR(history.hours[static_cast<std::size_t>(hour.hour)].hosted_hours, hour.hosted_hours, 1e-9);
+  }
+  EXPECT_EQ(history.tasks_seen, 7);
+  EXPECT_EQ(history.hosted_days, 3);  // Saturday, Sunday and Monday, an hour each at least
+  EXPECT_EQ(HistoryReader(path).release_history(local(5, 30, 0, 0, 0)).tasks_seen, 0) << "eight weeks back at most";
+}
+
 TEST_F(HistoryStoreTest, ARestartKeepsTheCountsAndCountsATaskOncePerDay) {
   {
     const auto store = open_store();

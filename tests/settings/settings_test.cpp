@@ -63,12 +63,15 @@ TEST_F(SettingsTest, SwitchesAndRestReadOffForAnythingUnclear) {
     bool early_buyer_page;
     bool random_intervals;
     int rest_minutes;
+    bool release_pace = false;
   } cases[] = {
       {"missing file", std::nullopt, false, false, 0},
-      {"all on", "[jiasu]\r\nxianqiang=1\r\nsuiji=1\r\nlengque=30\r\n", true, true, 30},
-      {"all off", "[jiasu]\r\nxianqiang=0\r\nsuiji=0\r\nlengque=0\r\n", false, false, 0},
-      {"section and keys ignore case", "[JiaSu]\r\nXianQiang=1\r\nSuiJi=1\r\nLengQue=5\r\n", true, true, 5},
-      {"not one, not a number", "[jiasu]\r\nxianqiang=yes\r\nsuiji=yes\r\nlengque=soon\r\n", false, false, 0},
+      {"all on", "[jiasu]\r\nxianqiang=1\r\nsuiji=1\r\nlengque=30\r\nshiduan=1\r\n", true, true, 30, true},
+      {"all off", "[jiasu]\r\nxianqiang=0\r\nsuiji=0\r\nlengque=0\r\nshiduan=0\r\n", false, false, 0},
+      {"section and keys ignore case", "[JiaSu]\r\nXianQiang=1\r\nSuiJi=1\r\nLengQue=5\r\nShiDuan=1\r\n", true, true,
+       5, true},
+      {"not one, not a number", "[jiasu]\r\nxianqiang=yes\r\nsuiji=yes\r\nlengque=soon\r\nshiduan=on\r\n", false,
+       false, 0},
       {"below zero", "[jiasu]\r\nlengque=-5\r\n", false, false, 0},
       {"a fraction keeps its whole minutes", "[jiasu]\r\nlengque=12.9\r\n", false, false, 12},
       {"longer than a day is a day", "[jiasu]\r\nlengque=99999\r\n", false, false, kLongestRestMinutes},
@@ -80,6 +83,7 @@ TEST_F(SettingsTest, SwitchesAndRestReadOffForAnythingUnclear) {
     EXPECT_EQ(settings.early_buyer_page(), c.early_buyer_page);
     EXPECT_EQ(settings.random_intervals(), c.random_intervals);
     EXPECT_EQ(settings.rest_minutes(), c.rest_minutes);
+    EXPECT_EQ(settings.release_pace(), c.release_pace);
   }
 }
 
@@ -156,6 +160,7 @@ TEST_F(SettingsTest, EveryKeyRoundTripsInTheFilesFormat) {
   settings.set_early_buyer_page(true);
   settings.set_random_intervals(true);
   settings.set_rest_minutes(30);
+  settings.set_release_pace(true);
   settings.set_hosting_hours({.from = 22 * 60, .to = 6 * 60 + 30});
   settings.set_push_urls({"bark://key@host", "ntfy://\xD6\xF7\xCC\xE2"});  // 主题
   settings.set_take_repeat_minutes(0);
@@ -163,7 +168,7 @@ TEST_F(SettingsTest, EveryKeyRoundTripsInTheFilesFormat) {
   settings.flush();
   const std::string written =
       "[shaixuan]\r\nje1=15\r\nje2=20\r\nyj=3\r\npl=1\r\n"
-      "[jiasu]\r\nxianqiang=1\r\nsuiji=1\r\nlengque=30\r\n"
+      "[jiasu]\r\nxianqiang=1\r\nsuiji=1\r\nlengque=30\r\nshiduan=1\r\n"
       "[shijian]\r\nkaishi=22:00\r\njieshu=06:30\r\n"
       "[tuisong]\r\nurl=bark://key@host ntfy://\xD6\xF7\xCC\xE2\r\nchongfu=0\r\nhuibao=6\r\n";
   EXPECT_EQ(dir_.read("pz.ini"), written);
@@ -174,6 +179,7 @@ TEST_F(SettingsTest, EveryKeyRoundTripsInTheFilesFormat) {
   EXPECT_TRUE(again.early_buyer_page());
   EXPECT_TRUE(again.random_intervals());
   EXPECT_EQ(again.rest_minutes(), 30);
+  EXPECT_TRUE(again.release_pace());
   EXPECT_EQ(again.hosting_hours(), (HostingHours{.from = 22 * 60, .to = 6 * 60 + 30}));
   EXPECT_EQ(again.push_urls(), (TextArray{"bark://key@host", "ntfy://\xD6\xF7\xCC\xE2"}));
   EXPECT_EQ(again.take_repeat_minutes(), 0);
@@ -184,7 +190,7 @@ TEST_F(SettingsTest, EveryKeyRoundTripsInTheFilesFormat) {
   again.flush();
   EXPECT_EQ(dir_.read("pz.ini"),
             "[shaixuan]\r\nje1=15\r\nje2=20\r\nyj=3\r\npl=1\r\n"
-            "[jiasu]\r\nxianqiang=0\r\nsuiji=1\r\nlengque=30\r\n"
+            "[jiasu]\r\nxianqiang=0\r\nsuiji=1\r\nlengque=30\r\nshiduan=1\r\n"
             "[shijian]\r\nkaishi=\r\njieshu=\r\n"
             "[tuisong]\r\nurl=bark://key@host ntfy://\xD6\xF7\xCC\xE2\r\nchongfu=0\r\nhuibao=6\r\n");
   EXPECT_TRUE(told_.empty());

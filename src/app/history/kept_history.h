@@ -23,6 +23,8 @@ class KeptHistory {
   // the window through its event loop only; the store must go before the window.
   KeptHistory(MainWindow& window, std::string history_path, const Clocks& clocks);
 
+  // The history file; empty when none is kept.
+  const std::string& path() const { return history_path_; }
   // What the workflow tells; null when no history is kept.
   HostingJournal* journal() { return store_.get(); }
   // The window 托管记录 once opened, else null.

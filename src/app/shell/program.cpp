@@ -29,7 +29,8 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
       ringing_(
           *window_.acknowledge_button,
           [this](const NoticeText& repeat) { task_window_.tell_worker(repeat, NoticeUrgency::kCritical); }, clocks_),
-      controls_(window_, workflow_, tasks_, settings_) {
+      controls_(window_, workflow_, tasks_, settings_),
+      release_pace_(window_, workflow_, settings_, history_.path(), clocks_) {
   login_.logged_in = [this] { workflow_.logged_in(); };
   bind_login_window(login_);
   QObject::connect(window_.login_button, &QPushButton::clicked, &window_, [this] { open_login_window(login_); });

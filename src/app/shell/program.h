@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/history/kept_history.h"
+#include "app/history/release_pace_control.h"
 #include "app/notices/apprise_push.h"
 #include "app/notices/notice_actions.h"
 #include "app/power/hosting_power.h"
@@ -82,6 +83,7 @@ class Program {
   // work still waiting is destroyed while what it refers to is there.
   TaskScope tasks_;
   HostingControls controls_;
+  ReleasePaceControl release_pace_;
 };
 
 }  // namespace qtf

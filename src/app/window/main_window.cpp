@@ -141,6 +141,8 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
   hosting_button = make_button(hosting_group, "按钮4", kStartHostingCaption, 592, 24, 112, 32);
   // On the group's top line, right of its title, where the first line of boxes leaves no
   // room; filled so that the frame does not run through them.
+  release_pace_box = place(new QCheckBox(shown_text(kReleasePaceCaption), hosting_group), "release_pace_box", 340,
+                           0, 96, 20);
   random_intervals_box = place(new QCheckBox(shown_text(kRandomIntervalsCaption), hosting_group),
                                "random_intervals_box", 440, 0, 84, 20);
   rest_minutes_label = make_label(hosting_group, "rest_minutes_label", kRestMinutesLabel, 532, 0, 84, 20);
@@ -153,7 +155,8 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
   hours_to_label->setAlignment(Qt::AlignCenter);
   hours_to_box = make_time_edit(hosting_group, "hours_to_box", 270);
   for (QWidget* on_frame :
-       std::initializer_list<QWidget*>{random_intervals_box, rest_minutes_label, hosting_hours_box, hours_to_label}) {
+       std::initializer_list<QWidget*>{release_pace_box, random_intervals_box, rest_minutes_label, hosting_hours_box,
+                                       hours_to_label}) {
     on_frame->setAutoFillBackground(true);
   }
   task_list = make_task_list(this);
@@ -183,6 +186,7 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
       {price_low_box, kPriceLowBoxTip},        {price_high_box, kPriceHighBoxTip},
       {min_reward_box, kMinRewardBoxTip},      {period_box, kPeriodBoxTip},
       {early_buyer_page_box, kEarlyBuyerPageTip}, {random_intervals_box, kRandomIntervalsTip},
+      {release_pace_box, kReleasePaceTip},
       {rest_minutes_label, kRestMinutesTip},   {rest_minutes_box, kRestMinutesTip},
       {hosting_button, kStartHostingButtonTip}, {task_list->horizontalHeader(), kTaskListTip},
       {acknowledge_button, kAcknowledgeButtonTip}, {hosting_hours_box, kHostingHoursTip},

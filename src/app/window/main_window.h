@@ -67,6 +67,7 @@ class MainWindow : public QWidget {
   TypedDigitsEdit* period_box;      // 编辑框6: refresh period in seconds
   QCheckBox* early_buyer_page_box;  // 抢先请求: the buyer page asked beside the check
   QCheckBox* random_intervals_box;  // 随机间隔: waits drawn from 0.8 to 1.2 periods
+  QCheckBox* release_pace_box;      // 按时段调速: the period follows the hours at which tasks appear
   QLabel* rest_minutes_label;       // 冷却（分钟）
   QSpinBox* rest_minutes_box;       // minutes a task refused for a lasting reason rests; 0: off
   QPushButton* hosting_button;      // 按钮4: starts hosting
