@@ -32,6 +32,7 @@ class MemoryTaskWindow : public TaskWindow {
   std::vector<LoginState> shown_logins;        // every login state shown, in order
   std::vector<Text> messages;                  // every message shown, in order
   std::vector<std::pair<Text, Text>> saved_settings;  // key, value, in order of saving
+  std::optional<BoxRefusal> marked_box;              // the box marked refused, if any
   std::vector<TakenTask> taken_reports;
   std::vector<HostingNotice> notices;
   std::vector<Row> shown_rows;                 // the list as the last show_update showed it
@@ -49,6 +50,7 @@ class MemoryTaskWindow : public TaskWindow {
   void ask_for_login() override;
   void show_message(const Text& text) override;
   void save_filter_setting(std::string_view key, const Text& value) override;
+  void mark_refused_box(const std::optional<BoxRefusal>& refusal) override { marked_box = refusal; }
   void report_task_taken(const TakenTask& task) override;
   void report_hosting_notice(const HostingNotice& notice) override;
   void show_login(const LoginState& login) override;

@@ -19,6 +19,7 @@ const char* stop_reason_word(HostingStopReason why) {
     case HostingStopReason::kTaskTaken: return "task_taken";
     case HostingStopReason::kNoPeriod: return "no_period";
     case HostingStopReason::kOutsideHours: return "outside_hours";
+    case HostingStopReason::kAccountLimit: return "account_limit";
     case HostingStopReason::kProgramEnded: break;
   }
   return "program_ended";

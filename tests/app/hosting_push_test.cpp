@@ -80,6 +80,28 @@ TEST_F(HostingPushTest, ATakenTaskIsPushedWithItsFields) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return push_text() == utf8("推送已发送"); }, 5000)) << push_text().toStdString();
 }
 
+// The account's limit for the day costs one check: the state word says it, one push goes
+// out, and nothing more is asked while the day lasts.
+TEST_F(HostingPushTest, TheAccountsLimitPausesHostingWithOnePush) {
+  site_.change_scenario([](sim::Scenario& s) {
+    s.tasks = {{"17", "12.00", "3.50"}, {"18", "13.00", "4.00"}, {"19", "14.00", "5.00"}};
+    s.default_check_msg = "您今天的接单数已达上限";
+  });
+  ASSERT_TRUE(start_hosting(start_program()));
+  ASSERT_TRUE(wait_for_pushes(1));
+  EXPECT_EQ(pushes().at(0).value("title").toString(), utf8("栖桐坊今日接单已达上限"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status_text().startsWith(utf8("今日已达上限 · 00:00:00 继续")); }, 5000))
+      << status_text().toStdString();
+  const std::size_t requests = site_.requests().size();
+  QTest::qWait(2000);  // four periods
+  EXPECT_EQ(site_.requests().size(), requests) << "nothing asked while the day lasts";
+  std::size_t checks = 0;
+  for (const sim::RecordedRequest& r : site_.requests()) checks += r.target() == "/Ajax/Task.ashx" ? 1 : 0;
+  EXPECT_EQ(checks, 1u);
+  EXPECT_EQ(phone_.requests().size(), 1u) << "one push";
+  EXPECT_TRUE(program_->window().stop_hosting_button->isEnabled()) << "hosting waits, and can be stopped";
+}
+
 TEST_F(HostingPushTest, ASessionTheServiceForgetsIsPushedOnce) {
   ASSERT_TRUE(start_hosting(start_program()));
   MainWindow& window = program_->window();

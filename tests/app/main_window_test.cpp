@@ -635,6 +635,33 @@ TEST_F(MainWindowTest, TypedFractionsAreUsedAsShown) {
   program_->workflow().stop_hosting_clicked();
 }
 
+// A box edited while hosting runs counts when its editing ends: refused, the box is framed
+// with the reason as its tip and the filter in force stays; accepted, it is saved.
+TEST_F(MainWindowTest, AnEditWhileHostingIsCheckedWhenItIsDone) {
+  MainWindow& window = start();
+  set_up_hosting(*program_);
+  window.hosting_button->click();
+  ASSERT_TRUE(window.hosting_timer->isActive());
+  const QString own_tip = window.price_high_box->toolTip();
+
+  window.price_high_box->setFocus();
+  window.price_high_box->clear();
+  QTest::keyClick(window.price_high_box, Qt::Key_Return);
+  EXPECT_EQ(window.price_high_box->toolTip(), QString::fromUtf8("金额区间（上限）为空，没有价格能通过，修改未生效"));
+  EXPECT_FALSE(window.price_high_box->styleSheet().isEmpty()) << "framed";
+  EXPECT_TRUE(hosting_status().contains(QString::fromUtf8("10 < 价格 < 20，佣金 > 3 · 金额区间（上限）为空")))
+      << hosting_status().toStdString();
+  EXPECT_EQ(saved_file(), "[shaixuan]\r\nje1=10\r\nje2=20\r\nyj=3\r\npl=0.5\r\n") << "not saved";
+
+  QTest::keyClicks(window.price_high_box, "30");
+  QTest::keyClick(window.price_high_box, Qt::Key_Return);
+  EXPECT_EQ(window.price_high_box->toolTip(), own_tip);
+  EXPECT_TRUE(window.price_high_box->styleSheet().isEmpty());
+  EXPECT_TRUE(hosting_status().contains(QString::fromUtf8("10 < 价格 < 30，佣金 > 3"))) << hosting_status().toStdString();
+  EXPECT_EQ(saved_file(), "[shaixuan]\r\nje1=10\r\nje2=30\r\nyj=3\r\npl=0.5\r\n");
+  program_->workflow().stop_hosting_clicked();
+}
+
 // A bound beyond 32 bits is refused at 开始托管 with a message naming its box.
 TEST_F(MainWindowTest, BoundBeyond32BitsIsRefused) {
   MainWindow& window = start();

@@ -175,7 +175,7 @@ TEST_F(GrabTaskTest, OutcomeSaysHowFarItGot) {
       {"needs video verification", "视频认证失败", false, true, GrabResult::kVideoCheck, gbk("该任务需要视频认证"), 1},
       {"capitals are another message", "NOLIFANG", false, true, GrabResult::kRefused, "NOLIFANG", 1},
       {"withdrawn", "任务已下架", false, true, GrabResult::kWithdrawn, gbk("任务已下架"), 1},
-      {"the day's limit is a plain refusal", "您今天的接单数已达上限", false, true, GrabResult::kRefused,
+      {"the account's limit for the day", "您今天的接单数已达上限", false, true, GrabResult::kAccountLimit,
        gbk("您今天的接单数已达上限"), 1},
       {"the check says someone else took it", "该任务已被其它接手接走", false, true, GrabResult::kLostToOther,
        gbk("该任务已被其它接手接走"), 1},
@@ -229,7 +229,10 @@ TEST(CheckRefusal, WhatAMessageSaysOfTheTask) {
       {"NOLIFANG", GrabResult::kRefused, false},
       {"请先登录", GrabResult::kRefused, false},
       {"登录已失效，任务不存在", GrabResult::kRefused, false},  // about the login, whatever else it says
-      {"您今天的接单数已达上限", GrabResult::kRefused, false},
+      {"您今天的接单数已达上限", GrabResult::kAccountLimit, false},
+      {"今日已达上限，明天再来", GrabResult::kAccountLimit, false},
+      {"每日接单上限为 20 个", GrabResult::kAccountLimit, false},
+      {"该任务已达上限", GrabResult::kRefused, false},  // the task's, not the account's
       {"抢单失败，请稍后再试", GrabResult::kRefused, false},
   };
   for (const Case& c : cases) {

@@ -13,10 +13,12 @@
 #include "page_fixtures.h"
 #include "site_fixture.h"
 #include "tasks/hosting/task_workflow.h"
+#include "testing/scoped_environment.h"
 
 namespace qtf {
 namespace {
 
+using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
@@ -264,6 +266,11 @@ class AutoGrabTest : public TaskSiteTest {
     window.boxes[FilterBox::kPriceHigh] = high;
     window.boxes[FilterBox::kMinReward] = minimum;
   }
+  // How long until the armed timer fires; the test fails when it is stopped.
+  HostingClock::duration timer_wait() const {
+    EXPECT_TRUE(window.timer_at.has_value()) << "the timer is stopped";
+    return window.timer_at.value_or(clocks.peek()) - clocks.peek();
+  }
   std::vector<std::string> check_bodies() const {
     std::vector<std::string> bodies;
     for (const sim::RecordedRequest& request : sim.requests()) {
@@ -298,7 +305,6 @@ TEST_F(AutoGrabTest, FilterNeedsPriceStrictlyInsideAndRewardAboveTheMinimum) {
         {"8", "15", ""}},
        {no, no, checked, checked, no, checked, checked, no},
        {"3", "4", "6", "7"}},
-      {"empty high bound rejects every row", "10", "", "3", {{"1", "15", "5"}, {"2", "0", "5"}}, {no, no}, {}},
       {"fraction in a bound is dropped",
        "5.9",
        "20",
@@ -306,7 +312,6 @@ TEST_F(AutoGrabTest, FilterNeedsPriceStrictlyInsideAndRewardAboveTheMinimum) {
        {{"1", "5.5", "1"}, {"2", "5", "1"}, {"3", "6", "0"}},
        {checked, no, no},
        {"1"}},
-      {"letters in a bound count 0", "abc", "x20", "", {{"1", "0.01", "0.01"}, {"2", "1", "1"}}, {no, no}, {}},
   };
   sim.change_scenario([](sim::Scenario& s) { s.default_check_msg = "checked"; });
   for (const Case& c : cases) {
@@ -314,6 +319,8 @@ TEST_F(AutoGrabTest, FilterNeedsPriceStrictlyInsideAndRewardAboveTheMinimum) {
     sim.clear_requests();
     use_tasks(c.tasks);
     set_filter(c.low, c.high, c.minimum);
+    flow.boxes_edited();
+    ASSERT_FALSE(window.marked_box.has_value()) << window.marked_box->message;
 
     tick();
 
@@ -426,18 +433,90 @@ TEST_F(AutoGrabTest, StopHoldsInTheMiddleOfATick) {
   }
 }
 
-// A bound typed during hosting that does not fit 32 bits: the tick tries nothing and the
-// status says which box; hosting goes on.
-TEST_F(AutoGrabTest, ATickMeetingABoundBeyond32BitsTriesNothing) {
+// An edit while hosting meets the checks of 开始托管: refused, its box is marked with the
+// reason and the status bar says so, while the filter in force goes on and nothing is saved.
+TEST_F(AutoGrabTest, AnEditRefusedWhileHostingLeavesTheFilterInForce) {
   use_tasks({{"1", "12", "5"}});
-  set_filter("10", "9999999999", "3");
+  sim.change_scenario([](sim::Scenario& s) { s.default_check_msg = "checked"; });
+  struct Case {
+    const char* name;
+    const char *low, *high, *period;
+    FilterBox box;
+    const char* message;  // UTF-8
+  };
+  const Case cases[] = {
+      {"an empty high bound", "10", "", "1", FilterBox::kPriceHigh, "金额区间（上限）为空，没有价格能通过，修改未生效"},
+      {"letters: both bounds 0", "abc", "x20", "1", FilterBox::kPriceLow,
+       "金额区间（下限）0 不小于金额区间（上限）0，没有价格能通过，修改未生效"},
+      {"a bound beyond 32 bits", "10", "9999999999", "1", FilterBox::kPriceHigh,
+       "金额区间（上限）的数值超出范围（-2147483648 到 2147483647），修改未生效"},
+      {"a period under half a second", "10", "20", "0.2", FilterBox::kPeriod, "刷新频率（秒）不能小于 0.5 秒，修改未生效"},
+      {"a period emptied", "10", "20", "", FilterBox::kPeriod, "刷新频率（秒）需大于 0，修改未生效"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.clear_requests();
+    window.saved_settings.clear();
+    set_filter(c.low, c.high, "3");
+    window.boxes[FilterBox::kPeriod] = c.period;
+    flow.boxes_edited();
+    EXPECT_EQ(window.marked_box, (BoxRefusal{c.box, gbk(c.message)}));
+    EXPECT_TRUE(window.saved_settings.empty());
+    EXPECT_NE(hosting_status_text(window.shown_statuses.back()).find(gbk(c.message)), Text::npos);
 
+    tick();
+    EXPECT_EQ(check_bodies(), std::vector<std::string>{"action=checkRobTask&itemId=1"}) << "10 < 12 < 20 still";
+    EXPECT_EQ(timer_wait(), 1s) << "the period in force";
+  }
+
+  // One that passes clears the mark, is saved, and counts from the next tick; the period
+  // from the next wait, the tick due staying due.
+  sim.clear_requests();
+  set_filter("10", "11", "3");
+  window.boxes[FilterBox::kPeriod] = "3";
+  flow.boxes_edited();
+  EXPECT_FALSE(window.marked_box.has_value());
+  EXPECT_EQ(window.saved_settings, (std::vector<std::pair<Text, Text>>{{"je1", "10"}, {"je2", "11"}, {"yj", "3"}, {"pl", "3"}}));
+  EXPECT_EQ(timer_wait(), 1s);
   tick();
+  EXPECT_TRUE(check_bodies().empty()) << "12 is not below 11";
+  EXPECT_EQ(timer_wait(), 3s);
+}
 
-  EXPECT_EQ(request_lines(), (std::vector<std::string>{"GET /member/taskHall/"}));
-  EXPECT_EQ(statuses(window), (std::vector<Text>{""}));
-  EXPECT_EQ(window.shown_statuses.back().filter_text, gbk("金额区间（上限）的数值超出范围，本次未抢单"));
-  EXPECT_TRUE(window.timer_at.has_value()) << "hosting goes on";
+// The account's limit for the day costs one check: hosting sends nothing more until the
+// next local day begins, says so once, and goes on by itself then; 开始托管 goes on at once.
+TEST_F(AutoGrabTest, TheAccountsLimitPausesHostingUntilTheNextDay) {
+  use_tasks({{"1", "12", "5"}, {"2", "13", "5"}, {"3", "14", "5"}, {"4", "15", "5"}, {"5", "16", "5"}});
+  sim.change_scenario([](sim::Scenario& s) { s.default_check_msg = "您今天的接单数已达上限"; });
+  const ScopedEnvironment utc("TZ", "UTC0");
+  tick();  // 22:13:21 UTC
+  EXPECT_EQ(check_bodies(), std::vector<std::string>{"action=checkRobTask&itemId=1"}) << "one check, not five";
+  EXPECT_EQ(flow.state(), HostingState::kAccountLimit);
+  EXPECT_EQ(window.notices.size(), 1u);
+  EXPECT_EQ(window.notices.back().kind, HostingNoticeKind::kAccountLimit);
+  EXPECT_EQ(window.notices.back().answer, gbk("您今天的接单数已达上限"));
+  const std::time_t midnight = 1700006400;  // 2023-11-15 00:00:00 UTC
+  EXPECT_EQ(timer_wait(), std::chrono::seconds(midnight - clocks.wall_now())) << "the timer waits for the next day";
+  EXPECT_TRUE(hosting_status_text(window.shown_statuses.back()).starts_with(gbk("今日已达上限 · 00:00:00 继续")));
+
+  sim.clear_requests();
+  flow.system_woke(30s);  // a wake-up during the pause asks nothing
+  run(flow.timer_fired());
+  EXPECT_TRUE(sim.requests().empty());
+  EXPECT_EQ(timer_wait(), std::chrono::seconds(midnight - clocks.wall_now()));
+
+  sim.change_scenario([](sim::Scenario& s) { s.default_check_msg = "checked"; });
+  tick();  // at midnight
+  EXPECT_EQ(flow.state(), HostingState::kRunning);
+  EXPECT_EQ(check_bodies().size(), 5u) << "the new day's tick tries every task";
+  EXPECT_EQ(window.notices.size(), 1u) << "told once";
+
+  sim.change_scenario([](sim::Scenario& s) { s.default_check_msg = "您今天的接单数已达上限"; });
+  tick();
+  ASSERT_EQ(flow.state(), HostingState::kAccountLimit);
+  flow.hosting_clicked();
+  EXPECT_EQ(flow.state(), HostingState::kRunning);
+  EXPECT_EQ(timer_wait(), 1s) << "开始托管 goes on at once";
 }
 
 // A few ticks against a misbehaving service: hosting keeps running, and takes the task

@@ -1,6 +1,7 @@
 #include "app/window/hosting_controls.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTime>
@@ -25,6 +26,11 @@ void HostingControls::bind_buttons() {
   QObject::connect(window_.stop_hosting_button, &QPushButton::clicked, &window_,
                    [this] { workflow_.stop_hosting_clicked(); });
   QObject::connect(window_.hosting_timer, &QTimer::timeout, &window_, [this] { tasks_.start(workflow_.timer_fired()); });
+  // An edit while hosting runs counts once it is done (Enter, or the focus gone), checked
+  // as 开始托管 checks it.
+  for (QLineEdit* box : {window_.price_low_box, window_.price_high_box, window_.min_reward_box, window_.period_box}) {
+    QObject::connect(box, &QLineEdit::editingFinished, &window_, [this] { workflow_.boxes_edited(); });
+  }
 }
 
 void HostingControls::bind_pace_boxes() {

@@ -1,6 +1,7 @@
 // The main window's hosting controls bound to the workflow and the settings: 刷新, 开始托管
-// and 停止托管, the hosting timer, 抢先请求, 随机间隔, 冷却 and the hosting hours. Each box
-// shows its stored value at start and is in force and saved when the worker changes it.
+// and 停止托管, the hosting timer, the filter boxes edited while hosting runs, 抢先请求,
+// 随机间隔, 冷却 and the hosting hours. Each switch shows its stored value at start and is in
+// force and saved when the worker changes it.
 //
 //   HostingControls controls(window, workflow, tasks, settings);
 #pragma once

@@ -4,6 +4,7 @@
 #include <QClipboard>
 
 #include "app/login/login_flow.h"
+#include "app/window/warning_colour.h"
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
@@ -107,6 +108,19 @@ void WidgetTaskWindow::save_filter_setting(std::string_view key, const Text& val
   settings_.set_filter_setting(key, value);
 }
 
+void WidgetTaskWindow::mark_refused_box(const std::optional<BoxRefusal>& refusal) {
+  for (const FilterSettingKey& setting : kFilterSettingKeys) {
+    QLineEdit& edit = filter_edit(window_, setting.box);
+    // The box's own tip, kept the first time a mark takes its place.
+    if (!edit.property("own_tip").isValid()) edit.setProperty("own_tip", edit.toolTip());
+    const bool refused = refusal && refusal->box == setting.box;
+    edit.setToolTip(refused ? shown_text(refusal->message) : edit.property("own_tip").toString());
+    edit.setStyleSheet(refused ? QStringLiteral("QLineEdit { border: 2px solid %1; }")
+                                     .arg(warning_colour(edit.palette()).name())
+                               : QString());
+  }
+}
+
 void WidgetTaskWindow::report_task_taken(const TakenTask& task) {
   for (int row = 0; row < row_count(); ++row) {
     if (trim(cell(row, kTaskIdColumn)) == task.task_id) {
@@ -144,7 +158,7 @@ void WidgetTaskWindow::show_update(const HostingStatus& status) {
 void WidgetTaskWindow::show_status(const HostingStatus& status) {
   window_.show_hosting_status(status);
   const bool hosting = hosting_runs(status);
-  window_.stop_hosting_button->setEnabled(hosting || status.state == HostingState::kOutsideHours);
+  window_.stop_hosting_button->setEnabled(hosting_armed(status.state));
   if (hosting) window_.task_list->release_taken_row();
   if (status_shown) status_shown(status);
 }

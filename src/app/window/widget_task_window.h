@@ -44,6 +44,8 @@ class WidgetTaskWindow : public TaskWindow {
   void ask_for_login() override;
   void show_message(const Text& text) override;
   void save_filter_setting(std::string_view key, const Text& value) override;
+  // A red frame and the reason as its tooltip, in place of the box's own tip.
+  void mark_refused_box(const std::optional<BoxRefusal>& refusal) override;
   // Also highlights the task's row.
   void report_task_taken(const TakenTask& task) override;
   void report_hosting_notice(const HostingNotice& notice) override;

@@ -23,6 +23,15 @@ constexpr std::array<std::string_view, 5> kWithdrawnWords = {
     "\xd2\xd1\xc9\xbe\xb3\xfd",      // 已删除
     "\xb2\xbb\xb4\xe6\xd4\xda",      // 不存在
 };
+// The account's limit for the day, however the service words it; a new wording is one more line.
+constexpr std::array<std::string_view, 6> kAccountLimitWords = {
+    "\xBD\xD3\xB5\xA5\xCA\xFD\xD2\xD1\xB4\xEF\xC9\xCF\xCF\xDE",  // 接单数已达上限
+    "\xBD\xF1\xC8\xD5\xD2\xD1\xB4\xEF\xC9\xCF\xCF\xDE",          // 今日已达上限
+    "\xBD\xF1\xCC\xEC\xD2\xD1\xB4\xEF\xC9\xCF\xCF\xDE",          // 今天已达上限
+    "\xB5\xB1\xC8\xD5\xD2\xD1\xB4\xEF\xC9\xCF\xCF\xDE",          // 当日已达上限
+    "\xC3\xBF\xC8\xD5\xBD\xD3\xB5\xA5\xC9\xCF\xCF\xDE",          // 每日接单上限
+    "\xC3\xBF\xCC\xEC\xBD\xD3\xB5\xA5\xC9\xCF\xCF\xDE",          // 每天接单上限
+};
 constexpr std::array<std::string_view, 2> kLoginWords = {
     "\xb5\xc7\xc2\xbc",  // 登录
     "\xb5\xc7\xc2\xbd",  // 登陆
@@ -47,6 +56,8 @@ GrabOutcome check_refusal(const Text& msg) {
     result = GrabResult::kTaken;
   } else if (mentions_any(msg, kLoginWords)) {
     result = GrabResult::kRefused;
+  } else if (account_limit_answer(msg)) {
+    result = GrabResult::kAccountLimit;
   } else if (mentions(msg, kLostToOtherWords)) {
     result = GrabResult::kLostToOther;
   } else if (mentions_any(msg, kWithdrawnWords)) {
@@ -54,6 +65,8 @@ GrabOutcome check_refusal(const Text& msg) {
   }
   return {.result = result, .row_text = msg};
 }
+
+bool account_limit_answer(std::string_view msg) { return mentions_any(msg, kAccountLimitWords); }
 
 GrabOutcome lost_on_buyer_page() { return {.result = GrabResult::kLostToOther, .row_text = Text(kTakenByOtherStatus)}; }
 

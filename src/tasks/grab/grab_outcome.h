@@ -19,6 +19,7 @@ enum class GrabResult {
   kWithdrawn,      // the check says the task is withdrawn: taken off, revoked, deleted or gone
   kVideoCheck,     // the check asks for video verification
   kLostToOther,    // someone else took it first (the check's or the buyer page's words)
+  kAccountLimit,   // the account may take no more today: every task is refused until the day ends
   kNotTaken,       // the check let the grab on and the buyer page or its post-back did not take it
   kTaken,          // the post-back took it, or the service's own message says it was taken
 };
@@ -49,9 +50,12 @@ inline constexpr std::string_view kTaskTakenText = kTaskTakenStatusPrefix.substr
 // What a check's message (msg, as read from its answer) means when it is not
 // kGrabGoesOnAnswer. Read in this order: no message; video verification (the row then says
 // 该任务需要视频认证); the service saying the task was taken; an answer about the login,
-// which says nothing about the task whatever else it says; the task gone to someone else;
-// the task withdrawn; any other refusal, a daily limit among them.
+// which says nothing about the task whatever else it says; the account's limit for the day
+// (接单数已达上限, 今日已达上限 and the like: account_limit_answer); the task gone to someone
+// else; the task withdrawn; any other refusal.
 GrabOutcome check_refusal(const Text& msg);
+// Whether a check's message says the account has reached its limit for the day.
+bool account_limit_answer(std::string_view msg);
 // The grab went on and the buyer page says the task went to someone else.
 GrabOutcome lost_on_buyer_page();
 // The grab went on and did not take the task.

@@ -6,9 +6,19 @@
 
 #include <string_view>
 
+#include "text/text_types.h"
+
 namespace qtf {
 
 enum class FilterBox { kPriceLow, kPriceHigh, kMinReward, kPeriod };
+
+// Why what a box holds must not be used, naming the box as its label shows it.
+struct BoxRefusal {
+  FilterBox box;
+  Text message;  // code page 936
+
+  bool operator==(const BoxRefusal&) const = default;
+};
 
 // Each settings key and the box whose value it keeps, in load and save order.
 struct FilterSettingKey {

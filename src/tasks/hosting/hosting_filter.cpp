@@ -1,5 +1,6 @@
 #include "tasks/hosting/hosting_filter.h"
 
+#include <initializer_list>
 #include <string_view>
 
 #include "text/text_numbers.h"
@@ -15,23 +16,19 @@ constexpr std::string_view kPriceHighName =
 constexpr std::string_view kMinRewardName = "\xD7\xEE\xB5\xCD\xD3\xB6\xBD\xF0";  // 最低佣金
 constexpr std::string_view kPeriodName =
     "\xCB\xA2\xD0\xC2\xC6\xB5\xC2\xCA\xA3\xA8\xC3\xEB\xA3\xA9";  // 刷新频率（秒）
-// 的数值超出范围（-2147483648 到 2147483647），未开始托管
-constexpr std::string_view kRefusedAtStart =
-    "\xB5\xC4\xCA\xFD\xD6\xB5\xB3\xAC\xB3\xF6\xB7\xB6\xCE\xA7\xA3\xA8-2147483648 \xB5\xBD 2147483647\xA3\xA9"
-    "\xA3\xAC\xCE\xB4\xBF\xAA\xCA\xBC\xCD\xD0\xB9\xDC";
-// 的数值超出范围，本次未抢单
-constexpr std::string_view kRefusedAtTick =
-    "\xB5\xC4\xCA\xFD\xD6\xB5\xB3\xAC\xB3\xF6\xB7\xB6\xCE\xA7\xA3\xAC\xB1\xBE\xB4\xCE\xCE\xB4\xC7\xC0\xB5\xA5";
+// 的数值超出范围（-2147483648 到 2147483647），
+constexpr std::string_view kOutOfRange =
+    "\xB5\xC4\xCA\xFD\xD6\xB5\xB3\xAC\xB3\xF6\xB7\xB6\xCE\xA7\xA3\xA8-2147483648 \xB5\xBD 2147483647\xA3\xA9\xA3\xAC";
 constexpr std::string_view kNotBelow = "\xB2\xBB\xC4\xDC\xD0\xA1\xD3\xDA ";  // 不能小于
-constexpr std::string_view kSecondsNotStarted =  // 秒，未开始托管
-    " \xC3\xEB\xA3\xAC\xCE\xB4\xBF\xAA\xCA\xBC\xCD\xD0\xB9\xDC";
-constexpr std::string_view kEmptyNothingPasses =  // 为空，没有价格能通过，未开始托管
-    "\xCE\xAA\xBF\xD5\xA3\xAC\xC3\xBB\xD3\xD0\xBC\xDB\xB8\xF1\xC4\xDC\xCD\xA8\xB9\xFD"
-    "\xA3\xAC\xCE\xB4\xBF\xAA\xCA\xBC\xCD\xD0\xB9\xDC";
+constexpr std::string_view kSeconds = " \xC3\xEB\xA3\xAC";                         // 秒，
+constexpr std::string_view kMustBeAbove0 = "\xD0\xE8\xB4\xF3\xD3\xDA 0\xA3\xAC";      // 需大于 0，
+constexpr std::string_view kEmptyNothingPasses =  // 为空，没有价格能通过，
+    "\xCE\xAA\xBF\xD5\xA3\xAC\xC3\xBB\xD3\xD0\xBC\xDB\xB8\xF1\xC4\xDC\xCD\xA8\xB9\xFD\xA3\xAC";
 constexpr std::string_view kNotLessThan = " \xB2\xBB\xD0\xA1\xD3\xDA";  // 不小于
-constexpr std::string_view kNothingPasses =  // ，没有价格能通过，未开始托管
-    "\xA3\xAC\xC3\xBB\xD3\xD0\xBC\xDB\xB8\xF1\xC4\xDC\xCD\xA8\xB9\xFD\xA3\xAC\xCE\xB4\xBF\xAA\xCA\xBC"
-    "\xCD\xD0\xB9\xDC";
+constexpr std::string_view kNothingPasses =  // ，没有价格能通过，
+    "\xA3\xAC\xC3\xBB\xD3\xD0\xBC\xDB\xB8\xF1\xC4\xDC\xCD\xA8\xB9\xFD\xA3\xAC";
+constexpr std::string_view kNotStarted = "\xCE\xB4\xBF\xAA\xCA\xBC\xCD\xD0\xB9\xDC";  // 未开始托管
+constexpr std::string_view kEditNotApplied = "\xD0\xDE\xB8\xC4\xCE\xB4\xC9\xFA\xD0\xA7";  // 修改未生效
 constexpr std::string_view kPriceBetween = " < \xBC\xDB\xB8\xF1 < ";  // < 价格 <
 constexpr std::string_view kRewardAbove = "\xA3\xAC\xD3\xB6\xBD\xF0 > ";  // ，佣金 >
 
@@ -73,35 +70,33 @@ Text filter_text(const HostingFilter& filter) {
   return text;
 }
 
-Text out_of_range_at_start(FilterBox box) { return filter_box_name(box) + Text(kRefusedAtStart); }
-
-Text out_of_range_at_tick(FilterBox box) { return filter_box_name(box) + Text(kRefusedAtTick); }
-
 namespace {
 
-std::optional<Text> refusal_at_start(const TaskWindow& window, const FilterReading& reading, double period_ms) {
-  if (reading.out_of_range) return out_of_range_at_start(*reading.out_of_range);
+// The refusal of what the boxes hold, if any; period_ms as typed, before truncation.
+std::optional<BoxRefusal> refusal_of(const TaskWindow& window, const FilterReading& reading, double period_ms,
+                                     BoxesReadFor read_for) {
+  const std::string_view ending = read_for == BoxesReadFor::kStart ? kNotStarted : kEditNotApplied;
+  const auto refused = [&](FilterBox box, std::initializer_list<std::string_view> pieces) {
+    Text message = filter_box_name(box);
+    for (std::string_view piece : pieces) message += piece;
+    message += ending;
+    return BoxRefusal{.box = box, .message = std::move(message)};
+  };
+  if (reading.out_of_range) return refused(*reading.out_of_range, {kOutOfRange});
   const double shortest_ms = static_cast<double>(kShortestHostingPeriod.count());
   if (period_ms > 0 && period_ms < shortest_ms) {
-    Text message = filter_box_name(FilterBox::kPeriod);
-    message += kNotBelow;
-    message += number_to_text(shortest_ms / 1000);
-    message += kSecondsNotStarted;
-    return message;
+    return refused(FilterBox::kPeriod, {kNotBelow, number_to_text(shortest_ms / 1000), kSeconds});
   }
-  if (!(period_ms > 0)) return std::nullopt;
+  if (!(period_ms > 0)) {
+    if (read_for == BoxesReadFor::kStart) return std::nullopt;  // stops hosting
+    return refused(FilterBox::kPeriod, {kMustBeAbove0});
+  }
   // An empty high bound reads 0: only negative prices could pass.
-  if (trim(window.box_text(FilterBox::kPriceHigh)).empty()) {
-    return filter_box_name(FilterBox::kPriceHigh) + Text(kEmptyNothingPasses);
-  }
+  if (trim(window.box_text(FilterBox::kPriceHigh)).empty()) return refused(FilterBox::kPriceHigh, {kEmptyNothingPasses});
   if (reading.filter.low >= reading.filter.high) {
-    Text message = filter_box_name(FilterBox::kPriceLow);
-    message += number_to_text(reading.filter.low);
-    message += kNotLessThan;
-    message += filter_box_name(FilterBox::kPriceHigh);
-    message += number_to_text(reading.filter.high);
-    message += kNothingPasses;
-    return message;
+    return refused(FilterBox::kPriceLow, {number_to_text(reading.filter.low), kNotLessThan,
+                                          filter_box_name(FilterBox::kPriceHigh), number_to_text(reading.filter.high),
+                                          kNothingPasses});
   }
   return std::nullopt;
 }
@@ -115,12 +110,12 @@ std::chrono::milliseconds whole_milliseconds(double milliseconds) {
 
 }  // namespace
 
-HostingStart read_hosting_start(const TaskWindow& window) {
-  HostingStart start{.reading = read_hosting_filter(window)};
+HostingBoxes read_hosting_boxes(const TaskWindow& window, BoxesReadFor read_for) {
+  HostingBoxes boxes{.reading = read_hosting_filter(window)};
   const double period_ms = to_number(window.box_text(FilterBox::kPeriod)) * 1000;
-  start.refusal = refusal_at_start(window, start.reading, period_ms);
-  start.period = whole_milliseconds(period_ms);
-  return start;
+  boxes.refusal = refusal_of(window, boxes.reading, period_ms, read_for);
+  boxes.period = whole_milliseconds(period_ms);
+  return boxes;
 }
 
 }  // namespace qtf

@@ -1,11 +1,12 @@
 // The hosting filter as the three bound boxes give it: each box's leading integer (a
 // fraction dropped, an empty box 0), refused rather than wrapped when it does not fit
-// 32 bits, and the texts that tell the worker what is in force or what was refused.
+// 32 bits, and the texts that tell the worker what is in force or what was refused. The
+// boxes are read once for 开始托管 and once for each edit while hosting runs, with the same
+// checks; a refusal names its box and leaves the values in force as they were.
 //
-//   HostingStart start = read_hosting_start(window);         // 开始托管
-//   if (start.refusal) show_message(*start.refusal);
-//   FilterReading r = read_hosting_filter(window);           // each tick
-//   status.filter_text = filter_text(r.filter);   // "10 < 价格 < 20，佣金 > 3"
+//   HostingBoxes boxes = read_hosting_boxes(window, BoxesReadFor::kStart);   // 开始托管
+//   if (boxes.refusal) show_message(boxes.refusal->message);
+//   status.filter_text = filter_text(boxes.reading.filter);   // "10 < 价格 < 20，佣金 > 3"
 #pragma once
 
 #include <chrono>
@@ -33,29 +34,28 @@ FilterReading read_hosting_filter(const TaskWindow& window);
 
 // The bounds in force, e.g. "10 < 价格 < 20，佣金 > 3" (code page 936).
 Text filter_text(const HostingFilter& filter);
-// The message at 开始托管: the box named as its label shows it, e.g. "金额区间（下限）", its
-// range, hosting not started.
-Text out_of_range_at_start(FilterBox box);
-// The status bar's note for a tick that tried nothing.
-Text out_of_range_at_tick(FilterBox box);
 
 // The shortest period 开始托管 takes: a shorter one floods the service.
 inline constexpr std::chrono::milliseconds kShortestHostingPeriod{500};
 // The longest period the boxes give, in milliseconds: about 24.8 days.
 inline constexpr std::chrono::milliseconds kLongestHostingPeriod{2147483647};
 
-// What 开始托管 reads from the boxes, once.
-struct HostingStart {
+// 开始托管, or an edit of a box while hosting runs: the refusals end "未开始托管" or
+// "修改未生效".
+enum class BoxesReadFor { kStart, kEdit };
+
+// What the boxes hold, read once.
+struct HostingBoxes {
   FilterReading reading;
   // The period box's seconds as whole milliseconds, truncated and capped at
-  // kLongestHostingPeriod; zero for nothing, non-positive and non-numbers: hosting stops.
+  // kLongestHostingPeriod; zero for nothing, non-positive and non-numbers.
   std::chrono::milliseconds period{};
-  // Why 开始托管 must not go on, in a message naming the box: a bound beyond 32 bits; a
-  // period above 0 but shorter than kShortestHostingPeriod; and, when the period starts
-  // hosting, a price range no price can pass (an empty high bound, or a low bound not below
-  // the high one). A period that stops hosting is not refused.
-  std::optional<Text> refusal;
+  // A bound beyond 32 bits; a period above 0 but shorter than kShortestHostingPeriod; and
+  // when the period runs hosting, a price range no price can pass (an empty high bound, or
+  // a low bound not below the high one). At 开始托管 a period of 0 stops hosting and is not
+  // refused; while hosting runs it is refused (停止托管 stops it).
+  std::optional<BoxRefusal> refusal;
 };
-HostingStart read_hosting_start(const TaskWindow& window);
+HostingBoxes read_hosting_boxes(const TaskWindow& window, BoxesReadFor read_for);
 
 }  // namespace qtf

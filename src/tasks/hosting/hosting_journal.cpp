@@ -10,6 +10,7 @@ TryOutcome try_outcome(GrabResult result) {
     case GrabResult::kNotTaken: return TryOutcome::kPostBackFailed;
     case GrabResult::kTaken: return TryOutcome::kTaken;
     case GrabResult::kRefused:
+    case GrabResult::kAccountLimit:
     case GrabResult::kWithdrawn:
     case GrabResult::kVideoCheck: break;
   }

@@ -56,6 +56,7 @@ enum class HostingStopReason {
   kTaskTaken,
   kNoPeriod,      // 开始托管 with no period that runs a timer
   kOutsideHours,  // the hosting hours ended; hosting waits for them to begin again
+  kAccountLimit,  // the account reached its limit for the day; hosting waits for the next day
   kProgramEnded,  // the program closed while hosting, or ended without saying
 };
 

@@ -3,6 +3,7 @@
 // Rows and columns are those of task_columns.h.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "tasks/hall/filter_box.h"
@@ -43,6 +44,9 @@ class TaskWindow {
   virtual void show_message(const Text& text) = 0;
   // Writes value under key in the settings file, as given.
   virtual void save_filter_setting(std::string_view key, const Text& value) = 0;
+  // The box of an edit refused while hosting runs is marked with its reason; nullopt
+  // clears every mark.
+  virtual void mark_refused_box(const std::optional<BoxRefusal>& refusal) = 0;
 
   // Hosting took a task and stopped: tell the worker, who may be looking elsewhere.
   virtual void report_task_taken(const TakenTask& task) = 0;

@@ -28,7 +28,7 @@ bool row_passes_filter(const TaskRow& row, const HostingFilter& filter) {
 }
 
 // The tick's rows as the journal keeps them: those with a task id, and whether each passed.
-std::vector<SeenTask> seen_tasks(const std::vector<TaskRow>& rows, const FilterReading& reading) {
+std::vector<SeenTask> seen_tasks(const std::vector<TaskRow>& rows, const HostingFilter& filter) {
   std::vector<SeenTask> seen;
   seen.reserve(rows.size());
   for (const TaskRow& row : rows) {
@@ -37,7 +37,7 @@ std::vector<SeenTask> seen_tasks(const std::vector<TaskRow>& rows, const FilterR
     seen.push_back({.task_id = std::move(task_id),
                     .price = row.price,
                     .reward = row.reward,
-                    .passed = !reading.out_of_range && row_passes_filter(row, reading.filter)});
+                    .passed = row_passes_filter(row, filter)});
   }
   return seen;
 }
@@ -77,10 +77,12 @@ HostingStatus TaskWorkflow::status() const {
   return {.state = state_,
           .period_ms = runs ? whole_milliseconds(schedule_.period_at(wall_now)) : 0,
           .filter_text = filter_text_,
+          .edit_refused = edit_refused_ ? edit_refused_->message : Text(),
           .ticks = last_tick_.ticks,
           .last_tick_at = last_tick_.ended_at,
           .last_tick_ms = last_tick_.duration_ms,
           .rows_read = last_tick_.rows_read,
+          .hall_read = last_tick_.hall_read,
           .tasks_tried = last_tick_.tasks_tried,
           .hall_error = outage_.failing_error(),
           .tasks_taken = tasks_taken_,
@@ -88,10 +90,11 @@ HostingStatus TaskWorkflow::status() const {
           .slow_down_status = slow_status,
           .other_page_title = slowed && slow_status == 0 ? polite_.other_page_title() : Text(),
           .next_try_at = slowed ? wall_time_at(next_try, now, wall_now) : 0,
+          .wait_ms = slowed && runs ? whole_milliseconds(schedule_.next_tick_at() - last_tick_.started) : 0,
           .hall_trouble = hall_trouble_,
           .login_regained_at = runs ? login_regained_at_ : 0,
           .stalled = runs && stall_.stalled(),
-          .resumes_at = state_ == HostingState::kOutsideHours ? resumes_at_ : 0,
+          .resumes_at = runs || !hosting_armed() ? 0 : resumes_at_,
           .slept_seconds = slept_seconds_,
           .woke_at = woke_at_,
           .sleep_unguarded = sleep_unguarded_,
@@ -255,6 +258,28 @@ bool TaskWorkflow::outside_hours() {
   return true;
 }
 
+void TaskWorkflow::pause_for_the_day(const Text& answer, std::vector<HostingNotice>& notices) {
+  const bool was_running = hosting_runs();
+  state_ = HostingState::kAccountLimit;
+  resumes_at_ = next_day_start(clocks_.wall_now());
+  schedule_.wait_until(clocks_.now(), clocks_.wall_now(), resumes_at_);
+  stall_.stop();
+  digest_.stop();
+  notices.push_back({.kind = HostingNoticeKind::kAccountLimit, .answer = answer});
+  tell_hosting_change(was_running, HostingStopReason::kAccountLimit);
+}
+
+bool TaskWorkflow::paused_for_the_day() {
+  if (state_ != HostingState::kAccountLimit) return false;
+  if (clocks_.wall_now() < resumes_at_) {
+    schedule_.wait_until(clocks_.now(), clocks_.wall_now(), resumes_at_);
+    follow_schedule();
+    return true;
+  }
+  resume_in_hours();
+  return false;
+}
+
 // Hosting started or stopped: a tick in flight shows the list when it ends; the status
 // alone changes now.
 void TaskWorkflow::show_hosting_change() {
@@ -290,13 +315,17 @@ Async<> TaskWorkflow::refresh_clicked() {
 
 void TaskWorkflow::hosting_clicked() {
   if (!require_login()) return;
-  const HostingStart start = read_hosting_start(window_);
+  const HostingBoxes start = read_hosting_boxes(window_, BoxesReadFor::kStart);
   if (start.refusal) {
-    window_.show_message(*start.refusal);
+    window_.show_message(start.refusal->message);
     return;
   }
+  edit_refused_.reset();
+  window_.mark_refused_box(std::nullopt);
   for (const auto& [key, box] : kFilterSettingKeys) window_.save_filter_setting(key, trim(window_.box_text(box)));
   const bool was_running = hosting_runs();
+  // 开始托管 ends a pause for the day at once: its first tick a period from now.
+  if (state_ == HostingState::kAccountLimit) schedule_.stop();
   if (start.period <= HostingClock::duration::zero()) {
     // A period of 0 stops hosting, as 停止托管 would.
     state_ = HostingState::kStoppedByWorker;
@@ -311,6 +340,8 @@ void TaskWorkflow::hosting_clicked() {
   }
   const HostingClock::time_point now = clocks_.now();
   polite_.hosting_started();
+  if (!hosting_armed()) last_tick_ = {};  // a new run counts afresh
+  filter_ = start.reading.filter;
   schedule_.start(start.period, now, clocks_.wall_now());
   state_ = session_watch_.lost() ? HostingState::kSessionLost : HostingState::kRunning;
   login_regained_at_ = 0;
@@ -332,6 +363,20 @@ void TaskWorkflow::stop_hosting_clicked() {
   show_hosting_change();
 }
 
+void TaskWorkflow::boxes_edited() {
+  if (!hosting_armed()) return;
+  const HostingBoxes boxes = read_hosting_boxes(window_, BoxesReadFor::kEdit);
+  edit_refused_ = boxes.refusal;
+  window_.mark_refused_box(boxes.refusal);
+  if (!boxes.refusal) {
+    filter_ = boxes.reading.filter;
+    filter_text_ = filter_text(filter_);
+    schedule_.change_period(boxes.period);
+    for (const auto& [key, box] : kFilterSettingKeys) window_.save_filter_setting(key, trim(window_.box_text(box)));
+  }
+  window_.show_status(status());
+}
+
 Async<> TaskWorkflow::timer_fired() {
   const HostingClock::time_point now = clocks_.now();
   if (!hosting_armed()) co_return;
@@ -350,6 +395,7 @@ Async<> TaskWorkflow::timer_fired() {
     follow_schedule();
     co_return;
   }
+  if (paused_for_the_day()) co_return;
   if (outside_hours()) {
     end_update({});
     co_return;
@@ -370,24 +416,21 @@ Async<> TaskWorkflow::run_tick() {
   const Answer hall = co_await read_hall();
   std::vector<TaskRow> rows = task_rows_from_page(hall.page);
   note_hall_result(hall, notices);
-  polite_.hall_answered(hall, rows.size(), clocks_.now(), clocks_.wall_now());
-  const FilterReading reading = read_hosting_filter(window_);
-  // A bound that does not fit tries nothing: wrapped around, it would pass other tasks.
-  const int count = reading.out_of_range ? 0 : static_cast<int>(rows.size());
-  if (hosting_armed()) {
-    filter_text_ = reading.out_of_range ? out_of_range_at_tick(*reading.out_of_range) : filter_text(reading.filter);
-  }
+  const bool hall_read = polite_.hall_answered(hall, rows.size(), clocks_.now(), clocks_.wall_now());
+  const HostingFilter filter = filter_;
+  const int count = static_cast<int>(rows.size());
   // Workers race for the same task and the first check in wins: nothing the grab does not
   // need goes before it. The page goes to the clipboard once that check is on its way
   // (before a buyer page can take its place there), and the rows go to the list when the
   // tick has tried its tasks.
   bool hall_copied = false;
   std::optional<TakenTask> taken;
+  std::optional<Text> account_limit;
   int tried = 0;
   for (int row = 0; row < count && hosting_armed() && !polite_.tick_slowed(); ++row) {
     TaskRow& task = rows[static_cast<std::size_t>(row)];
     task.status = kNotMatching;
-    if (!row_passes_filter(task, reading.filter)) continue;
+    if (!row_passes_filter(task, filter)) continue;
     const Text task_id = trim(task.task_id);
     if (std::optional<Text> resting = polite_.resting_status(task_id, clocks_.now(), clocks_.wall_now())) {
       task.status = std::move(*resting);
@@ -410,6 +453,11 @@ Async<> TaskWorkflow::run_tick() {
       ++tasks_taken_;
       break;
     }
+    // The account's refusal holds for every task: asking the others only repeats it.
+    if (outcome.result == GrabResult::kAccountLimit) {
+      account_limit = outcome.row_text;
+      break;
+    }
   }
   if (!hall_copied) window_.set_clipboard_text(hall.page);
   show_rows(rows);
@@ -419,11 +467,15 @@ Async<> TaskWorkflow::run_tick() {
 
   const HostingClock::time_point ended = clocks_.now();
   schedule_.tick_ended(ended, clocks_.wall_now());
+  if (account_limit && hosting_runs()) pause_for_the_day(*account_limit, notices);
   follow_schedule();
+  ++ticks_run_;
   last_tick_ = {.ticks = last_tick_.ticks + 1,
+                .started = started,
                 .ended_at = clocks_.wall_now(),
                 .duration_ms = whole_milliseconds(ended - started),
                 .rows_read = count,
+                .hall_read = hall_read,
                 .tasks_tried = tried};
   if (std::optional<HostingNotice> stall_over = stall_.tick_ended(ended, schedule_.next_tick_at() - ended)) {
     notices.push_back(*stall_over);
@@ -436,7 +488,7 @@ Async<> TaskWorkflow::run_tick() {
                           .duration_ms = last_tick_.duration_ms,
                           .rows_read = count,
                           .tried = tried,
-                          .seen = seen_tasks(rows, reading),
+                          .seen = seen_tasks(rows, filter),
                           .tries = std::move(tries)});
   }
   end_update(notices);

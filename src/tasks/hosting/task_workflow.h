@@ -57,11 +57,18 @@ class TaskWorkflow : private GrabHost {
   // 停止托管: no tick is due, and a tick in flight tries no further task; a request already
   // sent ends as it would. No login gate.
   void stop_hosting_clicked();
+  // A box of 托管设置 was edited (its editing ended). While hosting runs or waits, the boxes
+  // are read with the checks of 开始托管: what passes is in force from the next tick (a
+  // new period from the next wait) and saved; what does not is marked on its box with its
+  // reason, the status bar says so, and the values in force stay. Stopped, nothing happens:
+  // 开始托管 reads the boxes.
+  void boxes_edited();
   // The window's timer fired. When the schedule says a tick is due: the list refreshed and
   // every passing task tried, until one is taken or the service asks to slow down; an empty
   // hall makes it ask, at most once a minute, whether the session still holds. Outside the
-  // hosting hours it sends nothing and waits for them; while another tick is in flight it
-  // only looks whether hosting stalls. The timer is armed again for the schedule's next tick.
+  // hosting hours, and after the account's limit for the day until the next day begins, it
+  // sends nothing and waits; while another tick is in flight it only looks whether hosting
+  // stalls. The timer is armed again for the schedule's next tick.
   Async<> timer_fired();
   // The worker logged in again through the login window, which put the account into the
   // session: the watch counts the session alive, and hosting that had lost it says so.
@@ -103,19 +110,21 @@ class TaskWorkflow : private GrabHost {
   // A refresh or a tick is in flight.
   bool busy() const { return busy_; }
   // Ticks run since the program started.
-  int ticks() const { return last_tick_.ticks; }
+  int ticks() const { return ticks_run_; }
   const HostingSchedule& schedule() const { return schedule_; }
   // What the status bar shows now.
   HostingStatus status() const;
 
  private:
   class BusyScope;
-  // The last tick as the status bar tells it.
+  // The last tick of this run of hosting as the status bar tells it.
   struct TickSummary {
-    int ticks = 0;
+    int ticks = 0;  // of this run
+    HostingClock::time_point started{};
     std::time_t ended_at = 0;
     long long duration_ms = 0;
     int rows_read = 0;
+    bool hall_read = true;
     int tasks_tried = 0;
   };
 
@@ -125,8 +134,8 @@ class TaskWorkflow : private GrabHost {
   void buyer_page_read(const Text& page) override { window_.set_clipboard_text(page); }
 
   bool require_login();
-  // Started and not stopped: it runs, or waits for its hours.
-  bool hosting_armed() const { return hosting_runs() || state_ == HostingState::kOutsideHours; }
+  // Started and not stopped: it runs, or waits until it may go on.
+  bool hosting_armed() const { return qtf::hosting_armed(state_); }
   Async<Answer> read_hall();
   Async<> run_tick();
   // The rows of a tick or refresh, in place of the list's.
@@ -140,6 +149,11 @@ class TaskWorkflow : private GrabHost {
   void wait_for_hours();
   void resume_in_hours();
   bool outside_hours();
+  // The account reached its limit for the day (answer): no request until the next day.
+  void pause_for_the_day(const Text& answer, std::vector<HostingNotice>& notices);
+  // Paused for the day: true while the day lasts (the timer armed for its end); at its end
+  // hosting goes on.
+  bool paused_for_the_day();
   // The timer armed for the schedule's next tick, or stopped when none is due.
   void follow_schedule();
   void tell_hosting_change(bool was_running, HostingStopReason why_stopped);
@@ -161,9 +175,12 @@ class TaskWorkflow : private GrabHost {
   OutageWatch outage_;
   StallWatch stall_;
   HostingDigest digest_;
+  HostingFilter filter_;  // in force: from 开始托管 or the last edit that passed
   // What the status bar tells besides the state.
-  Text filter_text_;  // the bounds in force, or why the last tick tried nothing
+  Text filter_text_;  // the bounds in force
+  std::optional<BoxRefusal> edit_refused_;
   TickSummary last_tick_;
+  int ticks_run_ = 0;  // since the program started
   HallTrouble hall_trouble_;
   int tasks_taken_ = 0;
   std::time_t login_regained_at_ = 0;

@@ -48,6 +48,17 @@ bool within_hours(const HostingHours& hours, std::time_t at) {
   return minute >= *hours.from || minute < *hours.to;  // across midnight
 }
 
+std::time_t next_day_start(std::time_t at) {
+  std::tm local{};
+  localtime_r(&at, &local);
+  local.tm_mday += 1;
+  local.tm_hour = 0;
+  local.tm_min = 0;
+  local.tm_sec = 0;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
 std::optional<std::time_t> next_hours_change(const HostingHours& hours, std::time_t at) {
   if (hours.always()) return std::nullopt;
   // Minute by minute rather than by computed clock times: a day of 23 or 25 hours, a

@@ -34,6 +34,9 @@ HostingHours hosting_hours_from(std::string_view from, std::string_view to);
 
 // Whether at falls within the hours: from included, to excluded.
 bool within_hours(const HostingHours& hours, std::time_t at);
+// The first second of the local day after at's: when a limit of the day ends. A day of 23
+// or 25 hours ends when the clocks on the wall say midnight.
+std::time_t next_day_start(std::time_t at);
 // The first moment after at when within_hours turns, to the minute; nullopt when it never
 // does (always, or hours that local time skips every day).
 std::optional<std::time_t> next_hours_change(const HostingHours& hours, std::time_t at);

@@ -57,8 +57,12 @@ void HostingSchedule::tick_soon(HostingClock::time_point now) {
 
 std::time_t HostingSchedule::wait_for_hours(HostingClock::time_point now, std::time_t wall_now) {
   const std::time_t begins = next_hours_change(hours_, wall_now).value_or(wall_now + kHoursLookedAtAgain.count());
-  if (running_) set_next_tick(now + std::chrono::seconds(begins - wall_now));
+  wait_until(now, wall_now, begins);
   return begins;
+}
+
+void HostingSchedule::wait_until(HostingClock::time_point now, std::time_t wall_now, std::time_t until) {
+  if (running_) set_next_tick(now + std::chrono::seconds(until - wall_now));
 }
 
 HostingClock::duration HostingSchedule::draw_wait(std::time_t wall_now) {

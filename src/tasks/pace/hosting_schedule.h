@@ -54,6 +54,8 @@ class HostingSchedule {
   // 开始托管 at now with a positive period. While running with the same period the tick
   // due stays due; otherwise the first tick comes one wait from now.
   void start(HostingClock::duration period, HostingClock::time_point now, std::time_t wall_now);
+  // A new period while running: in force from the next wait on; the tick due stays due.
+  void change_period(HostingClock::duration period) { period_ = period; }
   // 停止托管 or a take: no tick is due. A time the service asked for stays.
   void stop() { running_ = false; }
   bool running() const { return running_; }
@@ -84,6 +86,8 @@ class HostingSchedule {
   // Outside the hosting hours at wall_now: the next tick when they begin, and that wall
   // time. Hours that never begin are looked at again in an hour.
   std::time_t wait_for_hours(HostingClock::time_point now, std::time_t wall_now);
+  // The next tick at wall time until (a pause until the next day), or a wait asked for.
+  void wait_until(HostingClock::time_point now, std::time_t wall_now, std::time_t until);
 
   // Whether a tick may start at now: running, its time come, no wait asked for running.
   bool due(HostingClock::time_point now) const { return running_ && now >= next_tick_at_ && may_request(now); }

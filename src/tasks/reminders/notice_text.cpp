@@ -49,6 +49,14 @@ constexpr std::string_view kSessionBackTitle =
     "\xC6\xDC\xCD\xA9\xB7\xBB\xB5\xC7\xC2\xBC\xD2\xD1\xBB\xD6\xB8\xB4";  // 栖桐坊登录已恢复
 constexpr std::string_view kSessionBackBody =  // 栖桐坊登录已恢复，托管继续。
     "\xC6\xDC\xCD\xA9\xB7\xBB\xB5\xC7\xC2\xBC\xD2\xD1\xBB\xD6\xB8\xB4\xA3\xAC\xCD\xD0\xB9\xDC\xBC\xCC\xD0\xF8\xA1\xA3";
+constexpr std::string_view kAccountLimitTitle =  // 栖桐坊今日接单已达上限
+    "\xC6\xDC\xCD\xA9\xB7\xBB\xBD\xF1\xC8\xD5\xBD\xD3\xB5\xA5\xD2\xD1\xB4\xEF\xC9\xCF\xCF\xDE";
+constexpr std::string_view kAccountLimitPrefix = "\xC6\xDC\xCD\xA9\xB7\xBB\xB4\xF0\xB8\xB4\xA1\xB0";  // 栖桐坊答复“
+constexpr std::string_view kAccountLimitBody =  // ”：托管暂停，明天 0 点自动继续；也可以在程序中点击“开始托管”提前继续。
+    "\xA1\xB1\xA3\xBA\xCD\xD0\xB9\xDC\xD4\xDD\xCD\xA3\xA3\xAC\xC3\xF7\xCC\xEC 0 \xB5\xE3\xD7\xD4\xB6\xAF\xBC\xCC\xD0\xF8"
+    "\xA3\xBB\xD2\xB2\xBF\xC9\xD2\xD4\xD4\xDA\xB3\xCC\xD0\xF2\xD6\xD0\xB5\xE3\xBB\xF7\xA1\xB0\xBF\xAA\xCA\xBC\xCD\xD0\xB9\xDC"
+    "\xA1\xB1\xCC\xE1\xC7\xB0\xBC\xCC\xD0\xF8\xA1\xA3";
+
 // What a worker away from the desk must know after a task is taken: nothing runs now.
 constexpr std::string_view kHostingStoppedAfterTaken =  // 托管已停止。要继续抢单，请在程序中点击“开始托管”。
     "\xCD\xD0\xB9\xDC\xD2\xD1\xCD\xA3\xD6\xB9\xA1\xA3\xD2\xAA\xBC\xCC\xD0\xF8\xC7\xC0\xB5\xA5\xA3\xAC"
@@ -120,6 +128,9 @@ NoticeText notice_text(const HostingNotice& notice) {
     case HostingNoticeKind::kDigest: return digest_text(notice);
     case HostingNoticeKind::kSessionBack:
       return {.title = Text(kSessionBackTitle), .lines = {Text(kSessionBackBody)}};
+    case HostingNoticeKind::kAccountLimit:
+      return {.title = Text(kAccountLimitTitle),
+              .lines = {Text(kAccountLimitPrefix) + notice.answer + Text(kAccountLimitBody)}};
     case HostingNoticeKind::kServiceBack: break;
   }
   return {.title = Text(kBackTitle), .lines = {Text(kBackBody)}};

@@ -26,6 +26,7 @@ constexpr std::string_view kLogInAgain = "\xC7\xEB\xD6\xD8\xD0\xC2\xB5\xC7\xC2\x
 constexpr std::string_view kRefreshFailed = "\xCB\xA2\xD0\xC2\xCA\xA7\xB0\xDC\xA3\xBA";  // 刷新失败：
 constexpr std::string_view kLoginRegained = "\xB5\xC7\xC2\xBC\xD2\xD1\xBB\xD6\xB8\xB4 ";  // 登录已恢复
 constexpr std::string_view kPeriodPrefix = "\xC3\xBF ";  // 每
+constexpr std::string_view kWaitPrefix = "\xB5\xC8\xB4\xFD ";  // 等待
 constexpr std::string_view kPeriodSuffix = " \xC3\xEB";  // 秒
 constexpr std::string_view kTicksPrefix = "\xB5\xDA ";  // 第
 constexpr std::string_view kTicksSuffix = " \xB4\xCE";  // 次
@@ -46,6 +47,8 @@ constexpr std::string_view kUntitledOtherPage =  // 任务大厅变成了别的�
 constexpr std::string_view kTryAgain = " \xD4\xD9\xCA\xD4";  // 再试
 constexpr std::string_view kOutsideHoursState = "\xB5\xC8\xB4\xFD\xCD\xD0\xB9\xDC\xCA\xB1\xBC\xE4";  // 等待托管时间
 constexpr std::string_view kOutsideHoursSuffix = " \xBF\xAA\xCA\xBC";  // 开始
+constexpr std::string_view kAccountLimitState = "\xBD\xF1\xC8\xD5\xD2\xD1\xB4\xEF\xC9\xCF\xCF\xDE";  // 今日已达上限
+constexpr std::string_view kGoesOnSuffix = " \xBC\xCC\xD0\xF8";  // 继续
 constexpr std::string_view kStalled = "\xCD\xD0\xB9\xDC\xCD\xA3\xD6\xCD";  // 托管停滞
 constexpr std::string_view kSleepUnguarded =  // 无法阻止系统休眠（没有 logind）
     "\xCE\xDE\xB7\xA8\xD7\xE8\xD6\xB9\xCF\xB5\xCD\xB3\xD0\xDD\xC3\xDF\xA3\xA8\xC3\xBB\xD3\xD0 logind\xA3\xA9";
@@ -115,6 +118,7 @@ HostingStateWord hosting_state_word(const HostingStatus& status) {
     case HostingState::kStoppedTaken: return {Text(kStoppedTakenState)};
     case HostingState::kStoppedByWorker: return {Text(kStoppedByWorkerState)};
     case HostingState::kOutsideHours: return {Text(kOutsideHoursState)};
+    case HostingState::kAccountLimit: return {Text(kAccountLimitState)};
     case HostingState::kRunning:
     case HostingState::kSessionLost: break;
   }
@@ -136,11 +140,15 @@ Text hosting_status_detail(const HostingStatus& status) {
   if (status.state == HostingState::kOutsideHours) {
     line.add({wall_clock_text(status.resumes_at), kOutsideHoursSuffix});
   }
+  if (status.state == HostingState::kAccountLimit) line.add({wall_clock_text(status.resumes_at), kGoesOnSuffix});
   if (const Text cause = trouble_cause(status); !cause.empty()) line.add({cause});
   if (hosting_runs(status) && status.login_regained_at != 0) {
     line.add({kLoginRegained, wall_clock_text(status.login_regained_at)});
   }
-  if (hosting_runs(status)) {
+  if (hosting_runs(status) && status.slowed_down) {
+    // The wait in force, not the period it will come back to.
+    line.add({kWaitPrefix, number_to_text(std::ceil(static_cast<double>(status.wait_ms) / 1000)), kPeriodSuffix});
+  } else if (hosting_runs(status)) {
     if (status.release_pace == ReleasePace::kInForce) {
       // A planned period to a tenth of a second: its milliseconds change hour by hour.
       const double tenths = std::round(static_cast<double>(status.period_ms) / 100);
@@ -154,6 +162,7 @@ Text hosting_status_detail(const HostingStatus& status) {
     }
   }
   if (!status.filter_text.empty()) line.add({status.filter_text});
+  if (hosting_runs(status) && !status.edit_refused.empty()) line.add({status.edit_refused});
   if (status.ticks > 0) {
     line.add({kTicksPrefix, count_text(status.ticks), kTicksSuffix});
     if (status.last_tick_at != 0) {
@@ -161,7 +170,7 @@ Text hosting_status_detail(const HostingStatus& status) {
       line.text() += wall_clock_text(status.last_tick_at);
     }
     line.add({count_text(status.last_tick_ms), kMilliseconds});
-    if (status.hall_trouble.kind == HallTroubleKind::kNone) {
+    if (status.hall_trouble.kind == HallTroubleKind::kNone && status.hall_read) {
       line.add({kRowsPrefix, count_text(status.rows_read), kRowsSuffix});
       line.add({kTriedPrefix, count_text(status.tasks_tried), kTasksSuffix});
     }

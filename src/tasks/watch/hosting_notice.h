@@ -19,6 +19,7 @@ enum class HostingNoticeKind {
   kStallOver,     // and a tick ended again
   kDigest,        // the opt-in report every few hours that hosting is alive
   kSessionBack,   // hosting got back the login it had lost
+  kAccountLimit,  // the account reached its limit for the day: hosting waits for the next
 };
 
 // Something the worker away from the desk must learn of (besides a task taken).
@@ -28,6 +29,7 @@ struct HostingNotice {
   HostingClock::duration outage{};  // kServiceUnreachable: how long it has failed
   int status = 0;                   // kSlowDown: the status that asked for it, 429 or 503
   Text page_title;                  // kOtherPage: the title of the page in the hall's place
+  Text answer;                      // kAccountLimit: the service's words
   HostingClock::duration span{};    // kStalled: how long no tick has ended; kDigest: the time covered
   int ticks = 0;                    // kDigest: ticks ended in the time covered
   int tasks_tried = 0;              // kDigest: tasks tried in the time covered
