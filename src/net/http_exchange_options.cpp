@@ -60,6 +60,9 @@ std::optional<SetupStage> set_exchange_options(CURL* easy, const HttpExchange& e
   set(easy, CURLOPT_MAXAGE_CONN, kMaxIdleSecondsOfReusedConnection);
   set(easy, CURLOPT_BUFFERSIZE, kReadBufferBytes);
   set(easy, CURLOPT_CA_CACHE_TIMEOUT, -1L);
+  // A name lookup that hangs is left to end on its own: else removing its transfer, given
+  // up or at the program's end, waits for it on the loop's thread.
+  set(easy, CURLOPT_QUICK_EXIT, 1L);
   if (!set(easy, CURLOPT_URL, exchange.url.c_str()) || !set(easy, CURLOPT_PROTOCOLS_STR, "http,https") ||
       !set(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) ||
       !set(easy, CURLOPT_FOLLOWLOCATION, 0L) || !set(easy, CURLOPT_NOSIGNAL, 1L) ||
