@@ -23,6 +23,7 @@
 #include "testing/reserved_port.h"
 #include "testing/scoped_user_folders.h"
 #include "testing/temp_dir.h"
+#include "testing/utf8_text.h"
 #include "widgets/shown_text.h"
 #include "window_test_guard.h"
 #include "xdotool.h"
@@ -31,8 +32,6 @@ namespace qtf {
 namespace {
 
 using namespace std::chrono_literals;
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 // A second program's take() waits for the first to take its knock, so it runs on a thread
 // of its own while this thread's loop serves the first.

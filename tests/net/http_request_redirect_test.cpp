@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "testing/blocking_request.h"
+#include "testing/default_request_headers.h"
 #include "testing/reserved_port.h"
 #include "testing/scripted_server.h"
 #include "text/code_page.h"
@@ -16,13 +17,7 @@ using testing::ScriptedReply;
 using testing::ScriptedServer;
 using testing::with_port;
 
-const std::string kDefaults =
-    "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)\r\n"
-    "Accept: text/html, application/xhtml+xml, */*\r\n"
-    "Accept-Encoding: gzip, deflate\r\n"
-    "Accept-Language: zh-cn\r\n"
-    "Content-Type: application/x-www-form-urlencoded\r\n"
-    "Cache-Control: no-cache\r\n";
+const std::string kDefaults = default_header_block();
 const std::string kFinal = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfinal";
 
 std::string redirect(int status, const std::string& target, const std::string& extra_lines = "") {

@@ -10,14 +10,13 @@
 #include "page_fixtures.h"
 #include "site_fixture.h"
 #include "tasks/grab/grab_task.h"
+#include "testing/hosting_time.h"
 
 namespace qtf {
 namespace {
 
 using std::chrono::minutes;
 using std::chrono::seconds;
-
-HostingClock::time_point at(HostingClock::duration since_start) { return HostingClock::time_point() + since_start; }
 
 TEST(LastingRefusal, VideoVerificationTakenOrWithdrawnTasksRestAndNothingElse) {
   struct Case {
