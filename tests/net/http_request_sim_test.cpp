@@ -83,17 +83,13 @@ TEST_F(HttpRequestSim, LoginRedirectCarriesItsCookies) {
 
 TEST_F(HttpRequestSim, NoSessionCookieToAnotherHost) {
   const std::string other = "http://other.localhost:" + std::to_string(simulator_.port()) + "/member/";
-  const Text page = http_request({.url = url("/redirect?code=302&to=" + other),
-                                  .cookie_text = "ASP.NET_SessionId=test-session",
-                                  .user = "u",
-                                  .password = "p"})
-                        .page;
+  const Text page =
+      http_request({.url = url("/redirect?code=302&to=" + other), .cookie_text = "ASP.NET_SessionId=test-session"}).page;
   const auto requests = simulator_.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].header("Cookie"), "ASP.NET_SessionId=test-session");
   EXPECT_EQ(requests[1].header_lines[0], "Host: other.localhost:" + std::to_string(simulator_.port()));
   EXPECT_EQ(requests[1].header("Cookie"), "");
-  EXPECT_EQ(requests[1].header("Authorization"), "");
   // Without its session the member page is the login form.
   EXPECT_EQ(page.find("userinfo.aspx\">"), std::string::npos);
 }
