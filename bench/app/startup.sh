@@ -19,6 +19,7 @@ fi
 
 settings_dir=$(mktemp -d)
 trap 'rm -rf "$settings_dir"' EXIT
+qtf_own_user "$settings_dir"
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 probe() {  # title command -> "ms kb"
   "$build/launch_probe" "$1" 1000 "${@:2}" | sed -E 's/startup_ms=([0-9]+) rss_kb=([0-9]+)/\1 \2/'

@@ -37,8 +37,6 @@ std::string environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
 // A proxy of its own for each run (arguments: TLS 0 or 1, one-way delay in ms), so that
 // no client finds a connection of an earlier run; the site address that reaches it.
 struct ProxiedSite {

@@ -40,8 +40,6 @@ constexpr int kTicks = 11;
 constexpr auto kIdleBeforeTick = std::chrono::seconds(1);
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
 // The simulator on the server side of the link, made by main.
 std::unique_ptr<sim::SiteSimulator>& link_site() {
   static std::unique_ptr<sim::SiteSimulator> site;

@@ -21,6 +21,11 @@
 
 namespace qtf::race {
 
+// The seconds a tick timed on the client took so far.
+inline double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // From the arrival of the first request to the arrival of the last.
 inline double seconds_from_hall_to_post_back(const std::vector<sim::RecordedRequest>& requests) {
   return std::chrono::duration<double>(requests.back().received_at - requests.front().received_at).count();

@@ -19,6 +19,7 @@
 #include "python_client.h"
 #include "race_hall.h"
 #include "replay_client.h"
+#include "testing/no_buses.h"
 #include "tick_figures.h"
 
 namespace qtf::race {
@@ -152,6 +153,9 @@ BENCHMARK(BM_PythonHttpClient)->Iterations(1)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Every tick takes a task and starts hosting: neither its notices nor its inhibitor
+  // reach the runner's system.
+  qtf::use_no_buses();
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   return qtf::race::run_race(argc, argv);

@@ -1,8 +1,10 @@
 #include "login_pipe/browser_cookies.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "net/cookie_text.h"
+#include "net/http_url.h"
 #include "text/byte_class.h"
 #include "text/text_ops.h"
 #include "text/text_search.h"
@@ -45,6 +47,13 @@ bool path_matches(std::string_view cookie_path, std::string_view request_path) {
 }
 
 }  // namespace
+
+Text cookie_host(std::string_view site_address) {
+  const std::optional<HttpUrl> url = split_http_url(site_address);
+  std::string_view host = url ? std::string_view(url->host) : std::string_view();
+  if (equal_ignoring_case(host.substr(0, 4), "www.")) host.remove_prefix(4);
+  return "www." + Text(host);
+}
 
 void CookieMirror::cookie_added(BrowserCookie cookie) {
   std::erase_if(cookies_, [&](const BrowserCookie& c) { return same_key(c, cookie); });

@@ -3,7 +3,7 @@
 //
 //   CookieMirror mirror;  // fed by the store's added and removed signals
 //   mirror.cookie_added({.name = "a", .value = "1", .domain = "www.localhost", .path = "/"});
-//   capture_site_cookies(mirror, "www.localhost", "", now_ms) == "a=1";
+//   capture_site_cookies(mirror, cookie_host("http://localhost:18080"), "", now_ms) == "a=1";
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,11 @@ struct BrowserCookie {
   std::optional<std::int64_t> expires_ms;  // since the epoch; none for a session cookie
   std::uint64_t age = 0;                   // smaller is older; set by the mirror
 };
+
+// The host under which the browser's cookies are taken for the site: the host name of its
+// http or https address without a leading "www.", prefixed with "www."; just "www." when
+// the address is no http or https URL.
+Text cookie_host(std::string_view site_address);
 
 // Longest cookie string a query returns, its terminator included; longer counts as none.
 inline constexpr std::size_t kCookieQueryLimit = 3000;

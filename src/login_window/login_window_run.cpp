@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "login_pipe/browser_cookies.h"
 #include "login_window/login_browser.h"
 #include "login_window/login_window.h"
-#include "settings/site_address.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
 

@@ -175,11 +175,8 @@ class ExchangeTransfer final : public LoopTransfer {
   std::optional<SetupStage> set_up(const HttpExchange& exchange) {
     if (!easy_) return SetupStage::kRequest;
     headers_.reset(exchange_header_list(exchange.header_lines));
-    proxy_headers_.reset(exchange_proxy_header_list());
-    if (!headers_ || !proxy_headers_) return SetupStage::kHeaders;
-    if (auto refused = set_exchange_options(easy_.get(), exchange, headers_.get(), proxy_headers_.get())) {
-      return refused;
-    }
+    if (!headers_) return SetupStage::kHeaders;
+    if (auto refused = set_exchange_options(easy_.get(), exchange, headers_.get())) return refused;
     if (!set_callbacks(easy_.get(), state_)) return SetupStage::kRequest;
     return std::nullopt;
   }
@@ -210,8 +207,7 @@ class ExchangeTransfer final : public LoopTransfer {
 
  private:
   std::unique_ptr<curl_slist, ListCleanup> headers_;
-  std::unique_ptr<curl_slist, ListCleanup> proxy_headers_;
-  std::unique_ptr<CURL, EasyCleanup> easy_;  // after the lists it sends: cleaned up before them
+  std::unique_ptr<CURL, EasyCleanup> easy_;  // after the list it sends: cleaned up before it
   ExchangeResult result_;
   TransferState state_;
   Clock::time_point deadline_;

@@ -22,17 +22,15 @@ namespace qtf {
 struct HttpExchange {
   Text url;                       // absolute; sent as its path and query
   HttpMethod method = HttpMethod::kGet;
-  bool send_body = false;         // body sent with Content-Length (also when empty)
-  std::string_view body;          // not copied: valid until the exchange ends
+  std::string_view body;          // a POST's, sent with Content-Length (also when empty); not
+                                  // copied: valid until the exchange ends
   std::vector<Text> header_lines; // sent in this order, after Host
-  Text user, password;            // basic authentication when both are given
-  Text proxy, proxy_user, proxy_password;
   long timeout_ms = 30000;
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
 // The set-up step curl refused a handle or an option in.
-enum class SetupStage { kSession, kRequest, kTimeouts, kCredentials, kHeaders };
+enum class SetupStage { kSession, kRequest, kTimeouts, kHeaders };
 
 enum class ExchangeOutcome {
   kSetupFailed,   // setup_stage says where

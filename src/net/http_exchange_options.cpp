@@ -11,7 +11,6 @@ namespace {
 
 // Headers curl would add by itself; an empty value keeps them off the wire.
 constexpr std::string_view kSuppressedCurlHeaders[] = {"Accept", "Expect", "Content-Type"};
-constexpr const char* kSuppressedProxyHeader = "Proxy-Connection:";
 
 // Below the shortest keep-alive time-out that servers commonly use (5 s), so a kept
 // connection is not taken just as its server closes it; a refresh every few seconds
@@ -52,51 +51,29 @@ curl_slist* exchange_header_list(const std::vector<Text>& lines) {
   return list;
 }
 
-curl_slist* exchange_proxy_header_list() { return curl_slist_append(nullptr, kSuppressedProxyHeader); }
-
-std::optional<SetupStage> set_exchange_options(CURL* easy, const HttpExchange& exchange, curl_slist* headers,
-                                               curl_slist* proxy_headers) {
+std::optional<SetupStage> set_exchange_options(CURL* easy, const HttpExchange& exchange, curl_slist* headers) {
   // Keeping connections and the CA bundle only saves time: a curl that refuses it still sends.
   set(easy, CURLOPT_MAXAGE_CONN, kMaxIdleSecondsOfReusedConnection);
   set(easy, CURLOPT_BUFFERSIZE, kReadBufferBytes);
   set(easy, CURLOPT_CA_CACHE_TIMEOUT, -1L);
+  // A name lookup that hangs is left to end on its own: else removing its transfer, given
+  // up or at the program's end, waits for it on the loop's thread.
+  set(easy, CURLOPT_QUICK_EXIT, 1L);
+  // An empty proxy is none: the environment's proxy variables are not followed.
   if (!set(easy, CURLOPT_URL, exchange.url.c_str()) || !set(easy, CURLOPT_PROTOCOLS_STR, "http,https") ||
       !set(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) ||
-      !set(easy, CURLOPT_FOLLOWLOCATION, 0L) || !set(easy, CURLOPT_NOSIGNAL, 1L) ||
-      !set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) ||
-      !set(easy, CURLOPT_PROXY, exchange.proxy.c_str()) ||
+      !set(easy, CURLOPT_FOLLOWLOCATION, 0L) || !set(easy, CURLOPT_NOSIGNAL, 1L) || !set(easy, CURLOPT_PROXY, "") ||
       !set(easy, CURLOPT_SSL_VERIFYPEER, 1L) || !set(easy, CURLOPT_SSL_VERIFYHOST, 2L)) {
     return SetupStage::kSession;
   }
-  const bool head = exchange.method == HttpMethod::kHead;
-  if (!set(easy, CURLOPT_NOBODY, head ? 1L : 0L)) return SetupStage::kRequest;
-  if (exchange.send_body) {
+  if (exchange.method == HttpMethod::kPost) {
     if (!set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.body.size())) ||
         !set(easy, CURLOPT_POSTFIELDS, exchange.body.empty() ? "" : exchange.body.data())) {
       return SetupStage::kRequest;
     }
   }
-  if (exchange.method != (exchange.send_body ? HttpMethod::kPost : HttpMethod::kGet) && !head) {
-    if (!set(easy, CURLOPT_CUSTOMREQUEST, method_name(exchange.method).data())) return SetupStage::kRequest;
-  }
   if (!set(easy, CURLOPT_CONNECTTIMEOUT_MS, exchange.timeout_ms)) return SetupStage::kTimeouts;
-  if (!exchange.user.empty() && !exchange.password.empty()) {
-    if (!set(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) ||
-        !set(easy, CURLOPT_USERNAME, exchange.user.c_str()) ||
-        !set(easy, CURLOPT_PASSWORD, exchange.password.c_str())) {
-      return SetupStage::kCredentials;
-    }
-  }
-  if (!exchange.proxy_user.empty() && !exchange.proxy_password.empty()) {
-    if (!set(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)) ||
-        !set(easy, CURLOPT_PROXYUSERNAME, exchange.proxy_user.c_str()) ||
-        !set(easy, CURLOPT_PROXYPASSWORD, exchange.proxy_password.c_str())) {
-      return SetupStage::kCredentials;
-    }
-  }
-  if (!set(easy, CURLOPT_HTTPHEADER, headers) || !set(easy, CURLOPT_PROXYHEADER, proxy_headers)) {
-    return SetupStage::kHeaders;
-  }
+  if (!set(easy, CURLOPT_HTTPHEADER, headers)) return SetupStage::kHeaders;
   return std::nullopt;
 }
 

@@ -3,7 +3,7 @@
 // exchange. The callbacks are the transfer's own (http_exchange.cpp).
 //
 //   std::unique_ptr<curl_slist, ...> headers(exchange_header_list(exchange.header_lines));
-//   if (auto refused = set_exchange_options(easy, exchange, headers.get(), proxy_headers.get())) ...
+//   if (auto refused = set_exchange_options(easy, exchange, headers.get())) ...
 #pragma once
 
 #include <curl/curl.h>
@@ -19,12 +19,9 @@ namespace qtf {
 // The header list as sent: the lines, then empty values for the headers curl would add
 // by itself. The caller frees it; nullptr when it cannot be built.
 curl_slist* exchange_header_list(const std::vector<Text>& lines);
-// The list sent to a proxy: without the header curl adds for it. nullptr as above.
-curl_slist* exchange_proxy_header_list();
 
 // Sets every option but the callbacks; the stage whose option curl refused, if any. The
-// lists must outlive the transfer.
-std::optional<SetupStage> set_exchange_options(CURL* easy, const HttpExchange& exchange, curl_slist* headers,
-                                               curl_slist* proxy_headers);
+// list must outlive the transfer.
+std::optional<SetupStage> set_exchange_options(CURL* easy, const HttpExchange& exchange, curl_slist* headers);
 
 }  // namespace qtf

@@ -12,8 +12,8 @@ constexpr std::string_view kRequestFailed =
     "704 \xB4\xB4\xBD\xA8WinHttp\xC7\xEB\xC7\xF3\xCA\xA7\xB0\xDC!";  // 704 创建WinHttp请求失败!
 constexpr std::string_view kTimeoutsFailed =
     "705 \xC9\xE8\xD6\xC3\xB3\xAC\xCA\xB1\xCA\xB1\xBC\xE4\xCA\xA7\xB0\xDC!";  // 705 设置超时时间失败!
-constexpr std::string_view kCredentialsFailed =
-    "707 \xC9\xE8\xD6\xC3\xB4\xFA\xC0\xED\xC6\xBE\xD6\xA4\xCA\xA7\xB0\xDC!";  // 707 设置代理凭证失败!
+constexpr std::string_view kHeadersFailed =
+    "710 \xC9\xE8\xD6\xC3\xD0\xAD\xD2\xE9\xCD\xB7\xCA\xA7\xB0\xDC!";  // 710 设置协议头失败!
 constexpr std::string_view kSendFailed =
     "711 \xB7\xA2\xCB\xCD\xC7\xEB\xC7\xF3\xCA\xA7\xB0\xDC!";  // 711 发送请求失败!
 constexpr std::string_view kReadFailed =
@@ -23,7 +23,6 @@ std::string_view setup_error_text(SetupStage stage) {
   switch (stage) {
     case SetupStage::kSession: return kSessionFailed;
     case SetupStage::kTimeouts: return kTimeoutsFailed;
-    case SetupStage::kCredentials: return kCredentialsFailed;
     case SetupStage::kHeaders: return kHeadersFailed;
     case SetupStage::kRequest: break;
   }

@@ -17,8 +17,6 @@ namespace qtf {
 // The numbered error texts of failures before or between exchanges, code page 936.
 inline constexpr std::string_view kUrlFailed =
     "701 \xBD\xE2\xCE\xF6URL\xB5\xD8\xD6\xB7\xCA\xA7\xB0\xDC!";  // 701 解析URL地址失败!
-inline constexpr std::string_view kHeadersFailed =
-    "710 \xC9\xE8\xD6\xC3\xD0\xAD\xD2\xE9\xCD\xB7\xCA\xA7\xB0\xDC!";  // 710 设置协议头失败!
 inline constexpr std::string_view kNoResponse =
     "712 \xB7\xFE\xCE\xF1\xC6\xF7\xCE\xB4\xCF\xEC\xD3\xA6!";  // 712 服务器未响应!
 

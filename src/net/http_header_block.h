@@ -1,12 +1,10 @@
-// The request header block: the caller's lines, the default headers that it lacks and
-// the "Cookie: " line, and its lines as sent, a later line replacing an earlier one of
-// the same name.
+// The request's header lines, the default headers and the "Cookie: " line, and which
+// header a line is.
 //
-//   Text block = build_header_block("Referer: http://x/\r\n", &session_cookies);
-//   auto lines = request_header_lines(block);   // {"Referer: http://x/", "User-Agent: ...", ...}
+//   std::vector<Text> lines = request_header_lines(&session_cookies);   // {"User-Agent: ...", ..., "Cookie: a=1"}
+//   header_is("set-cookie: a=1", "Set-Cookie") == true;
 #pragma once
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,20 +12,12 @@
 
 namespace qtf {
 
-// request_headers followed by each default line whose probe it lacks (each ending in
-// CR LF), then "Cookie: " and *cookie_text when that is given, without its pairs that
-// hold a control byte, and not empty.
-Text build_header_block(std::string_view request_headers, const Text* cookie_text);
+// The default lines, then "Cookie: " and *cookie_text when that is given, without its
+// pairs that hold a control byte, and not empty.
+std::vector<Text> request_header_lines(const Text* cookie_text);
 
-// The block's lines, split at CR LF, empty ones skipped; a line replaces, in place, an
-// earlier one whose name is the same ignoring case. Nothing when a line has no name and
-// colon, or holds a lone CR or LF.
-std::optional<std::vector<Text>> request_header_lines(std::string_view block);
-
-// The header name of a line: the bytes before its colon, without surrounding blanks or tabs.
-std::string_view header_name(std::string_view line);
-
-// True when the line's header name equals name, ignoring case.
+// True when the line's header name, the bytes before its colon without the blanks and tabs
+// around them, equals name, ignoring case.
 bool header_is(std::string_view line, std::string_view name);
 
 }  // namespace qtf

@@ -39,8 +39,7 @@ bool is_followed_redirect(int status_code) {
 
 // 303 asks for a GET; 301 and 302 turn a POST into one, as browsers do.
 bool turns_into_get(int status_code, HttpMethod method) {
-  if (status_code == 303) return method != HttpMethod::kHead;
-  return (status_code == 301 || status_code == 302) && method == HttpMethod::kPost;
+  return status_code == 303 || ((status_code == 301 || status_code == 302) && method == HttpMethod::kPost);
 }
 
 // A header block as the stack hands it: code page 936 text, through UTF-16 and back.
@@ -48,17 +47,13 @@ Text header_text_of(const ByteSet& header_block) {
   return utf16_to_gbk(gbk_to_utf16(bytes_to_text(header_block)));
 }
 
-bool is_credential_line(std::string_view line) {
-  return header_is(line, "Cookie") || header_is(line, "Authorization") || header_is(line, "Proxy-Authorization");
-}
-
-// The lines one hop sends. Another site gets neither the cookies nor the authorization
-// of this one; the same site gets the cookies that the redirects before set.
+// The lines one hop sends. Another site gets none of the cookies of this one; the same
+// site gets the cookies that the redirects before set.
 std::vector<Text> hop_header_lines(const std::vector<Text>& lines, bool same_site, const Text& carried_cookies) {
   std::vector<Text> out;
   bool cookies_sent = false;
   for (const Text& line : lines) {
-    if (!same_site && is_credential_line(line)) continue;
+    if (!same_site && header_is(line, "Cookie")) continue;
     if (header_is(line, "Cookie") && !carried_cookies.empty()) {
       Text sent = trim(line.substr(line.find(':') + 1));
       Text newer = carried_cookies;
@@ -75,7 +70,7 @@ std::vector<Text> hop_header_lines(const std::vector<Text>& lines, bool same_sit
 
 // The cookies an answer's Set-Cookie lines carry that may join a cookie text.
 Text mergeable_cookies(const ByteSet& header_block) {
-  return without_control_pairs(scan_response_headers(header_text_of(header_block), "").cookies);
+  return without_control_pairs(scan_response_headers(header_text_of(header_block)).cookies);
 }
 
 // One request on its way: the caller's parameters, and where its redirects have led.
@@ -113,7 +108,7 @@ void deliver(RequestRun& run, ExchangeResult& answer) {
   HttpRequestParams& params = run.params;
   // A body cut short comes with complete headers: their status line stands in for the read
   // error at once, and the caller gets the bytes read so far.
-  ResponseHeaderScan scan = scan_response_headers(header_text_of(answer.header_block), "");
+  ResponseHeaderScan scan = scan_response_headers(header_text_of(answer.header_block));
   HttpResponse response;
   response.status_code = answer.status_code;
   response.status_text = std::move(scan.status_text);
@@ -146,7 +141,7 @@ void on_answer(const std::shared_ptr<RequestRun>& run, ExchangeResult answer) {
   if (const std::string_view error_text = error_text_of(answer, run->hop == 0); !error_text.empty()) {
     return end_with_error(*run, error_text, answer.failure_cause);
   }
-  if (run->params.no_redirect || !is_followed_redirect(answer.status_code) || answer.redirect_url.empty()) {
+  if (!is_followed_redirect(answer.status_code) || answer.redirect_url.empty()) {
     return deliver(*run, answer);
   }
 
@@ -156,10 +151,7 @@ void on_answer(const std::shared_ptr<RequestRun>& run, ExchangeResult answer) {
     Text set_here = mergeable_cookies(answer.header_block);
     merge_cookies(run->carried_cookies, set_here);
   }
-  if (turns_into_get(answer.status_code, run->exchange.method)) {
-    run->exchange.method = HttpMethod::kGet;
-    run->exchange.send_body = false;
-  }
+  if (turns_into_get(answer.status_code, run->exchange.method)) run->exchange.method = HttpMethod::kGet;
   run->url = *next;
   ++run->hop;
   send_hop(run);
@@ -170,8 +162,6 @@ void send_hop(const std::shared_ptr<RequestRun>& run) {
   HttpExchange& exchange = run->exchange;
   exchange.url = request_url(run->url);
   exchange.header_lines = hop_header_lines(run->lines, same_site, run->carried_cookies);
-  exchange.user = same_site ? run->params.user : Text();
-  exchange.password = same_site ? run->params.password : Text();
   start_http_exchange(run->loop, exchange, [run](ExchangeResult answer) { on_answer(run, std::move(answer)); });
 }
 
@@ -179,28 +169,19 @@ void send_hop(const std::shared_ptr<RequestRun>& run) {
 
 void start_http_request(RequestLoop& loop, HttpRequestParams params, std::function<void(HttpResponse)> done) {
   auto run = std::make_shared<RequestRun>(RequestRun{.loop = loop, .params = std::move(params), .done = std::move(done)});
-  // Failures before anything is sent end from the loop's top too, never inside this call.
-  const auto fail = [&loop, &run](std::string_view error_text) {
-    loop.post([run, error_text] { end_with_error(*run, error_text); });
-  };
   const std::optional<HttpUrl> original = split_http_url(run->params.url);
-  if (!original) return fail(kUrlFailed);
-  const Text* cookie_text = run->params.cookie_text ? &*run->params.cookie_text : nullptr;
-  std::optional<std::vector<Text>> lines =
-      request_header_lines(build_header_block(run->params.request_headers, cookie_text));
-  if (!lines) return fail(kHeadersFailed);
+  if (!original) {
+    // A failure before anything is sent ends from the loop's top too, never inside this call.
+    loop.post([run] { end_with_error(*run, kUrlFailed); });
+    return;
+  }
   run->original = *original;
   run->url = *original;
-  run->lines = std::move(*lines);
+  run->lines = request_header_lines(run->params.cookie_text ? &*run->params.cookie_text : nullptr);
 
   HttpExchange& exchange = run->exchange;
   exchange.method = run->params.method;
-  exchange.send_body = exchange.method == HttpMethod::kPost || exchange.method == HttpMethod::kPut ||
-                       (exchange.method == HttpMethod::kGet && !run->params.body.empty());
   exchange.body = run->params.body;
-  exchange.proxy = run->params.proxy;
-  exchange.proxy_user = run->params.proxy_user;
-  exchange.proxy_password = run->params.proxy_password;
   exchange.timeout_ms = timeout_ms_of(run->params.timeout_seconds);
   exchange.deadline =
       std::chrono::steady_clock::now() + kTimeoutsPerRequest * std::chrono::milliseconds(exchange.timeout_ms);

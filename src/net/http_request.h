@@ -1,4 +1,4 @@
-// The one HTTP request routine: default headers, the caller's cookie text sent and
+// The one HTTP request routine: the default headers, the caller's cookie text sent and
 // merged with the answer's, numbered error texts, a gzip or deflate body uncompressed
 // and then decoded to code page 936, asynchronous on a request loop. The parameters are
 // what goes out; everything that comes back is in one HttpResponse.
@@ -19,15 +19,8 @@ namespace qtf {
 struct HttpRequestParams {
   Text url;                                // absolute http or https URL
   HttpMethod method = HttpMethod::kGet;
-  Text body;                               // sent as its bytes; empty = no body
+  Text body;                               // a POST's, sent as its bytes
   std::optional<Text> cookie_text;         // sent, and merged with the answer's cookies, when given
-  Text request_headers;                    // extra lines, each ending in CR LF
-  bool no_redirect = false;
-  Text user;                               // server basic authentication
-  Text password;
-  Text proxy;                              // empty = direct
-  Text proxy_user;
-  Text proxy_password;
   int timeout_seconds = 0;                 // below 1 means 30 s; see start_http_request
 };
 
@@ -49,9 +42,9 @@ struct HttpResponse {
   ByteSet body;                 // the raw body, uncompressed
 };
 
-// Sends the request on the loop, following redirects, and calls done once with the
-// response. done runs from the loop's top (request_loop.h), never inside this call, also
-// for a failure before anything is sent.
+// Sends the request on the loop, directly (no proxy), following redirects, and calls done
+// once with the response. done runs from the loop's top (request_loop.h), never inside
+// this call, also for a failure before anything is sent.
 // A request ends within ten time-outs in all; before that, when the answer stays silent
 // for a time-out or, once it started, brings less than 1 KiB in a time-out.
 // Connections are kept for the next request on the loop to the same scheme, host and port.

@@ -31,11 +31,11 @@ Text status_text_of(std::string_view headers) {
 
 }  // namespace
 
-ResponseHeaderScan scan_response_headers(std::string_view header_text, std::string_view cookies_before) {
+ResponseHeaderScan scan_response_headers(std::string_view header_text) {
   ResponseHeaderScan scan;
   scan.status_text = status_text_of(header_text);
   scan.headers = normalize_set_cookie_spelling(header_text);
-  Text cookies(cookies_before);
+  Text cookies;
   for (std::string_view rest = scan.headers; !rest.empty();) {
     const auto line_end = rest.find(kLineEnd);
     const std::string_view line = rest.substr(0, line_end);

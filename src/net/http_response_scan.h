@@ -1,7 +1,7 @@
 // Reading a response's raw header block: the status text, the cookies its Set-Cookie
 // lines set, the target of its "Location: " line and how long its "Retry-After" asks to wait.
 //
-//   ResponseHeaderScan s = scan_response_headers("HTTP/1.1 302 Found\r\nLocation: /a\r\n\r\n", "");
+//   ResponseHeaderScan s = scan_response_headers("HTTP/1.1 302 Found\r\nLocation: /a\r\n\r\n");
 //   // s.status_text == "302 Found", s.location == "/a"
 #pragma once
 
@@ -21,8 +21,7 @@ struct ResponseHeaderScan {
                                 // blanks and tabs; empty when there is none
 };
 
-// Scans a header block as the stack hands it (code page 936 text). The pairs are appended
-// to cookies_before, whose last two bytes go with the final "; ".
-ResponseHeaderScan scan_response_headers(std::string_view header_text, std::string_view cookies_before);
+// Scans a header block as the stack hands it (code page 936 text).
+ResponseHeaderScan scan_response_headers(std::string_view header_text);
 
 }  // namespace qtf

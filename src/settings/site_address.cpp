@@ -1,10 +1,6 @@
 #include "settings/site_address.h"
 
 #include <cstdlib>
-#include <optional>
-
-#include "net/http_url.h"
-#include "text/text_ops.h"
 
 namespace qtf {
 
@@ -15,12 +11,5 @@ Text site_address_from(const char* setting) {
 }
 
 Text site_address_from_environment() { return site_address_from(std::getenv("QITONGFANG_SITE")); }
-
-Text cookie_host(std::string_view site_address) {
-  const std::optional<HttpUrl> url = split_http_url(site_address);
-  std::string_view host = url ? std::string_view(url->host) : std::string_view();
-  if (compare_text(host.substr(0, 4), "www.", true) == 0) host.remove_prefix(4);
-  return "www." + Text(host);
-}
 
 }  // namespace qtf

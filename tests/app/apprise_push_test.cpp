@@ -16,6 +16,7 @@
 
 #include "push_fakes.h"
 #include "testing/reserved_port.h"
+#include "testing/utf8_text.h"
 #include "widgets/shown_text.h"
 
 namespace qtf {
@@ -29,8 +30,6 @@ namespace {
 
 using Kind = PushOutcome::Kind;
 using namespace std::chrono_literals;
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 // apprise starts in about half a second on an idle machine; a busy one takes longer.
 constexpr int kPushWaitMs = 20000;

@@ -30,9 +30,6 @@
 namespace qtf {
 namespace {
 
-// Central European time: the clocks go forward on Sunday 2026-03-29.
-constexpr const char* kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
-
 // A wall time of 2026 in the zone in force.
 std::time_t local(int month, int day, int hour, int minute, int second) {
   return local_wall_time(2026, month, day, hour, minute, second);

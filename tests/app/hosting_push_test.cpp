@@ -14,14 +14,13 @@
 #include "site_simulator.h"
 #include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
+#include "testing/utf8_text.h"
 #include "window_test_guard.h"
 
 namespace qtf {
 namespace {
 
 using namespace std::chrono_literals;
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 class HostingPushTest : public ::testing::Test {
  protected:

@@ -18,7 +18,7 @@
 #include "hosting_setup.h"
 #include "site_simulator.h"
 #include "testing/answer_gate.h"
-#include "testing/scoped_environment.h"
+#include "testing/scoped_user_folders.h"
 #include "testing/temp_dir.h"
 #include "window_test_guard.h"
 #include "xdotool.h"
@@ -145,8 +145,8 @@ class LoginTest : public ::testing::Test {
 
   WindowTestGuard guard_;  // first: it closes what is left open, after everything else
   TempDir dir_;
-  // Each test's browser keeps its store in a folder of its own.
-  ScopedEnvironment data_home_{"XDG_DATA_HOME", dir_.file("data")};
+  // Each test's browser keeps its store and caches in folders of its own.
+  ScopedUserFolders folders_{dir_.path()};
   sim::SiteSimulator site_;
   std::unique_ptr<Program> program_;
   QString window_;  // the login window's X id

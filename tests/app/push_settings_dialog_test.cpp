@@ -13,13 +13,12 @@
 #include "settings/settings_file.h"
 #include "testing/file_mode.h"
 #include "testing/reserved_port.h"
+#include "testing/utf8_text.h"
 #include "push_fakes.h"
 #include "window_test_guard.h"
 
 namespace qtf {
 namespace {
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 const std::string kFilterLines = "[shaixuan]\r\nje1=10\r\nje2=20\r\nyj=3\r\npl=1\r\n";
 

@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "testing/reserved_port.h"
+#include "testing/scoped_user_folders.h"
 #include "testing/temp_dir.h"
+#include "testing/utf8_text.h"
 #include "widgets/shown_text.h"
 #include "window_test_guard.h"
 #include "xdotool.h"
@@ -30,8 +32,6 @@ namespace qtf {
 namespace {
 
 using namespace std::chrono_literals;
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 // A second program's take() waits for the first to take its knock, so it runs on a thread
 // of its own while this thread's loop serves the first.
@@ -130,11 +130,7 @@ class TwoPrograms : public ::testing::Test {
   QProcess& start_program(const QString& platform = QStringLiteral("offscreen")) {
     auto& program = *started_.emplace_back(std::make_unique<QProcess>());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString home = QString::fromStdString(dir_.path());
-    environment.insert("XDG_RUNTIME_DIR", home);
-    environment.insert("HOME", home);
-    environment.insert("XDG_CONFIG_HOME", home + "/config");
-    environment.insert("XDG_STATE_HOME", home + "/state");
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_.path()));
     environment.insert("QT_QPA_PLATFORM", platform);
     environment.insert("QITONGFANG_SITE", QStringLiteral("http://127.0.0.1:%1").arg(nothing_listens_.port()));
     program.setProcessEnvironment(environment);
@@ -166,6 +162,7 @@ class TwoPrograms : public ::testing::Test {
   QString lock_path() const { return QString::fromStdString(dir_.file("qitongfang.lock")); }
 
   TempDir dir_;
+  ScopedUserFolders folders_{dir_.path()};
   ReservedPort nothing_listens_;  // the site: a program never waits for one to answer
   std::vector<std::unique_ptr<QProcess>> started_;
 };

@@ -20,14 +20,13 @@
 #include "site_simulator.h"
 #include "tasks/reminders/notice_text.h"
 #include "testing/temp_dir.h"
+#include "testing/utf8_text.h"
 #include "window_test_guard.h"
 
 namespace qtf {
 namespace {
 
 namespace fs = std::filesystem;
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 class TaskTakenTest : public ::testing::Test {
  protected:

@@ -17,14 +17,13 @@
 #include "settings/profile_file.h"
 #include "site_simulator.h"
 #include "testing/temp_dir.h"
+#include "testing/utf8_text.h"
 #include "window_test_guard.h"
 
 namespace qtf {
 namespace {
 
 using namespace std::chrono_literals;
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 const QStringList kHostingInhibitor = {utf8("sleep:idle|栖桐坊抢单程序|托管进行中|block")};
 

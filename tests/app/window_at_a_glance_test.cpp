@@ -20,6 +20,7 @@
 #include "site_simulator.h"
 #include "testing/reserved_port.h"
 #include "testing/temp_dir.h"
+#include "testing/utf8_text.h"
 #include "widgets/window_frame.h"
 #include "window_test_guard.h"
 
@@ -27,8 +28,6 @@ namespace qtf {
 namespace {
 
 namespace fs = std::filesystem;
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 class WindowAtAGlanceTest : public ::testing::Test {
  protected:

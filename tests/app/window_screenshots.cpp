@@ -14,6 +14,7 @@
 #include "app/shell/program.h"
 #include "hosting_setup.h"
 #include "site_simulator.h"
+#include "testing/no_buses.h"
 #include "testing/temp_dir.h"
 #include "widgets/show_message.h"
 
@@ -37,6 +38,7 @@ void take_nothing(sim::Scenario& s) { s.check_msg.erase("52811"); }
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  use_no_buses();  // the pictures host: no notice or inhibitor of theirs reaches this system
   QApplication app(argc, argv);
   if (argc != 2) {
     std::fprintf(stderr, "usage: window_screenshots FOLDER\n");

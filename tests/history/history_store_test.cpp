@@ -27,8 +27,6 @@
 namespace qtf {
 namespace {
 
-// Central European time: the clocks go forward on Sunday 2026-03-29 at 02:00.
-constexpr const char* kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
 constexpr const char* kVideoCheck = "\xb8\xc3\xc8\xce\xce\xf1\xd0\xe8\xd2\xaa\xca\xd3\xc6\xb5\xc8\xcf\xd6\xa4";  // 该任务需要视频认证
 constexpr const char* kDailyLimit =  // 今日已达上限, 明天再来
     "\xBD\xF1\xC8\xD5\xD2\xD1\xB4\xEF\xC9\xCF\xCF\xDE, \xC3\xF7\xCC\xEC\xD4\xD9\xC0\xB4";

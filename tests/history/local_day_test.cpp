@@ -10,15 +10,6 @@
 namespace qtf {
 namespace {
 
-// Central European time, clocks forward on 2026-03-29 at 02:00 and back on 2026-10-25 at 03:00.
-constexpr const char* kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
-
-// Seconds since the epoch of a UTC wall time, whatever zone is in force.
-std::time_t utc(int year, int month, int day, int hour, int minute, int second) {
-  const ScopedEnvironment zone("TZ", "UTC0");
-  return local_wall_time(year, month, day, hour, minute, second);
-}
-
 TEST(LocalDay, FollowsTheLocalCalendarAcrossClockChanges) {
   const ScopedEnvironment zone("TZ", kBerlin);
   struct Case {
@@ -30,15 +21,15 @@ TEST(LocalDay, FollowsTheLocalCalendarAcrossClockChanges) {
     int hour;
   };
   const std::vector<Case> cases = {
-      {"Saturday before the spring change, 23:59:59", utc(2026, 3, 28, 22, 59, 59), "2026-03-28", 86400,
+      {"Saturday before the spring change, 23:59:59", utc_wall_time(2026, 3, 28, 22, 59, 59), "2026-03-28", 86400,
        "2026-03-23", 23},
-      {"the 23-hour Sunday, 00:00:00", utc(2026, 3, 28, 23, 0, 0), "2026-03-29", 82800, "2026-03-23", 0},
-      {"the 23-hour Sunday, 03:00:00 just after the change", utc(2026, 3, 29, 1, 0, 0), "2026-03-29", 82800,
+      {"the 23-hour Sunday, 00:00:00", utc_wall_time(2026, 3, 28, 23, 0, 0), "2026-03-29", 82800, "2026-03-23", 0},
+      {"the 23-hour Sunday, 03:00:00 just after the change", utc_wall_time(2026, 3, 29, 1, 0, 0), "2026-03-29", 82800,
        "2026-03-23", 3},
-      {"Monday 00:00:00 starts a week", utc(2026, 3, 29, 22, 0, 0), "2026-03-30", 86400, "2026-03-30", 0},
-      {"the 25-hour Sunday, 02:30 the second time", utc(2026, 10, 25, 1, 30, 0), "2026-10-25", 90000, "2026-10-19",
+      {"Monday 00:00:00 starts a week", utc_wall_time(2026, 3, 29, 22, 0, 0), "2026-03-30", 86400, "2026-03-30", 0},
+      {"the 25-hour Sunday, 02:30 the second time", utc_wall_time(2026, 10, 25, 1, 30, 0), "2026-10-25", 90000, "2026-10-19",
        2},
-      {"a Sunday ends its week", utc(2026, 10, 25, 22, 59, 59), "2026-10-25", 90000, "2026-10-19", 23},
+      {"a Sunday ends its week", utc_wall_time(2026, 10, 25, 22, 59, 59), "2026-10-25", 90000, "2026-10-19", 23},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,8 +55,8 @@ TEST(LocalDay, ADateThatIsNoneHasNoStart) {
 
 TEST(LocalDay, IsoTimeCarriesTheOffsetInForce) {
   const ScopedEnvironment zone("TZ", kBerlin);
-  EXPECT_EQ(local_time_iso(utc(2026, 3, 29, 0, 59, 59)), "2026-03-29T01:59:59+0100");
-  EXPECT_EQ(local_time_iso(utc(2026, 3, 29, 1, 0, 0)), "2026-03-29T03:00:00+0200");
+  EXPECT_EQ(local_time_iso(utc_wall_time(2026, 3, 29, 0, 59, 59)), "2026-03-29T01:59:59+0100");
+  EXPECT_EQ(local_time_iso(utc_wall_time(2026, 3, 29, 1, 0, 0)), "2026-03-29T03:00:00+0200");
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "testing/blocking_request.h"
 #include "site_simulator.h"
+#include "testing/blocking_request.h"
+#include "testing/default_request_headers.h"
 #include "text/code_page.h"
 
 namespace qtf {
@@ -26,15 +27,6 @@ class HttpRequestSim : public ::testing::Test {
   SiteSimulator simulator_;
 };
 
-const std::vector<std::string> kDefaultLines = {
-    "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)",
-    "Accept: text/html, application/xhtml+xml, */*",
-    "Accept-Encoding: gzip, deflate",
-    "Accept-Language: zh-cn",
-    "Content-Type: application/x-www-form-urlencoded",
-    "Cache-Control: no-cache",
-};
-
 TEST_F(HttpRequestSim, TaskHallInEitherCharset) {
   for (const sim::PageCharset charset : {sim::PageCharset::kGbkDeclaredGb2312, sim::PageCharset::kUtf8Declared}) {
     SCOPED_TRACE(charset == sim::PageCharset::kUtf8Declared ? "utf-8" : "gbk");
@@ -52,7 +44,7 @@ TEST_F(HttpRequestSim, TaskHallInEitherCharset) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].request_line, "GET /member/taskHall/ HTTP/1.1");
     std::vector<std::string> expected = {host_line()};
-    expected.insert(expected.end(), kDefaultLines.begin(), kDefaultLines.end());
+    expected.insert(expected.end(), kDefaultHeaderLines.begin(), kDefaultHeaderLines.end());
     expected.push_back("Cookie: ASP.NET_SessionId=test-session");
     EXPECT_EQ(requests[0].header_lines, expected);
     EXPECT_EQ(requests[0].body, "");
@@ -91,17 +83,13 @@ TEST_F(HttpRequestSim, LoginRedirectCarriesItsCookies) {
 
 TEST_F(HttpRequestSim, NoSessionCookieToAnotherHost) {
   const std::string other = "http://other.localhost:" + std::to_string(simulator_.port()) + "/member/";
-  const Text page = http_request({.url = url("/redirect?code=302&to=" + other),
-                                  .cookie_text = "ASP.NET_SessionId=test-session",
-                                  .user = "u",
-                                  .password = "p"})
-                        .page;
+  const Text page =
+      http_request({.url = url("/redirect?code=302&to=" + other), .cookie_text = "ASP.NET_SessionId=test-session"}).page;
   const auto requests = simulator_.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].header("Cookie"), "ASP.NET_SessionId=test-session");
   EXPECT_EQ(requests[1].header_lines[0], "Host: other.localhost:" + std::to_string(simulator_.port()));
   EXPECT_EQ(requests[1].header("Cookie"), "");
-  EXPECT_EQ(requests[1].header("Authorization"), "");
   // Without its session the member page is the login form.
   EXPECT_EQ(page.find("userinfo.aspx\">"), std::string::npos);
 }

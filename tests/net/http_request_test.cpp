@@ -145,8 +145,6 @@ TEST(HttpRequestAnswer, BodiesAndStatusLines) {
        "200 OK", "abcde", "abcde", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"},
       {"interim answer dropped", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nz", HttpMethod::kPost,
        "200 OK", "z", "z", "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n"},
-      {"head gives no text", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", HttpMethod::kHead, "200 OK", "", "",
-       "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n"},
       {"status line without reason", "HTTP/1.1 204\r\n\r\n", HttpMethod::kGet, "204", "", "", "HTTP/1.1 204\r\n\r\n"},
       {"body until the server closes", "HTTP/1.0 200 OK\r\n\r\nuntil close", HttpMethod::kGet, "200 OK", "until close",
        "until close", "HTTP/1.0 200 OK\r\n\r\n"},
@@ -177,39 +175,31 @@ TEST(HttpRequestAnswer, CompressedBodies) {
   struct Row {
     std::string name;
     std::string reply;
-    HttpMethod method;
-    std::string request_headers;
     std::string status_utf8, result, body;
   };
   const std::string k713 = "713 读取数据失败!";
   const std::vector<Row> rows = {
-      {"gzip", answer("gzip", gzip_page), HttpMethod::kGet, "", "200 OK", utf8_to_gbk(utf8_page), utf8_page},
-      {"x-gzip in capitals", answer(" X-GZIP ", gzip_word), HttpMethod::kGet, "", "200 OK", "page", "page"},
-      {"deflate", answer("deflate", compressed("page", kZlibForm)), HttpMethod::kGet, "", "200 OK", "page", "page"},
-      {"deflate without its zlib header", answer("deflate", compressed("page", kRawDeflateForm)), HttpMethod::kGet, "",
-       "200 OK", "page", "page"},
-      {"identity", answer("identity", "page"), HttpMethod::kGet, "", "200 OK", "page", "page"},
-      {"another coding passes through", answer("br", "page"), HttpMethod::kGet, "", "200 OK", "page", "page"},
-      {"a caller's own accept-encoding", answer("gzip", gzip_word), HttpMethod::kGet,
-       "Accept-Encoding: gzip\r\n", "200 OK", "page", "page"},
-      {"head of a compressed page", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 20\r\n\r\n",
-       HttpMethod::kHead, "", "200 OK", "", ""},
+      {"gzip", answer("gzip", gzip_page), "200 OK", utf8_to_gbk(utf8_page), utf8_page},
+      {"x-gzip in capitals", answer(" X-GZIP ", gzip_word), "200 OK", "page", "page"},
+      {"deflate", answer("deflate", compressed("page", kZlibForm)), "200 OK", "page", "page"},
+      {"deflate without its zlib header", answer("deflate", compressed("page", kRawDeflateForm)), "200 OK", "page", "page"},
+      {"identity", answer("identity", "page"), "200 OK", "page", "page"},
+      {"another coding passes through", answer("br", "page"), "200 OK", "page", "page"},
       {"cut off by the server", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 100\r\n\r\n" + gzip_without_end,
-       HttpMethod::kGet, "", "200 OK", "page", "page"},
-      {"corrupt", answer("gzip", "page"), HttpMethod::kGet, "", k713, "", ""},
-      {"whole answer, stream unfinished", answer("gzip", gzip_without_end), HttpMethod::kGet, "", k713, "", ""},
+       "200 OK", "page", "page"},
+      {"corrupt", answer("gzip", "page"), k713, "", ""},
+      {"whole answer, stream unfinished", answer("gzip", gzip_without_end), k713, "", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ScriptedServer server({{{row.reply}}});
-    const Outcome out = run({.url = server.url("/"), .method = row.method, .request_headers = row.request_headers});
+    const Outcome out = run({.url = server.url("/")});
     EXPECT_EQ(out.status_text, utf8_to_gbk(row.status_utf8));
     EXPECT_EQ(out.page, row.result);
     EXPECT_EQ(out.body, row.body);
     EXPECT_EQ(out.headers.empty(), row.status_utf8 != "200 OK") << "an answer not decoded gives no headers either";
     ASSERT_EQ(server.requests().size(), 1u);
-    const std::string sent_codings = row.request_headers.empty() ? "Accept-Encoding: gzip, deflate\r\n" : row.request_headers;
-    EXPECT_NE(server.requests()[0].find("\r\n" + sent_codings), std::string::npos);
+    EXPECT_NE(server.requests()[0].find("\r\nAccept-Encoding: gzip, deflate\r\n"), std::string::npos);
   }
 }
 

@@ -11,33 +11,29 @@ namespace {
 
 TEST(ScanResponseHeaders, StatusCookiesAndLocation) {
   struct Row {
-    std::string name, headers, cookies_before;
+    std::string name, headers;
     std::string status, cookies;
     std::optional<std::string> location;
   };
   const std::vector<Row> rows = {
-      {"status and one cookie", "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\n\r\n", "", "200 OK", "a=1",
-       std::nullopt},
-      {"cookies in line order, any spelling", "HTTP/1.1 200 OK\r\nset-cookie: a=1\r\nSET-COOKIE: b=2; x\r\n\r\n", "",
+      {"status and one cookie", "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\n\r\n", "200 OK", "a=1", std::nullopt},
+      {"cookies in line order, any spelling", "HTTP/1.1 200 OK\r\nset-cookie: a=1\r\nSET-COOKIE: b=2; x\r\n\r\n",
        "200 OK", "a=1; b=2", std::nullopt},
       {"an empty pair keeps its place", "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nSet-Cookie: ;path=/\r\nSet-Cookie: b=2\r\n",
-       "", "200 OK", "a=1; ; b=2", std::nullopt},
-      {"appended to what the caller had", "HTTP/1.1 200 OK\r\nSet-Cookie: b=2\r\n", "a=1; ", "200 OK", "a=1; b=2",
-       std::nullopt},
-      {"no cookies: the caller's last two bytes go", "HTTP/1.1 200 OK\r\n", "a=1", "200 OK", "a", std::nullopt},
+       "200 OK", "a=1; ; b=2", std::nullopt},
       {"last location wins, any case, blank required",
-       "HTTP/1.1 302 Found\r\nLocation: /a\r\nLOCATION: /b\r\nLocation:/c\r\nX-Location: /d\r\n\r\n", "",
-       "302 Found", "", "/b"},
-      {"empty location value", "HTTP/1.1 302 Found\r\nLocation: \r\n", "", "302 Found", "", ""},
-      {"status up to the first CR LF", "HTTP/1.1 404 Not Found", "", "", "", std::nullopt},
-      {"status line alone", "HTTP/1.1 404 Not Found\r\n", "", "404 Not Found", "", std::nullopt},
-      {"line break right at byte 10", "HTTP/1.1 \r\n", "", "", "", std::nullopt},
-      {"short block", "HTTP", "", "", "", std::nullopt},
-      {"empty block", "", "", "", "", std::nullopt},
+       "HTTP/1.1 302 Found\r\nLocation: /a\r\nLOCATION: /b\r\nLocation:/c\r\nX-Location: /d\r\n\r\n", "302 Found",
+       "", "/b"},
+      {"empty location value", "HTTP/1.1 302 Found\r\nLocation: \r\n", "302 Found", "", ""},
+      {"status up to the first CR LF", "HTTP/1.1 404 Not Found", "", "", std::nullopt},
+      {"status line alone", "HTTP/1.1 404 Not Found\r\n", "404 Not Found", "", std::nullopt},
+      {"line break right at byte 10", "HTTP/1.1 \r\n", "", "", std::nullopt},
+      {"short block", "HTTP", "", "", std::nullopt},
+      {"empty block", "", "", "", std::nullopt},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const ResponseHeaderScan scan = scan_response_headers(row.headers, row.cookies_before);
+    const ResponseHeaderScan scan = scan_response_headers(row.headers);
     EXPECT_EQ(scan.status_text, row.status);
     EXPECT_EQ(scan.cookies, row.cookies);
     EXPECT_EQ(scan.location, row.location);
@@ -60,13 +56,13 @@ TEST(ScanResponseHeaders, RetryAfterValueAsSent) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(scan_response_headers(row.headers, "").retry_after, row.retry_after);
+    EXPECT_EQ(scan_response_headers(row.headers).retry_after, row.retry_after);
   }
 }
 
 TEST(ScanResponseHeaders, SpellingRewrittenInTheBlock) {
   const ResponseHeaderScan scan =
-      scan_response_headers("HTTP/1.1 200 OK\r\nset-COOKIE: a=1\r\nX-Note: about SET-cookie\r\n\r\n", "");
+      scan_response_headers("HTTP/1.1 200 OK\r\nset-COOKIE: a=1\r\nX-Note: about SET-cookie\r\n\r\n");
   EXPECT_EQ(scan.headers, "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nX-Note: about Set-Cookie\r\n\r\n");
 }
 

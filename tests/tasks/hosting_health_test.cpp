@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "page_fixtures.h"
+#include "testing/hosting_time.h"
 #include "testing/scoped_environment.h"
 
 namespace qtf {
@@ -15,8 +16,6 @@ namespace {
 
 using std::chrono::minutes;
 using std::chrono::seconds;
-
-HostingClock::time_point at(HostingClock::duration since_start) { return HostingClock::time_point() + since_start; }
 
 // One step of what hosting sees, in order, with what the session rule must answer.
 struct SessionStep {

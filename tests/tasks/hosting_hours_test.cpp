@@ -6,25 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "testing/local_wall_time.h"
 #include "testing/scoped_environment.h"
 
 namespace qtf {
 namespace {
-
-// Central European time with its summer time, the rule that Europe/Berlin keeps, written
-// out so that no time zone database is needed: 2024-03-31 has 23 hours, 2024-10-27 has 25.
-constexpr const char* kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
-
-std::time_t utc(int year, int month, int day, int hour, int minute, int second = 0) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  return timegm(&tm);
-}
 
 TEST(HostingHours, ReadsClockTimesAndNothingElse) {
   struct Case {
@@ -51,8 +37,8 @@ TEST(HostingHours, AnUnsetOrEmptyWindowIsAlways) {
       hosting_hours_from("08:00", "08:00"), hosting_hours_from("8 am", "20:00")};
   for (const HostingHours& hours : always) {
     EXPECT_TRUE(hours.always());
-    EXPECT_TRUE(within_hours(hours, utc(2024, 5, 1, 3, 0)));
-    EXPECT_EQ(next_hours_change(hours, utc(2024, 5, 1, 3, 0)), std::nullopt);
+    EXPECT_TRUE(within_hours(hours, utc_wall_time(2024, 5, 1, 3, 0)));
+    EXPECT_EQ(next_hours_change(hours, utc_wall_time(2024, 5, 1, 3, 0)), std::nullopt);
   }
 }
 
@@ -69,26 +55,26 @@ TEST(HostingHours, TurnAtTheWallClocksTimesAcrossMidnightAndSummerTime) {
     std::time_t next_change;
   };
   const std::vector<Case> cases = {
-      {"before the day's hours", "UTC0", "08:00", "20:00", utc(2024, 5, 1, 7, 59, 30), false, utc(2024, 5, 1, 8, 0)},
-      {"their first minute", "UTC0", "08:00", "20:00", utc(2024, 5, 1, 8, 0), true, utc(2024, 5, 1, 20, 0)},
-      {"their end is outside", "UTC0", "08:00", "20:00", utc(2024, 5, 1, 20, 0), false, utc(2024, 5, 2, 8, 0)},
-      {"night hours, before midnight", "UTC0", "22:00", "06:00", utc(2024, 5, 1, 23, 0), true,
-       utc(2024, 5, 2, 6, 0)},
-      {"night hours, after midnight", "UTC0", "22:00", "06:00", utc(2024, 5, 1, 5, 59), true, utc(2024, 5, 1, 6, 0)},
-      {"night hours, at noon", "UTC0", "22:00", "06:00", utc(2024, 5, 1, 12, 0), false, utc(2024, 5, 1, 22, 0)},
-      {"local time, not UTC", "CST-8", "08:00", "20:00", utc(2024, 5, 1, 0, 0), true, utc(2024, 5, 1, 12, 0)},
-      {"a day of 23 hours: the morning comes an hour sooner", kBerlin, "08:00", "20:00", utc(2024, 3, 30, 19, 0),
-       false, utc(2024, 3, 31, 6, 0)},
-      {"night hours ending in summer time", kBerlin, "22:00", "06:00", utc(2024, 3, 31, 0, 0), true,
-       utc(2024, 3, 31, 4, 0)},
+      {"before the day's hours", "UTC0", "08:00", "20:00", utc_wall_time(2024, 5, 1, 7, 59, 30), false, utc_wall_time(2024, 5, 1, 8, 0)},
+      {"their first minute", "UTC0", "08:00", "20:00", utc_wall_time(2024, 5, 1, 8, 0), true, utc_wall_time(2024, 5, 1, 20, 0)},
+      {"their end is outside", "UTC0", "08:00", "20:00", utc_wall_time(2024, 5, 1, 20, 0), false, utc_wall_time(2024, 5, 2, 8, 0)},
+      {"night hours, before midnight", "UTC0", "22:00", "06:00", utc_wall_time(2024, 5, 1, 23, 0), true,
+       utc_wall_time(2024, 5, 2, 6, 0)},
+      {"night hours, after midnight", "UTC0", "22:00", "06:00", utc_wall_time(2024, 5, 1, 5, 59), true, utc_wall_time(2024, 5, 1, 6, 0)},
+      {"night hours, at noon", "UTC0", "22:00", "06:00", utc_wall_time(2024, 5, 1, 12, 0), false, utc_wall_time(2024, 5, 1, 22, 0)},
+      {"local time, not UTC", "CST-8", "08:00", "20:00", utc_wall_time(2024, 5, 1, 0, 0), true, utc_wall_time(2024, 5, 1, 12, 0)},
+      {"a day of 23 hours: the morning comes an hour sooner", kBerlin, "08:00", "20:00", utc_wall_time(2024, 3, 30, 19, 0),
+       false, utc_wall_time(2024, 3, 31, 6, 0)},
+      {"night hours ending in summer time", kBerlin, "22:00", "06:00", utc_wall_time(2024, 3, 31, 0, 0), true,
+       utc_wall_time(2024, 3, 31, 4, 0)},
       {"hours from a skipped clock time begin when the clock jumps", kBerlin, "02:30", "04:00",
-       utc(2024, 3, 31, 0, 30), false, utc(2024, 3, 31, 1, 0)},
-      {"an hour met twice: the first time", kBerlin, "02:00", "02:30", utc(2024, 10, 27, 0, 0), true,
-       utc(2024, 10, 27, 0, 30)},
-      {"an hour met twice: between", kBerlin, "02:00", "02:30", utc(2024, 10, 27, 0, 30), false,
-       utc(2024, 10, 27, 1, 0)},
-      {"an hour met twice: the second time", kBerlin, "02:00", "02:30", utc(2024, 10, 27, 1, 0), true,
-       utc(2024, 10, 27, 1, 30)},
+       utc_wall_time(2024, 3, 31, 0, 30), false, utc_wall_time(2024, 3, 31, 1, 0)},
+      {"an hour met twice: the first time", kBerlin, "02:00", "02:30", utc_wall_time(2024, 10, 27, 0, 0), true,
+       utc_wall_time(2024, 10, 27, 0, 30)},
+      {"an hour met twice: between", kBerlin, "02:00", "02:30", utc_wall_time(2024, 10, 27, 0, 30), false,
+       utc_wall_time(2024, 10, 27, 1, 0)},
+      {"an hour met twice: the second time", kBerlin, "02:00", "02:30", utc_wall_time(2024, 10, 27, 1, 0), true,
+       utc_wall_time(2024, 10, 27, 1, 30)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

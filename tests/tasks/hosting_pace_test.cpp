@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/hosting_time.h"
+
 namespace qtf {
 namespace {
 
@@ -16,8 +18,6 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 constexpr std::time_t kWallStart = 1700000000;  // Tue, 14 Nov 2023 22:13:20 GMT
-
-HostingClock::time_point at(HostingClock::duration since_start) { return HostingClock::time_point() + since_start; }
 
 // One thing hosting does or meets, in order, with what the pace must answer.
 struct Step {

@@ -12,6 +12,7 @@
 #include "tasks/watch/stall_watch.h"
 #include "tasks/reminders/take_reminder.h"
 #include "tasks/watch/wake_watch.h"
+#include "testing/hosting_time.h"
 #include "testing/scoped_environment.h"
 
 namespace qtf {
@@ -20,8 +21,6 @@ namespace {
 using std::chrono::hours;
 using std::chrono::minutes;
 using std::chrono::seconds;
-
-HostingClock::time_point at(HostingClock::duration since_start) { return HostingClock::time_point() + since_start; }
 
 TEST(StallWatch, TellsOnceWhenNoTickEndsForFiveWaitsAndTwoMinutesAndOnceWhenOneEnds) {
   struct Step {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tasks/pace/hosting_pace.h"
+#include "testing/hosting_time.h"
 #include "testing/scoped_environment.h"
 
 namespace qtf {
@@ -19,7 +20,6 @@ using std::chrono::seconds;
 
 constexpr std::time_t kWallStart = 1700000000;  // Tue, 14 Nov 2023 22:13:20 GMT
 
-HostingClock::time_point at(HostingClock::duration since_start) { return HostingClock::time_point() + since_start; }
 std::time_t wall_at(milliseconds since_start) {
   return kWallStart + std::chrono::duration_cast<seconds>(since_start).count();
 }

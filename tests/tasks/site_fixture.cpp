@@ -1,5 +1,7 @@
 #include "site_fixture.h"
 
+#include "testing/default_request_headers.h"
+
 namespace qtf {
 
 const char* const kSessionCookie = "ASP.NET_SessionId=test-session";
@@ -39,15 +41,8 @@ void expect_workflow_headers(const sim::RecordedRequest& request, const std::str
     if (line.starts_with("Host: ") || line.starts_with("Content-Length: ")) continue;
     lines.push_back(line);
   }
-  const std::vector<std::string> expected = {
-      "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)",
-      "Accept: text/html, application/xhtml+xml, */*",
-      "Accept-Encoding: gzip, deflate",
-      "Accept-Language: zh-cn",
-      "Content-Type: application/x-www-form-urlencoded",
-      "Cache-Control: no-cache",
-      "Cookie: " + cookie_text,
-  };
+  std::vector<std::string> expected = kDefaultHeaderLines;
+  expected.push_back("Cookie: " + cookie_text);
   EXPECT_EQ(lines, expected) << request.request_line;
 }
 

@@ -9,6 +9,7 @@
 
 #include "page_fixtures.h"
 #include "tasks/grab/grab_outcome.h"
+#include "testing/hosting_time.h"
 
 namespace qtf {
 namespace {
@@ -16,7 +17,6 @@ namespace {
 using std::chrono::minutes;
 using std::chrono::seconds;
 
-HostingClock::time_point at(HostingClock::duration since_start) { return HostingClock::time_point() + since_start; }
 
 // One thing hosting does with the rule, in order, with what it must answer.
 struct RestStep {

@@ -2,11 +2,12 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <string_view>
 
 #include "settings/settings_file.h"
-#include "app/shell/history_command.h"
+#include "history/history_command.h"
 #include "app/shell/program.h"
 #include "settings/site_address.h"
 #include "settings/user_directories.h"
@@ -77,7 +78,10 @@ bool arguments_left_are_known(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   if (answered_information_option(argc, argv)) return 0;
   const qtf::UserEnvironment user = qtf::user_environment();
-  if (const std::optional<int> status = qtf::answered_history_csv(argc, argv, qtf::history_path(user))) return *status;
+  if (const std::optional<int> status =
+          qtf::answered_history_csv(argc, argv, qtf::history_path(user), std::cout, std::cerr)) {
+    return *status;
+  }
   QApplication app(argc, argv);
   if (!arguments_left_are_known(argc, argv)) return 2;
   qtf::SingleInstance instance(qtf::runtime_directory());

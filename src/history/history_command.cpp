@@ -1,7 +1,5 @@
-#include "app/shell/history_command.h"
+#include "history/history_command.h"
 
-#include <cstdio>
-#include <iostream>
 #include <string_view>
 
 #include "history/history_csv.h"
@@ -15,7 +13,7 @@ constexpr std::string_view kOption = "--history-csv";
 
 // The kind asked for, "--history-csv KIND" or "--history-csv=KIND"; nothing when the
 // option is not there, an empty kind when it lacks one.
-std::optional<std::string_view> asked_kind(int argc, char* argv[]) {
+std::optional<std::string_view> asked_kind(int argc, const char* const argv[]) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--") break;
@@ -27,28 +25,28 @@ std::optional<std::string_view> asked_kind(int argc, char* argv[]) {
 
 }  // namespace
 
-std::optional<int> answered_history_csv(int argc, char* argv[], const std::string& history_path) {
+std::optional<int> answered_history_csv(int argc, const char* const argv[], const std::string& history_path,
+                                        std::ostream& out, std::ostream& errors) {
   const std::optional<std::string_view> kind = asked_kind(argc, argv);
   if (!kind) return std::nullopt;
   if (*kind != "days" && *kind != "tries") {
-    std::fprintf(stderr,
-                 "qitongfang: --history-csv takes 'days' or 'tries'\n"
-                 "Try 'qitongfang --help' for more information.\n");
+    errors << "qitongfang: --history-csv takes 'days' or 'tries'\n"
+              "Try 'qitongfang --help' for more information.\n";
     return 2;
   }
   try {
     const HistoryReader history(history_path);
     if (*kind == "days") {
-      std::cout << days_csv(history.all_days());
+      out << days_csv(history.all_days());
     } else {
-      write_tries_csv(history, std::cout);
+      write_tries_csv(history, out);
     }
-    std::cout.flush();
+    out.flush();
   } catch (const SqliteError& error) {
-    std::fprintf(stderr, "qitongfang: the history %s cannot be read: %s\n", history_path.c_str(), error.what());
+    errors << "qitongfang: the history " << history_path << " cannot be read: " << error.what() << '\n';
     return 1;
   }
-  return std::cout ? 0 : 1;
+  return out ? 0 : 1;
 }
 
 }  // namespace qtf
