@@ -26,11 +26,12 @@ std::optional<std::string_view> asked_kind(int argc, const char* const argv[]) {
 }  // namespace
 
 std::optional<int> answered_history_csv(int argc, const char* const argv[], const std::string& history_path,
-                                        std::ostream& out, std::ostream& errors) {
+                                        const std::function<PlanBasis()>& plan_basis, std::ostream& out,
+                                        std::ostream& errors) {
   const std::optional<std::string_view> kind = asked_kind(argc, argv);
   if (!kind) return std::nullopt;
-  if (*kind != "days" && *kind != "tries") {
-    errors << "qitongfang: --history-csv takes 'days' or 'tries'\n"
+  if (*kind != "days" && *kind != "tries" && *kind != "plan") {
+    errors << "qitongfang: --history-csv takes 'days', 'tries' or 'plan'\n"
               "Try 'qitongfang --help' for more information.\n";
     return 2;
   }
@@ -38,6 +39,17 @@ std::optional<int> answered_history_csv(int argc, const char* const argv[], cons
     const HistoryReader history(history_path);
     if (*kind == "days") {
       out << days_csv(history.all_days());
+    } else if (*kind == "plan") {
+      const PlanBasis basis = plan_basis();
+      const ReleaseRate rate = estimate_release_rate(history.release_history(basis.now));
+      std::optional<WeekPeriods> periods;
+      if (basis.period > basis.period.zero()) {
+        periods.emplace();
+        periods->fill(basis.period);
+        // Until the history is enough to plan on, the schedule keeps the period evenly.
+        if (rate.ready) periods = plan_release_periods(rate.per_hour, basis.period, basis.hours);
+      }
+      out << plan_csv(rate, periods);
     } else {
       write_tries_csv(history, out);
     }

@@ -1,5 +1,6 @@
 #include "history/history_csv.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "history/local_day.h"
@@ -50,6 +51,24 @@ std::string try_csv_line(const HistoryTry& attempt) {
 void write_tries_csv(const HistoryReader& history, std::ostream& out) {
   out << tries_csv_header();
   history.for_each_try([&out](const HistoryTry& attempt) { out << try_csv_line(attempt); });
+}
+
+std::string plan_csv_header() { return "hour_of_week,tasks_per_hour,planned_period_s\n"; }
+
+std::string plan_csv(const ReleaseRate& rate, const std::optional<WeekPeriods>& periods) {
+  std::string csv = plan_csv_header();
+  for (int hour = 0; hour < kHoursOfWeek; ++hour) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%d,%.3f,", hour, rate.per_hour[static_cast<std::size_t>(hour)]);
+    csv += line;
+    if (periods) {
+      std::snprintf(line, sizeof line, "%.3f",
+                    std::chrono::duration<double>((*periods)[static_cast<std::size_t>(hour)]).count());
+      csv += line;
+    }
+    csv += '\n';
+  }
+  return csv;
 }
 
 }  // namespace qtf

@@ -6,13 +6,19 @@
 //
 //   first_at,last_at,times,task_id,price,reward,outcome,detail
 //   2026-12-16T09:00:01+0800,2026-12-16T09:00:01+0800,1,17,12.00,3.50,taken,buyer-b
+//
+//   hour_of_week,tasks_per_hour,planned_period_s     (hour 0 is Monday 00:00, local)
+//   0,0.125,2.735
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "history/history_reader.h"
+#include "tasks/pace/release_plan.h"
+#include "tasks/pace/release_rate.h"
 
 namespace qtf {
 
@@ -24,6 +30,11 @@ std::string tries_csv_header();
 std::string try_csv_line(const HistoryTry& attempt);
 // Every try of the history, header first.
 void write_tries_csv(const HistoryReader& history, std::ostream& out);
+
+// 按时段调速's rate and plan: a row per hour of the week, the release rate learnt and the
+// period planned for it; no periods (no period set) leave that column empty.
+std::string plan_csv(const ReleaseRate& rate, const std::optional<WeekPeriods>& periods);
+std::string plan_csv_header();
 
 // The reward as the CSV and the window show it: two decimals.
 std::string reward_text(double reward);

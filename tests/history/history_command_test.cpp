@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,11 +27,17 @@ struct Answer {
   std::string out, errors;
 };
 
-Answer answer(std::vector<const char*> arguments, const std::string& path) {
+// The plan of these tests: a period of 2 s at any hour, read back from 2026-03-09.
+PlanBasis plan_basis() {
+  return {.period = std::chrono::seconds(2), .now = local_wall_time(2026, 3, 9, 0, 0, 0)};
+}
+
+Answer answer(std::vector<const char*> arguments, const std::string& path,
+              const std::function<PlanBasis()>& basis = plan_basis) {
   arguments.insert(arguments.begin(), "qitongfang");
   std::ostringstream out, errors;
   const std::optional<int> status =
-      answered_history_csv(static_cast<int>(arguments.size()), arguments.data(), path, out, errors);
+      answered_history_csv(static_cast<int>(arguments.size()), arguments.data(), path, basis, out, errors);
   return {status, out.str(), errors.str()};
 }
 
@@ -91,7 +99,7 @@ TEST_F(HistoryCommandTest, AnUnknownOrMissingKindIsAUsageError) {
     const Answer a = answer(arguments, path_);
     EXPECT_EQ(a.status, 2);
     EXPECT_EQ(a.out, "");
-    EXPECT_EQ(a.errors, "qitongfang: --history-csv takes 'days' or 'tries'\n"
+    EXPECT_EQ(a.errors, "qitongfang: --history-csv takes 'days', 'tries' or 'plan'\n"
                         "Try 'qitongfang --help' for more information.\n");
   }
 }
@@ -125,7 +133,57 @@ TEST_F(HistoryCommandTest, AHistoryThatCannotBeReadOrPrintedFails) {
   std::ostringstream closed_output, errors;
   closed_output.setstate(std::ios::badbit);
   const char* arguments[] = {"qitongfang", "--history-csv", "days"};
-  EXPECT_EQ(answered_history_csv(3, arguments, path_, closed_output, errors), 1);
+  EXPECT_EQ(answered_history_csv(3, arguments, path_, plan_basis, closed_output, errors), 1);
+}
+
+// A row per hour of the week: the rate learnt and the period planned; a history too short to
+// plan on keeps the period, and without a period that column is empty.
+TEST_F(HistoryCommandTest, ThePlanHasARowForEveryHourOfTheWeek) {
+  seed();  // one task, Monday 2 March 10:00, no hosting: too short to plan on
+  const Answer a = answer({"--history-csv", "plan"}, path_);
+  ASSERT_EQ(a.status, 0);
+  std::istringstream lines(a.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "hour_of_week,tasks_per_hour,planned_period_s");
+  int rows = 0;
+  for (; std::getline(lines, line); ++rows) {
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(line.starts_with(std::to_string(rows) + ","));
+    EXPECT_TRUE(line.ends_with(",2.000")) << "the period evenly";
+  }
+  EXPECT_EQ(rows, 168);
+
+  const Answer no_period = answer({"--history-csv", "plan"}, path_, [] { return PlanBasis{}; });
+  EXPECT_NE(no_period.out.find("\n10,0.000,\n"), std::string::npos) << no_period.out.substr(0, 200);
+
+  // Eight days hosted from 09:00 to 12:00 with tasks at 10:00 each day: that hour is
+  // planned faster than the period, the hours hosted without tasks slower; hours never
+  // hosted are unknown and get about the week's mean.
+  {
+    HistoryStore store(path_, {}, [] { return local_wall_time(2026, 3, 9, 0, 0, 0); });
+    int id = 0;
+    for (int day = 1; day <= 8; ++day) {
+      const std::time_t nine = local_wall_time(2026, 3, day, 9, 0, 0);
+      store.hosting_started(nine, 2000);
+      for (int task = 0; task < 10; ++task) {
+        store.tick_ended({.started_at = nine + 3600 + task * 60,
+                          .seen = {{.task_id = "P" + std::to_string(++id), .price = "50.00"}}});
+      }
+      store.tick_ended({.started_at = nine + 3 * 3600});
+      store.hosting_stopped(nine + 3 * 3600, HostingStopReason::kWorker);
+    }
+  }
+  const Answer planned = answer({"--history-csv", "plan"}, path_);
+  std::istringstream rows_of_plan(planned.out);
+  std::getline(rows_of_plan, line);
+  std::vector<double> periods;
+  while (std::getline(rows_of_plan, line)) periods.push_back(std::stod(line.substr(line.rfind(',') + 1)));
+  ASSERT_EQ(periods.size(), 168u);
+  EXPECT_LT(periods[10], 2.0) << "Monday 10:00";
+  EXPECT_GE(periods[10], 1.0);
+  EXPECT_GT(periods[9], 2.0) << "Monday 09:00";
+  EXPECT_NEAR(periods[3], 2.0, 0.5) << "Monday 03:00";
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <optional>
 #include <string_view>
 
+#include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "history/history_command.h"
 #include "app/shell/program.h"
 #include "settings/site_address.h"
 #include "settings/user_directories.h"
+#include "text/text_numbers.h"
 #include "app/shell/single_instance.h"
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
@@ -26,12 +28,15 @@ constexpr const char* kHelp =
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
-    "      --history-csv days|tries\n"
+    "      --history-csv days|tries|plan\n"
     "                 print the hosting history as CSV and exit, also while the program\n"
     "                 hosts: days gives date,seen,passed,tried,lost,taken,reward,\n"
     "                 hosting_seconds, one row per local day with any activity, oldest\n"
     "                 first (counts of distinct task ids; reward sums the tasks taken);\n"
-    "                 tries gives every try of a task and how it ended\n"
+    "                 tries gives every try of a task and how it ended; plan gives\n"
+    "                 hour_of_week,tasks_per_hour,planned_period_s, the release rate\n"
+    "                 learnt for each hour of the week (0: Monday 00:00) and the period\n"
+    "                 the release-aware pace plans for it from the period in pz.ini\n"
     "\n"
     "Qt's own options, such as -platform NAME or -style NAME, are taken too.\n"
     "\n"
@@ -78,8 +83,15 @@ bool arguments_left_are_known(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   if (answered_information_option(argc, argv)) return 0;
   const qtf::UserEnvironment user = qtf::user_environment();
+  const auto plan_basis = [&user] {
+    const qtf::Settings settings({.settings = qtf::settings_file_path(qtf::settings_directory(qtf::program_directory(), user))});
+    return qtf::PlanBasis{.period = std::chrono::milliseconds(
+                              static_cast<long long>(qtf::to_number(settings.filter_setting("pl")) * 1000)),
+                          .hours = settings.hosting_hours(),
+                          .now = std::time(nullptr)};
+  };
   if (const std::optional<int> status =
-          qtf::answered_history_csv(argc, argv, qtf::history_path(user), std::cout, std::cerr)) {
+          qtf::answered_history_csv(argc, argv, qtf::history_path(user), plan_basis, std::cout, std::cerr)) {
     return *status;
   }
   QApplication app(argc, argv);
