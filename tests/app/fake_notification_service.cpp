@@ -10,8 +10,9 @@ const QString kConnectionName = QStringLiteral("fake-notification-service");
 
 }  // namespace
 
-FakeNotificationService::FakeNotificationService()
-    : connection_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName)) {}
+FakeNotificationService::FakeNotificationService(QStringList capabilities)
+    : capabilities_(std::move(capabilities)),
+      connection_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName)) {}
 
 FakeNotificationService::~FakeNotificationService() {
   connection_.unregisterService(kServiceName);
@@ -30,7 +31,8 @@ uint FakeNotificationService::Notify(const QString& app_name, uint replaces_id, 
                                      const QString& summary, const QString& body, const QStringList& actions,
                                      const QVariantMap& hints, int expire_timeout) {
   calls.append({app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout});
-  return static_cast<uint>(calls.size());
+  ids.append(ids.contains(replaces_id) ? replaces_id : static_cast<uint>(calls.size()));
+  return ids.back();
 }
 
 void FakeNotificationService::invoke_action(uint id, const QString& action) {
@@ -41,7 +43,15 @@ void FakeNotificationService::invoke_action(uint id, const QString& action) {
 }
 
 QStringList FakeNotificationService::GetCapabilities() {
-  return {QStringLiteral("body"), QStringLiteral("body-markup"), QStringLiteral("sound")};
+  ++capabilities_asked;
+  return capabilities_;
+}
+
+QString FakeNotificationService::GetServerInformation(QString& vendor, QString& version, QString& spec_version) {
+  vendor = QStringLiteral("qitongfang tests");
+  version = QStringLiteral("1");
+  spec_version = QStringLiteral("1.2");
+  return kConnectionName;
 }
 
 }  // namespace qtf

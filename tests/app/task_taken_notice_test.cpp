@@ -37,9 +37,12 @@ class TaskTakenTest : public ::testing::Test {
     site_.set_scenario(scenario);
   }
 
-  // One run of the program: logged in, hosting started, until the timer stops.
+  // One run of the program: logged in, hosting started, until the timer stops. The
+  // program lives on until the next run.
   void host_until_taken() {
-    Program program(dir_.path(), site_.site_address(), record_path());
+    program_.reset();
+    program_ = std::make_unique<Program>(dir_.path(), site_.site_address(), record_path());
+    Program& program = *program_;
     program.start();
     ASSERT_TRUE(host_until_stopped(program));
     const QTableWidgetItem* status = program.window().task_list->item(1, kStatusColumn);
@@ -55,13 +58,14 @@ class TaskTakenTest : public ::testing::Test {
   static bool notices_so_far_received() {
     const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
         "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
-        "GetCapabilities"));
+        "GetServerInformation"));
     return QTest::qWaitFor([&] { return call.isFinished(); }, 5000);
   }
 
   WindowTestGuard guard_;
   sim::SiteSimulator site_;
   TempDir dir_;
+  std::unique_ptr<Program> program_;
 };
 
 const char* const kRecordTail = "\t17\t12.00\t3.50\tbuyer-b\n";
@@ -84,9 +88,9 @@ TEST_F(TaskTakenTest, HostingSendsOneNoticeAndRecordsEveryRun) {
   // It rings until seen (every 5 minutes unless set), so it offers the acknowledgement.
   EXPECT_EQ(call.actions, (QStringList{QStringLiteral("acknowledge"), utf8("知道了")}));
   EXPECT_EQ(call.expire_timeout, -1);
-  EXPECT_EQ(call.hints.value("sound-name").toString(), "message-new-instant");
+  EXPECT_EQ(call.hints.value("sound-name").toString(), "dialog-warning");
   EXPECT_EQ(call.hints.value("desktop-entry").toString(), "org.example.qitongfang");
-  EXPECT_EQ(call.hints.value("urgency").toInt(), 1);
+  EXPECT_EQ(call.hints.value("urgency").toInt(), 2);
 
   int width = 0, height = 0, row_bytes = 0, bits_per_sample = 0, channels = 0;
   bool has_alpha = false;

@@ -172,6 +172,7 @@ TEST_F(UnattendedWindowTest, ATakeRingsUntilTheWorkerAcknowledgesIt) {
     EXPECT_EQ(desktop.calls[0].actions, (QStringList{QStringLiteral("acknowledge"), utf8("知道了")}));
     EXPECT_TRUE(desktop.calls[1].body.endsWith(utf8("第 1 次提醒，点“知道了”停止提醒"))) << desktop.calls[1].body.toStdString();
     EXPECT_EQ(desktop.calls[1].hints.value(QStringLiteral("sound-name")).toString(), QStringLiteral("dialog-warning"));
+    EXPECT_EQ(desktop.calls[2].replaces_id, desktop.ids[0]) << "a repeat in the place of the take's notice";
 
     site_.change_scenario([](sim::Scenario& s) { s.default_check_msg = "checked"; });
     c.acknowledge(program, desktop);

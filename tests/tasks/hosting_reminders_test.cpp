@@ -127,6 +127,7 @@ TEST(TakeReminder, RepeatsTheTakesOwnNotice) {
   NoticeText expected = notice_text(kTask);
   expected.lines.push_back(gbk("第 1 次提醒，点“知道了”停止提醒"));
   expected.acknowledgeable = true;
+  expected.repeat = true;
   EXPECT_EQ(reminder.due(at(minutes(1))), expected);
 }
 

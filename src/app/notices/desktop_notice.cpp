@@ -30,7 +30,7 @@ QDBusArgument icon_image_hint() {
 
 }  // namespace
 
-QDBusMessage desktop_notice(const NoticeText& notice, NoticeUrgency urgency) {
+QDBusMessage desktop_notice(const NoticeText& notice, NoticeUrgency urgency, NoticePlacing placing) {
   QDBusMessage message =
       QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
                                      QStringLiteral("/org/freedesktop/Notifications"),
@@ -46,10 +46,11 @@ QDBusMessage desktop_notice(const NoticeText& notice, NoticeUrgency urgency) {
       {QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(urgency))},
       {QStringLiteral("image-data"), QVariant::fromValue(icon_image_hint())},
   };
-  message << shown_text(kMainWindowTitle) << uint(0) << kIconName << shown_text(notice.title)
+  const bool offers_action = placing.offer_action && notice.acknowledgeable;
+  message << shown_text(kMainWindowTitle) << placing.replaces_id << kIconName << shown_text(notice.title)
           << body.join(QLatin1Char('\n'))
-          << (notice.acknowledgeable ? QStringList{kAcknowledgeAction, shown_text(kAcknowledgeCaption)} : QStringList())
-          << hints << int(-1);
+          << (offers_action ? QStringList{kAcknowledgeAction, shown_text(kAcknowledgeCaption)} : QStringList()) << hints
+          << int(-1);
   return message;
 }
 
@@ -61,13 +62,11 @@ bool send_desktop_notice(const NoticeText& notice, NoticeUrgency urgency) {
 }
 
 void DesktopNoticeSender::send(const NoticeText& notice, NoticeUrgency urgency) {
-  if (!actions_ || !notice.acknowledgeable) {
+  if (actions_) {
+    actions_->notify(notice, urgency);
+  } else {
     send_desktop_notice(notice, urgency);
-    return;
   }
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  // Its reply names the notice, so that its action is known for ours.
-  if (bus.isConnected()) actions_->sent(bus.asyncCall(desktop_notice(notice, urgency)));
 }
 
 }  // namespace qtf

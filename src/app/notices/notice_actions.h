@@ -1,6 +1,9 @@
-// 知道了 on the desktop: a notice of a take that rings offers it as an action, and the
-// notification service's ActionInvoked for one of this program's notices acknowledges the
-// take. Desktops without actions show the notice without it; the main window's 知道了 stays.
+// This program's notices on the desktop's notification service. What the service can do
+// is asked once (GetCapabilities, asynchronously; a notice sent meanwhile waits for the
+// answer) and kept for the run. A take that rings offers 知道了 only where the service
+// shows actions; elsewhere the window, the tray and the alarm stay. A repeat of the take
+// replaces its last notice instead of stacking another. The service's ActionInvoked for
+// one of this program's notices acknowledges the take.
 //
 //   NoticeActions actions;
 //   DesktopNoticeSender desktop(&actions);
@@ -11,6 +14,13 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/notices/notice_sender.h"
+#include "tasks/reminders/notice_text.h"
 
 namespace qtf {
 
@@ -20,11 +30,15 @@ inline const QString kAcknowledgeAction = QStringLiteral("acknowledge");
 class NoticeActions : public QObject {
   Q_OBJECT
  public:
-  // Listens on the session bus.
+  // Touches no bus until the first notice.
   explicit NoticeActions(QObject* parent = nullptr);
+  // Notices still waiting for the capabilities go out without actions.
+  ~NoticeActions() override;
 
-  // A notice with the action went out; the call's reply names it.
-  void sent(const QDBusPendingCall& call);
+  // Sends the notice on the session bus as the service can show it; nothing without a bus.
+  void notify(const NoticeText& notice, NoticeUrgency urgency);
+  // The service's capabilities once it answered.
+  const std::optional<QStringList>& capabilities() const { return capabilities_; }
 
  signals:
   void acknowledged();
@@ -33,7 +47,15 @@ class NoticeActions : public QObject {
   void action_invoked(uint id, const QString& action);
 
  private:
-  QSet<uint> ids_;  // this program's notices that offer the action
+  void ask_capabilities();
+  void send(const NoticeText& notice, NoticeUrgency urgency);
+
+  bool listening_ = false;
+  bool asking_ = false;
+  std::optional<QStringList> capabilities_;
+  std::vector<std::pair<NoticeText, NoticeUrgency>> waiting_;  // for the capabilities
+  QSet<uint> ids_;    // this program's notices that offer the action
+  uint take_id_ = 0;  // the last notice of the take that rings
 };
 
 }  // namespace qtf

@@ -131,15 +131,16 @@ void WidgetTaskWindow::report_task_taken(const TakenTask& task) {
   record_taken_task(taken_record_path_, task, clocks_.wall_now());
   NoticeText notice = notice_text(task);
   notice.acknowledgeable = take_rings && take_rings(task);
-  tell_worker(notice, NoticeUrgency::kNormal);
+  tell_worker(notice, NoticeUrgency::kCritical);
 }
 
 void WidgetTaskWindow::report_hosting_notice(const HostingNotice& notice) {
   // Hosting cannot go on by itself until the worker acts (a page in the hall's place is
-  // mostly a verification only the worker can pass); a slow-down and every return are news.
+  // mostly a verification only the worker can pass, a stall a look at the program); a
+  // slow-down and every return are news.
   const bool needs_worker = notice.kind == HostingNoticeKind::kSessionLost ||
                             notice.kind == HostingNoticeKind::kServiceUnreachable ||
-                            notice.kind == HostingNoticeKind::kOtherPage;
+                            notice.kind == HostingNoticeKind::kOtherPage || notice.kind == HostingNoticeKind::kStalled;
   tell_worker(notice_text(notice), needs_worker ? NoticeUrgency::kCritical : NoticeUrgency::kNormal);
 }
 

@@ -17,6 +17,7 @@ struct NoticeText {
   Text title;
   std::vector<Text> lines;  // the body, a line each
   bool acknowledgeable = false;  // a take that rings: the desktop offers 知道了 on it
+  bool repeat = false;           // a take's again: the desktop shows it in its last notice's place
 
   bool operator==(const NoticeText&) const = default;
 };

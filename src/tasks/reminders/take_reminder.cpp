@@ -46,6 +46,7 @@ NoticeText repeated_take_notice(const TakenTask& task, int repeat) {
   NoticeText notice = notice_text(task);
   notice.lines.push_back(Text(kRepeatPrefix) + number_to_text(static_cast<double>(repeat)) + Text(kRepeatSuffix));
   notice.acknowledgeable = true;
+  notice.repeat = true;
   return notice;
 }
 
