@@ -13,12 +13,14 @@ qtf_configure_options=(-G Ninja -DQTF_WERROR="${QTF_WERROR:-OFF}")
 
 # A user of its own below a folder, for the program a script starts: HOME and the runtime
 # folder there (its files, its one-program lock), the XDG folders following HOME, and no
-# bus of this machine's (its notices, its sleep inhibitor).   qtf_own_user DIR
+# bus or sound server of this machine's (its notices, its sleep inhibitor, its alarm).
+#   qtf_own_user DIR
 qtf_own_user() {
   mkdir -p -m 700 "$1/home" "$1/runtime"
   export HOME="$1/home" XDG_RUNTIME_DIR="$1/runtime"
   unset XDG_CONFIG_HOME XDG_STATE_HOME XDG_DATA_HOME XDG_CACHE_HOME
   export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/bus
+  export PULSE_SERVER=unix:/nonexistent/pulse PULSE_COOKIE=/nonexistent/pulse-cookie
 }
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -29,6 +29,7 @@ constexpr Key kHoursTo{"shijian", "jieshu"};
 constexpr Key kPushUrls{"tuisong", "url"};
 constexpr Key kTakeRepeat{"tuisong", "chongfu"};
 constexpr Key kDigest{"tuisong", "huibao"};
+constexpr Key kAlarmVolume{"tuisong", "yinliang"};
 
 Text stored(std::string_view settings_text, Key key) { return profile_string(settings_text, key.section, key.name); }
 
@@ -138,6 +139,14 @@ void Settings::set_take_repeat_minutes(int minutes) {
 int Settings::digest_hours() const { return whole_number(stored(settings_text_, kDigest), 0, kLongestDigestHours); }
 
 void Settings::set_digest_hours(int hours) { keep_settings(with(settings_text_, kDigest, std::to_string(hours))); }
+
+int Settings::alarm_volume() const {
+  return whole_number(stored(settings_text_, kAlarmVolume), kLoudestAlarmPercent, kLoudestAlarmPercent);
+}
+
+void Settings::set_alarm_volume(int percent) {
+  keep_settings(with(settings_text_, kAlarmVolume, std::to_string(percent)));
+}
 
 void Settings::set_hall_title(const Text& title) {
   hall_title_ = title;

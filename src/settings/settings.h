@@ -14,6 +14,7 @@
 //   [tuisong]  url                push URLs separated by blanks; the file is 0600 while any is set
 //              chongfu            minutes between a take's repeats (unset: 5; 0: told once)
 //              huibao             hours between digests (0: none)
+//              yinliang           the alarm's volume in percent (unset: 100; 0: muted)
 //
 //   Settings settings({.settings = settings_file_path(dir)}, show_in_status_bar);
 //   settings.set_rest_minutes(30);   // written within kSettingsCoalescing
@@ -47,6 +48,7 @@ inline constexpr int kDefaultTakeRepeatMinutes = 5;
 inline constexpr int kLongestTakeRepeatMinutes = 24 * 60;
 // A week.
 inline constexpr int kLongestDigestHours = 7 * 24;
+inline constexpr int kLoudestAlarmPercent = 100;
 
 class Settings {
  public:
@@ -96,6 +98,10 @@ class Settings {
   // Cut to kLongestDigestHours; 0 when unset or not a positive number.
   int digest_hours() const;
   void set_digest_hours(int hours);
+  // Cut to kLoudestAlarmPercent; kLoudestAlarmPercent when unset, 0 when the value is no
+  // whole number of 32 bits or below 0.
+  int alarm_volume() const;
+  void set_alarm_volume(int percent);
 
   // Empty when none is kept.
   const Text& hall_title() const { return hall_title_; }

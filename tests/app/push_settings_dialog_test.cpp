@@ -81,19 +81,22 @@ TEST_F(PushSettingsDialogTest, SaveKeepsEveryCharacterAndRefusesAUrlTooLong) {
   EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(PushSettingsDialogTest, ShowsAndSavesHowOftenTheWorkerIsToldAgain) {
+TEST_F(PushSettingsDialogTest, ShowsAndSavesHowOftenAndHowLoudTheWorkerIsToldAgain) {
   PushSettingsDialog& dialog = open(kFilterLines);
   EXPECT_EQ(dialog.repeat_minutes_box->value(), 5) << "a take repeats every 5 minutes unless set";
   EXPECT_EQ(dialog.digest_hours_box->value(), 0) << "no digest unless set";
+  EXPECT_EQ(dialog.alarm_volume_box->value(), 100) << "the alarm at full volume unless set";
   dialog.digest_hours_box->setValue(4);
   dialog.save_button->click();
-  EXPECT_EQ(saved_file(), kFilterLines + "[tuisong]\r\nurl=\r\nhuibao=4\r\n") << "the default repeat stays unwritten";
+  EXPECT_EQ(saved_file(), kFilterLines + "[tuisong]\r\nurl=\r\nhuibao=4\r\n") << "the defaults stay unwritten";
 
   PushSettingsDialog& again = open(saved_file());
   EXPECT_EQ(again.digest_hours_box->value(), 4);
   again.repeat_minutes_box->setValue(0);
+  again.alarm_volume_box->setValue(0);
   again.save_button->click();
-  EXPECT_EQ(saved_file(), kFilterLines + "[tuisong]\r\nurl=\r\nhuibao=4\r\nchongfu=0\r\n");
+  EXPECT_EQ(saved_file(), kFilterLines + "[tuisong]\r\nurl=\r\nhuibao=4\r\nchongfu=0\r\nyinliang=0\r\n");
+  EXPECT_EQ(open(saved_file()).alarm_volume_box->value(), 0) << "muted";
 }
 
 // One URL a line, as the hint says: a line holding two is refused, naming the line.
@@ -120,6 +123,7 @@ TEST_F(PushSettingsDialogTest, CancellingAChangeAsksWhetherToSave) {
     std::optional<QMessageBox::StandardButton> answer;  // nullopt: nothing asked
     std::string file;
     int repeat_minutes = 5;  // as the file holds it: unset
+    int alarm_volume = 100;  // likewise
   } cases[] = {
       {"unchanged, 取消", "bark://key@host", false, std::nullopt, stored},
       {"only blank lines added", "\nbark://key@host\n\n", true, std::nullopt, stored},
@@ -130,6 +134,8 @@ TEST_F(PushSettingsDialogTest, CancellingAChangeAsksWhetherToSave) {
        kFilterLines + "[tuisong]\r\nurl=ntfy://topic\r\n"},
       {"repeats changed, 取消, 是", "bark://key@host", false, QMessageBox::Yes,
        kFilterLines + "[tuisong]\r\nurl=bark://key@host\r\nchongfu=10\r\n", 10},
+      {"volume changed, close box, 是", "bark://key@host", true, QMessageBox::Yes,
+       kFilterLines + "[tuisong]\r\nurl=bark://key@host\r\nyinliang=30\r\n", 5, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,6 +145,7 @@ TEST_F(PushSettingsDialogTest, CancellingAChangeAsksWhetherToSave) {
     PushSettingsDialog& dialog = open(stored);
     dialog.urls_edit->setPlainText(c.urls);
     dialog.repeat_minutes_box->setValue(c.repeat_minutes);
+    dialog.alarm_volume_box->setValue(c.alarm_volume);
     if (c.close_box) {
       dialog.close();
     } else {

@@ -87,27 +87,29 @@ TEST_F(SettingsTest, SwitchesAndRestReadOffForAnythingUnclear) {
   }
 }
 
-TEST_F(SettingsTest, RepeatsAndDigestReadWithTheirDefaults) {
+TEST_F(SettingsTest, RepeatsDigestAndAlarmReadWithTheirDefaults) {
   struct Case {
     const char* name;
     std::optional<std::string> file;
     int repeat_minutes;
     int digest_hours;
+    int alarm_volume;
   } cases[] = {
-      {"missing file: repeats every 5 minutes, no digest", std::nullopt, 5, 0},
-      {"set", "[tuisong]\r\nchongfu=10\r\nhuibao=4\r\n", 10, 4},
-      {"told once, no digest", "[tuisong]\r\nchongfu=0\r\nhuibao=0\r\n", 0, 0},
-      {"empty is unset", "[tuisong]\r\nchongfu=\r\nhuibao=\r\n", 5, 0},
-      {"not a number", "[tuisong]\r\nchongfu=often\r\nhuibao=x\r\n", 0, 0},
-      {"below zero", "[tuisong]\r\nchongfu=-5\r\nhuibao=-1\r\n", 0, 0},
-      {"cut to a day and a week", "[tuisong]\r\nchongfu=99999\r\nhuibao=99999\r\n", kLongestTakeRepeatMinutes,
-       kLongestDigestHours},
+      {"missing file: repeats every 5 minutes, no digest, the alarm at full volume", std::nullopt, 5, 0, 100},
+      {"set", "[tuisong]\r\nchongfu=10\r\nhuibao=4\r\nyinliang=40\r\n", 10, 4, 40},
+      {"told once, no digest, muted", "[tuisong]\r\nchongfu=0\r\nhuibao=0\r\nyinliang=0\r\n", 0, 0, 0},
+      {"empty is unset", "[tuisong]\r\nchongfu=\r\nhuibao=\r\nyinliang=\r\n", 5, 0, 100},
+      {"not a number", "[tuisong]\r\nchongfu=often\r\nhuibao=x\r\nyinliang=loud\r\n", 0, 0, 0},
+      {"below zero", "[tuisong]\r\nchongfu=-5\r\nhuibao=-1\r\nyinliang=-10\r\n", 0, 0, 0},
+      {"cut to a day, a week and full volume", "[tuisong]\r\nchongfu=99999\r\nhuibao=99999\r\nyinliang=150\r\n",
+       kLongestTakeRepeatMinutes, kLongestDigestHours, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Settings& settings = start_with(c.file);
     EXPECT_EQ(settings.take_repeat_minutes(), c.repeat_minutes);
     EXPECT_EQ(settings.digest_hours(), c.digest_hours);
+    EXPECT_EQ(settings.alarm_volume(), c.alarm_volume);
   }
 }
 
@@ -165,12 +167,13 @@ TEST_F(SettingsTest, EveryKeyRoundTripsInTheFilesFormat) {
   settings.set_push_urls({"bark://key@host", "ntfy://\xD6\xF7\xCC\xE2"});  // 主题
   settings.set_take_repeat_minutes(0);
   settings.set_digest_hours(6);
+  settings.set_alarm_volume(35);
   settings.flush();
   const std::string written =
       "[shaixuan]\r\nje1=15\r\nje2=20\r\nyj=3\r\npl=1\r\n"
       "[jiasu]\r\nxianqiang=1\r\nsuiji=1\r\nlengque=30\r\nshiduan=1\r\n"
       "[shijian]\r\nkaishi=22:00\r\njieshu=06:30\r\n"
-      "[tuisong]\r\nurl=bark://key@host ntfy://\xD6\xF7\xCC\xE2\r\nchongfu=0\r\nhuibao=6\r\n";
+      "[tuisong]\r\nurl=bark://key@host ntfy://\xD6\xF7\xCC\xE2\r\nchongfu=0\r\nhuibao=6\r\nyinliang=35\r\n";
   EXPECT_EQ(dir_.read("pz.ini"), written);
 
   Settings& again = start();
@@ -184,6 +187,7 @@ TEST_F(SettingsTest, EveryKeyRoundTripsInTheFilesFormat) {
   EXPECT_EQ(again.push_urls(), (TextArray{"bark://key@host", "ntfy://\xD6\xF7\xCC\xE2"}));
   EXPECT_EQ(again.take_repeat_minutes(), 0);
   EXPECT_EQ(again.digest_hours(), 6);
+  EXPECT_EQ(again.alarm_volume(), 35);
 
   again.set_early_buyer_page(false);
   again.set_hosting_hours({});
@@ -192,7 +196,7 @@ TEST_F(SettingsTest, EveryKeyRoundTripsInTheFilesFormat) {
             "[shaixuan]\r\nje1=15\r\nje2=20\r\nyj=3\r\npl=1\r\n"
             "[jiasu]\r\nxianqiang=0\r\nsuiji=1\r\nlengque=30\r\nshiduan=1\r\n"
             "[shijian]\r\nkaishi=\r\njieshu=\r\n"
-            "[tuisong]\r\nurl=bark://key@host ntfy://\xD6\xF7\xCC\xE2\r\nchongfu=0\r\nhuibao=6\r\n");
+            "[tuisong]\r\nurl=bark://key@host ntfy://\xD6\xF7\xCC\xE2\r\nchongfu=0\r\nhuibao=6\r\nyinliang=35\r\n");
   EXPECT_TRUE(told_.empty());
 }
 

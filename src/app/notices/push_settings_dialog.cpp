@@ -43,6 +43,9 @@ constexpr std::string_view kRepeatLabel =  // 抢到任务后每隔几分钟重�
 constexpr std::string_view kDigestLabel =  // 每隔几小时推送一次托管汇报（0：不推送）
     "\xC3\xBF\xB8\xF4\xBC\xB8\xD0\xA1\xCA\xB1\xCD\xC6\xCB\xCD\xD2\xBB\xB4\xCE\xCD\xD0\xB9\xDC\xBB\xE3\xB1\xA8"
     "\xA3\xA8" "0\xA3\xBA\xB2\xBB\xCD\xC6\xCB\xCD\xA3\xA9";
+constexpr std::string_view kAlarmVolumeLabel =  // 抢到任务后的提醒声音音量（0：静音）
+    "\xC7\xC0\xB5\xBD\xC8\xCE\xCE\xF1\xBA\xF3\xB5\xC4\xCC\xE1\xD0\xD1\xC9\xF9\xD2\xF4\xD2\xF4\xC1\xBF"
+    "\xA3\xA8" "0\xA3\xBA\xBE\xB2\xD2\xF4\xA3\xA9";
 
 template <typename Control>
 Control* named(Control* control, const char* name) {
@@ -97,8 +100,11 @@ PushSettingsDialog::PushSettingsDialog(Settings& settings, QWidget* parent)
   repeat_minutes_box =
       number_box("take_repeat_minutes_box", kLongestTakeRepeatMinutes, settings_.take_repeat_minutes());
   digest_hours_box = number_box("digest_hours_box", kLongestDigestHours, settings_.digest_hours());
+  alarm_volume_box = number_box("alarm_volume_box", kLoudestAlarmPercent, settings_.alarm_volume());
+  alarm_volume_box->setSuffix(QStringLiteral(" %"));
   auto* schedule = new QFormLayout;
   schedule->addRow(plain_label(kRepeatLabel, "take_repeat_label"), repeat_minutes_box);
+  schedule->addRow(plain_label(kAlarmVolumeLabel, "alarm_volume_label"), alarm_volume_box);
   schedule->addRow(plain_label(kDigestLabel, "digest_label"), digest_hours_box);
 
   auto* buttons = new QHBoxLayout;
@@ -187,7 +193,8 @@ void PushSettingsDialog::reject() {
 
 bool PushSettingsDialog::schedule_changed() const {
   return repeat_minutes_box->value() != settings_.take_repeat_minutes() ||
-         digest_hours_box->value() != settings_.digest_hours();
+         digest_hours_box->value() != settings_.digest_hours() ||
+         alarm_volume_box->value() != settings_.alarm_volume();
 }
 
 void PushSettingsDialog::save() {
@@ -207,6 +214,7 @@ void PushSettingsDialog::save() {
   if (digest_hours_box->value() != settings_.digest_hours()) {
     settings_.set_digest_hours(digest_hours_box->value());
   }
+  if (alarm_volume_box->value() != settings_.alarm_volume()) settings_.set_alarm_volume(alarm_volume_box->value());
   accept();
 }
 

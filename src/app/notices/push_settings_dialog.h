@@ -1,6 +1,7 @@
 // The dialog "推送设置": the Apprise URLs that pushes go to, one a line, a test push to the
 // URLs as edited with an outcome for each line, and how to install apprise when it is
-// missing; how often a take's notice repeats and a digest goes out. 取消 or its close box
+// missing; how often a take's notice repeats and a digest goes out, and the alarm's
+// volume. 取消 or its close box
 // asks whether to save what was changed. It saves through the program's Settings, which
 // tells a failed write itself.
 //
@@ -37,8 +38,9 @@ class PushSettingsDialog : public QDialog {
   QPushButton* cancel_button;   // push_cancel_button: 取消
   QSpinBox* repeat_minutes_box;  // take_repeat_minutes_box: minutes between a take's repeats; 0: once
   QSpinBox* digest_hours_box;    // digest_hours_box: hours between digests while hosting; 0: none
+  QSpinBox* alarm_volume_box;    // alarm_volume_box: the alarm's volume in percent; 0: muted
 
-  // 取消, Esc or the close box: with the URLs or the repeats changed, asks whether to save
+  // 取消, Esc or the close box: with the URLs or a number changed, asks whether to save
   // them first.
   void reject() override;
 
@@ -53,7 +55,7 @@ class PushSettingsDialog : public QDialog {
   std::optional<std::vector<EditedUrl>> edited_urls();
   void send_test();
   void show_outcomes(const PushOutcomes& outcomes);
-  // The repeat or digest box differs from the setting.
+  // The repeat, digest or volume box differs from the setting.
   bool schedule_changed() const;
   void save();
 

@@ -52,13 +52,21 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
 
 void Program::follow_reminder_settings() {
   ringing_.set_interval(std::chrono::minutes(settings_.take_repeat_minutes()));
+  alarm_.set_volume(settings_.alarm_volume());
   workflow_.set_digest_interval(std::chrono::hours(settings_.digest_hours()));
 }
 
 void Program::bind_unattended_hosting() {
   follow_reminder_settings();
   // A take rings until the worker says they saw it: 知道了, the notice's action, 开始托管.
-  task_window_.take_rings = [this](const TakenTask& task) { return ringing_.taken(task); };
+  // The alarm rings with it; with the repeats off, one round.
+  task_window_.take_rings = [this](const TakenTask& task) {
+    const bool rings = ringing_.taken(task);
+    if (!rings) alarm_.ring_once();
+    return rings;
+  };
+  QObject::connect(&ringing_, &TakeRinging::ringing_changed, &window_,
+                   [this](bool rings) { rings ? alarm_.ring() : alarm_.stop(); });
   QObject::connect(&notice_actions_, &NoticeActions::acknowledged, &ringing_, &TakeRinging::acknowledge);
   QObject::connect(window_.hosting_button, &QPushButton::clicked, &ringing_, &TakeRinging::acknowledge);
 

@@ -11,6 +11,7 @@
 
 #include "app/history/kept_history.h"
 #include "app/history/release_pace_control.h"
+#include "app/notices/alarm_sound.h"
 #include "app/notices/apprise_push.h"
 #include "app/notices/notice_actions.h"
 #include "app/power/hosting_power.h"
@@ -78,6 +79,7 @@ class Program {
   WidgetTaskWindow task_window_;
   TaskWorkflow workflow_;
   TakeRinging ringing_;
+  AlarmSound alarm_;
   HostingPower power_;
   // Before the controls that start work in it; gone after them, and first of the rest:
   // work still waiting is destroyed while what it refers to is there.
