@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 
@@ -15,6 +17,7 @@
 #include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 #include "testing/utf8_text.h"
+#include "widgets/show_message.h"
 #include "window_test_guard.h"
 
 namespace qtf {
@@ -191,6 +194,49 @@ TEST_F(HostingPushTest, WithoutAppriseHostingStillTakesTheTaskAndSaysThePushWasN
   EXPECT_TRUE(told) << push_text().toStdString();
   EXPECT_TRUE(status_text().startsWith(utf8("已停止：抢到任务")));
   EXPECT_TRUE(phone_.requests().empty());
+}
+
+// The program quits, its window closed by the worker (托管进行中，确定退出？ answered 是) or at
+// the session's end: one push tells hosting ended and why; quitting while not hosting
+// sends none.
+TEST_F(HostingPushTest, QuittingWhileHostingIsPushedOnceWithWhy) {
+  struct Case {
+    const char* name;
+    bool hosting;
+    bool session_ends;
+    const char* first_line;  // nullptr: no push
+  } cases[] = {
+      {"quit while hosting", true, false, "托管已停止：程序已关闭（退出程序）"},
+      {"the session ends while hosting", true, true, "托管已停止：程序已关闭（注销或关机）"},
+      {"quit while not hosting", false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    phone_.clear_requests();
+    Program& program = start_program();
+    if (c.hosting) {
+      ASSERT_TRUE(start_hosting(program));
+      MessageBoxes::set_next_answer(QMessageBox::Yes);
+    } else {
+      log_in(program);
+    }
+    if (c.session_ends) program.end_push().session_ends();
+    // The program's own loop, ended as it ends: its last window closed.
+    QTimer::singleShot(0, &program.window(), [&program] { program.window().close(); });
+    QTimer::singleShot(10000, QCoreApplication::instance(), [] { QCoreApplication::exit(1); });
+    ASSERT_EQ(QCoreApplication::exec(), 0) << "the window did not close";
+    program_.reset();
+
+    if (!c.first_line) {
+      EXPECT_FALSE(wait_for_pushes(1, 3000)) << "longer than a push on loopback takes";
+      continue;
+    }
+    ASSERT_TRUE(wait_for_pushes(1));
+    EXPECT_EQ(pushes().at(0).value("title").toString(), utf8("栖桐坊托管已停止"));
+    EXPECT_EQ(pushes().at(0).value("message").toString(),
+              utf8(c.first_line) + utf8("\n要继续抢单，请重新打开程序并点击“开始托管”。"));
+    EXPECT_FALSE(wait_for_pushes(2, 1000)) << "one push";
+  }
 }
 
 }  // namespace

@@ -138,15 +138,38 @@ void ApprisePush::send(const NoticeText& notice, const TextArray& urls) {
   if (batch->running == 0) report_later(batch->outcomes);
 }
 
+void ApprisePush::hand_off(const NoticeText& notice, const TextArray& urls) const {
+  if (find_apprise(command_).isEmpty()) return;
+  const QString timeout = QStandardPaths::findExecutable(QStringLiteral("timeout"));
+  for (const Text& url : urls) {
+    if (url.size() > kLongestPushUrl) continue;
+    QProcess process;
+    prepare(process, notice, url);
+    if (!timeout.isEmpty()) {
+      process.setArguments(QStringList{QString::number(std::chrono::ceil<std::chrono::seconds>(time_limit_).count()),
+                                       process.program()} +
+                           process.arguments());
+      process.setProgram(timeout);
+    }
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.startDetached();
+  }
+}
+
+void ApprisePush::prepare(QProcess& process, const NoticeText& notice, const Text& url) const {
+  process.setProgram(find_apprise(command_));
+  process.setArguments(apprise_arguments(notice));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("APPRISE_URLS"), shown_text(url));
+  process.setProcessEnvironment(environment);
+  process.setStandardInputFile(QProcess::nullDevice());
+}
+
 void ApprisePush::start_process(const NoticeText& notice, const Text& url, std::shared_ptr<Batch> batch,
                                 std::size_t index) {
   auto* process = new QProcess(this);
-  process->setProgram(find_apprise(command_));
-  process->setArguments(apprise_arguments(notice));
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("APPRISE_URLS"), shown_text(url));
-  process->setProcessEnvironment(environment);
-  process->setStandardInputFile(QProcess::nullDevice());
+  prepare(*process, notice, url);
   process->setProcessChannelMode(QProcess::MergedChannels);  // its log goes to standard output
   ++batch->running;
 

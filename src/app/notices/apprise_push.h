@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QObject>
+#include <QProcess>
 #include <QString>
 #include <chrono>
 #include <memory>
@@ -72,6 +73,9 @@ class ApprisePush : public QObject {
   // Starts one push of the notice to each of the URLs (code page 936). Pushes may
   // overlap; without URLs nothing runs.
   void send(const NoticeText& notice, const TextArray& urls);
+  // The same as the program ends: each apprise runs on in a session of its own, not killed
+  // with the program, under the time limit of coreutils' timeout; it reports nothing.
+  void hand_off(const NoticeText& notice, const TextArray& urls) const;
 
  signals:
   // Once per send(), always after send() has returned.
@@ -79,6 +83,8 @@ class ApprisePush : public QObject {
 
  private:
   struct Batch;
+  // The process of one push, not started.
+  void prepare(QProcess& process, const NoticeText& notice, const Text& url) const;
   void start_process(const NoticeText& notice, const Text& url, std::shared_ptr<Batch> batch, std::size_t index);
   void report_later(PushOutcomes outcomes);
 

@@ -13,6 +13,7 @@
 #include "app/history/release_pace_control.h"
 #include "app/notices/alarm_sound.h"
 #include "app/notices/apprise_push.h"
+#include "app/notices/hosting_end_push.h"
 #include "app/notices/notice_actions.h"
 #include "app/power/hosting_power.h"
 #include "app/window/take_ringing.h"
@@ -54,6 +55,8 @@ class Program {
   TaskWorkflow& workflow() { return workflow_; }
   WidgetTaskWindow& task_window() { return task_window_; }
   TakeRinging& ringing() { return ringing_; }
+  // The push as the program quits while hosting.
+  HostingEndPush& end_push() { return end_push_; }
   HostingPower& power() { return power_; }
   // The window 托管记录 once opened, else null.
   HistoryWindow* history_window() { return history_.history_window(); }
@@ -80,6 +83,8 @@ class Program {
   TaskWorkflow workflow_;
   TakeRinging ringing_;
   AlarmSound alarm_;
+  // Before whatever stops hosting as the program quits, so that it still sees hosting armed.
+  HostingEndPush end_push_{push_, settings_, [this] { return hosting_armed(workflow_.state()); }};
   HostingPower power_;
   // Before the controls that start work in it; gone after them, and first of the rest:
   // work still waiting is destroyed while what it refers to is there.

@@ -79,6 +79,17 @@ constexpr std::string_view kDigestError = "\xD7\xEE\xBD\xFC\xB5\xC4\xB4\xED\xCE\
 constexpr std::string_view kDigestNoError = "\xCE\xDE";  // 无
 constexpr std::string_view kDigestState = "\xB5\xB1\xC7\xB0\xD7\xB4\xCC\xAC\xA3\xBA";  // 当前状态：
 
+constexpr std::string_view kProgramEndTitle = "\xC6\xDC\xCD\xA9\xB7\xBB\xCD\xD0\xB9\xDC\xD2\xD1\xCD\xA3\xD6\xB9";  // 栖桐坊托管已停止
+constexpr std::string_view kProgramQuit =  // 托管已停止：程序已关闭（退出程序）
+    "\xCD\xD0\xB9\xDC\xD2\xD1\xCD\xA3\xD6\xB9\xA3\xBA\xB3\xCC\xD0\xF2\xD2\xD1\xB9\xD8\xB1\xD5"
+    "\xA3\xA8\xCD\xCB\xB3\xF6\xB3\xCC\xD0\xF2\xA3\xA9";
+constexpr std::string_view kProgramSessionEnd =  // 托管已停止：程序已关闭（注销或关机）
+    "\xCD\xD0\xB9\xDC\xD2\xD1\xCD\xA3\xD6\xB9\xA3\xBA\xB3\xCC\xD0\xF2\xD2\xD1\xB9\xD8\xB1\xD5"
+    "\xA3\xA8\xD7\xA2\xCF\xFA\xBB\xF2\xB9\xD8\xBB\xFA\xA3\xA9";
+constexpr std::string_view kProgramEndNext =  // 要继续抢单，请重新打开程序并点击“开始托管”。
+    "\xD2\xAA\xBC\xCC\xD0\xF8\xC7\xC0\xB5\xA5\xA3\xAC\xC7\xEB\xD6\xD8\xD0\xC2\xB4\xF2\xBF\xAA\xB3\xCC\xD0\xF2"
+    "\xB2\xA2\xB5\xE3\xBB\xF7\xA1\xB0\xBF\xAA\xCA\xBC\xCD\xD0\xB9\xDC\xA1\xB1\xA1\xA3";
+
 Text count_text(int n) { return number_to_text(static_cast<double>(n)); }
 
 NoticeText digest_text(const HostingNotice& digest) {
@@ -103,6 +114,11 @@ NoticeText notice_text(const TakenTask& task) {
           .lines = {field_line(kTaskIdTitle, task.task_id), field_line(kPriceTitle, task.price),
                     field_line(kRewardTitle, task.reward), field_line(kBuyerTitle, task.buyer_label),
                     Text(kHostingStoppedAfterTaken)}};
+}
+
+NoticeText notice_text(ProgramEnd why) {
+  return {.title = Text(kProgramEndTitle),
+          .lines = {Text(why == ProgramEnd::kQuit ? kProgramQuit : kProgramSessionEnd), Text(kProgramEndNext)}};
 }
 
 NoticeText notice_text(const HostingNotice& notice) {

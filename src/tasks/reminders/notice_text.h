@@ -22,7 +22,12 @@ struct NoticeText {
   bool operator==(const NoticeText&) const = default;
 };
 
+// Why the program that was hosting ended.
+enum class ProgramEnd { kQuit, kSessionEnd };
+
 NoticeText notice_text(const TakenTask& task);
 NoticeText notice_text(const HostingNotice& notice);
+// "托管已停止：程序已关闭（退出程序）", or （注销或关机） at the session's end.
+NoticeText notice_text(ProgramEnd why);
 
 }  // namespace qtf
