@@ -163,7 +163,7 @@ ExchangeOutcome outcome_of(CURLcode code, bool stalled, const TransferState& sta
 class ExchangeTransfer final : public LoopTransfer {
  public:
   ExchangeTransfer(const HttpExchange& exchange, std::function<void(ExchangeResult)> done)
-      : easy_(curl_easy_init()),
+      : easy_((init_curl_once(), curl_easy_init())),
         state_{.pace = TransferPace(std::chrono::milliseconds(exchange.timeout_ms), Clock::now())},
         deadline_(exchange.deadline),
         done_(std::move(done)) {

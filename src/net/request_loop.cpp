@@ -10,11 +10,6 @@ namespace {
 
 using Clock = LoopTransfer::Clock;
 
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 Clock::time_point due_in(long milliseconds) {
   if (milliseconds < 0) return Clock::time_point::max();
   return Clock::now() + std::chrono::milliseconds(milliseconds);
@@ -22,10 +17,18 @@ Clock::time_point due_in(long milliseconds) {
 
 }  // namespace
 
-RequestLoop::RequestLoop(EventPort& port) : port_(port) {
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+RequestLoop::RequestLoop(EventPort& port) : port_(port) {}
+
+bool RequestLoop::started() {
+  if (multi_ != nullptr) return true;
   init_curl_once();
   multi_ = curl_multi_init();
-  if (multi_ == nullptr) return;
+  if (multi_ == nullptr) return false;
   curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, on_socket);
   curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
   curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, on_timer);
@@ -33,6 +36,7 @@ RequestLoop::RequestLoop(EventPort& port) : port_(port) {
   // Resuming a TLS session only saves time: without a share every connection still opens.
   share_ = curl_share_init();
   if (share_ != nullptr) curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  return true;
 }
 
 RequestLoop::~RequestLoop() {
@@ -51,7 +55,7 @@ RequestLoop::~RequestLoop() {
 }
 
 std::unique_ptr<LoopTransfer> RequestLoop::add(std::unique_ptr<LoopTransfer> transfer) {
-  if (multi_ == nullptr) return transfer;
+  if (!started()) return transfer;
   CURL* easy = transfer->easy();
   const TransferId id = next_id_++;
   if (share_ != nullptr) curl_easy_setopt(easy, CURLOPT_SHARE, share_);

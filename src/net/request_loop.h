@@ -33,6 +33,10 @@
 
 namespace qtf {
 
+// curl's global set-up, once per process and before its first handle. The loop does it as
+// its first transfer comes, so that a program that asks nothing yet pays nothing for it.
+void init_curl_once();
+
 // What the loop needs from the program's event loop.
 class EventPort {
  public:
@@ -108,6 +112,8 @@ class RequestLoop {
   // Runs the queue, unless it already runs further up the stack.
   void run_queue();
   void set_port_timer();
+  // curl's multi handle made at the first transfer; false when curl could not.
+  bool started();
 
   EventPort& port_;
   CURLM* multi_ = nullptr;

@@ -184,18 +184,21 @@ TEST_F(HistoryWindowTest, FollowsHostingWhileItIsOpen) {
   Program program(dir_.path(), site.site_address(), {}, {}, {}, path);
   program.start();
   program.window().history_button->click();
-  HistoryWindow* window = program.history_window();
+  // From the module the program loaded: its table is the window's one.
+  QWidget* window = program.history_window();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  const int today = window->days_table->rowCount() - 1;
-  EXPECT_EQ(window->days_table->item(today, 5)->text(), "0");
+  const QTableWidget* days = window->findChild<QTableWidget*>();
+  ASSERT_NE(days, nullptr);
+  const int today = days->rowCount() - 1;
+  EXPECT_EQ(days->item(today, 5)->text(), "0");
 
   ASSERT_TRUE(host_until_stopped(program));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window->days_table->item(today, 5)->text() == "1"; }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return days->item(today, 5)->text() == "1"; }, 10000));
   const std::vector<QString> expected = {"2", "1", "1", "0", "1", "3.50"};
   for (int column = 1; column <= 6; ++column) {
     SCOPED_TRACE(column);
-    EXPECT_EQ(window->days_table->item(today, column)->text(), expected[static_cast<std::size_t>(column - 1)]);
+    EXPECT_EQ(days->item(today, column)->text(), expected[static_cast<std::size_t>(column - 1)]);
   }
   EXPECT_TRUE(program.window().status_bar->currentMessage().isEmpty());
 }

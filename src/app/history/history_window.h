@@ -44,7 +44,7 @@ class HistoryWindow : public QWidget {
   void reload();
   // While the window is shown: a reload now, or, when the last one is less than a second
   // old, a second after it; calls meanwhile add none.
-  void reload_soon();
+  Q_INVOKABLE void reload_soon();
 
   // The days shown, oldest first, one per calendar day.
   const std::vector<HistoryDay>& shown_days() const { return shown_days_; }

@@ -1,6 +1,6 @@
 // The hosting history when the program keeps one, bound to the main window: the store
-// hosting tells, its trouble in the status bar, and 托管记录 opened by its button and kept
-// up to date after each write.
+// hosting tells, its trouble in the status bar, and 托管记录 opened by its button (its
+// module loaded then) and kept up to date after each write.
 //
 //   KeptHistory history(main_window, history_path(user), system_clocks());
 //   TaskWorkflow flow(window, session, clocks, history.journal());
@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/history/history_window.h"
+#include <QWidget>
+
 #include "app/window/main_window.h"
 #include "history/history_store.h"
 #include "tasks/hosting/hosting_journal.h"
@@ -27,8 +28,8 @@ class KeptHistory {
   const std::string& path() const { return history_path_; }
   // What the workflow tells; null when no history is kept.
   HostingJournal* journal() { return store_.get(); }
-  // The window 托管记录 once opened, else null.
-  HistoryWindow* history_window() const { return history_window_; }
+  // The window 托管记录 (a HistoryWindow) once opened, else null.
+  QWidget* history_window() const { return history_window_; }
 
  private:
   void open_window();
@@ -36,7 +37,7 @@ class KeptHistory {
   MainWindow& window_;
   std::string history_path_;
   const Clocks& clocks_;
-  HistoryWindow* history_window_ = nullptr;  // the main window's
+  QWidget* history_window_ = nullptr;  // the main window's
   std::unique_ptr<HistoryStore> store_;
 };
 

@@ -58,8 +58,8 @@ class Program {
   // The push as the program quits while hosting.
   HostingEndPush& end_push() { return end_push_; }
   HostingPower& power() { return power_; }
-  // The window 托管记录 once opened, else null.
-  HistoryWindow* history_window() { return history_.history_window(); }
+  // The window 托管记录 (a HistoryWindow) once opened, else null.
+  QWidget* history_window() { return history_.history_window(); }
 
  private:
   // How often a take's notice repeats and a digest goes out, as set.
