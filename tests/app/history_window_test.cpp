@@ -200,7 +200,7 @@ TEST_F(HistoryWindowTest, FollowsHostingWhileItIsOpen) {
     SCOPED_TRACE(column);
     EXPECT_EQ(window->days_table->item(today, column)->text(), expected[static_cast<std::size_t>(column - 1)]);
   }
-  EXPECT_TRUE(program.window().status_bar->currentMessage().isEmpty());
+  EXPECT_TRUE(program.window().status_message->text().isEmpty());
 }
 
 // A history that cannot be written: the status bar says so, and hosting takes its task.
@@ -212,10 +212,10 @@ TEST_F(HistoryWindowTest, AHistoryThatCannotBeWrittenIsToldAndHostingGoesOn) {
   Program program(dir_.path(), site.site_address(), {}, {}, {}, dir_.file("plain_file") + "/history.sqlite");
   program.start();
   ASSERT_TRUE(host_until_stopped(program));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !program.window().status_bar->currentMessage().isEmpty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !program.window().status_message->text().isEmpty(); }, 10000));
   const QString told_prefix = shown_text(write_failed_text("")).section(QChar(0xFF09), 0, 0);  // up to ）
-  EXPECT_TRUE(program.window().status_bar->currentMessage().startsWith(told_prefix))
-      << program.window().status_bar->currentMessage().toStdString();
+  EXPECT_TRUE(program.window().status_message->text().startsWith(told_prefix))
+      << program.window().status_message->text().toStdString();
 }
 
 }  // namespace

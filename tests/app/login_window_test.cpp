@@ -242,7 +242,7 @@ TEST_F(LoginTest, ClosingTakesALoginMadeOnThePageWithoutAWord) {
   EXPECT_FALSE(ended_unexpectedly_);
   EXPECT_NE(program_->session().cookies().find("qtf_user=bob"), Text::npos) << program_->session().cookies();
   EXPECT_TRUE(program_->session().login().logged_in());
-  EXPECT_TRUE(program_->window().status_bar->currentMessage().isEmpty());
+  EXPECT_TRUE(program_->window().status_message->text().isEmpty());
 }
 
 TEST_F(LoginTest, ClosingWithoutALoginChangesNothing) {
@@ -257,7 +257,7 @@ TEST_F(LoginTest, ClosingWithoutALoginChangesNothing) {
   EXPECT_EQ(login_button().text(), kNotLoggedIn);
   EXPECT_EQ(program_->session().cookies(), "old=1");
   EXPECT_TRUE(program_->window().isEnabled());
-  EXPECT_TRUE(program_->window().status_bar->currentMessage().isEmpty());
+  EXPECT_TRUE(program_->window().status_message->text().isEmpty());
 }
 
 // Killed while the program checks its cookies: the check's success comes too late to count.
@@ -281,7 +281,8 @@ TEST_F(LoginTest, KilledLoginWindowChangesNothing) {
   member_page->open();
   EXPECT_TRUE(ended_unexpectedly_);
   EXPECT_TRUE(program_->window().isEnabled());
-  EXPECT_EQ(program_->window().status_bar->currentMessage(), kEndedUnexpectedly);
+  EXPECT_EQ(program_->window().status_message->text(), kEndedUnexpectedly);
+  EXPECT_TRUE(program_->window().hosting_state_label->isVisible()) << "the state word stays beside it";
   ASSERT_TRUE(wait_until([this] { return program_->session().loop().in_flight() == 0; }));
   // The check's answer was posted to the loop; what is posted after it runs after it.
   bool after_answer = false;

@@ -41,7 +41,7 @@ void login_window_closed(LoginSession& login, Text cookies, Text kept_names) {
 
 void login_window_ended(LoginSession& login, bool unexpectedly) {
   login.main_window.setEnabled(true);
-  if (unexpectedly) login.status_bar.showMessage(shown_text(kLoginWindowEndedUnexpectedly), kEndedNoticeMs);
+  if (unexpectedly) login.status_message.show_for(shown_text(kLoginWindowEndedUnexpectedly), kEndedNoticeMs);
   if (login.account_name.empty()) return;
   // "登陆成功" was told and dismissed before the window closed.
   confirm_login(login, std::exchange(login.account_name, {}));

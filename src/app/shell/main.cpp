@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
                    [&program] { qtf::bring_to_front(program.window()); });
   program.start();
   if (start.failure != qtf::InstanceStart::Failure::kNone) {
-    program.window().status_bar->showMessage(qtf::shown_text(qtf::instance_start_text(start)), kStartFailureShownMs);
+    program.window().status_message->show_for(qtf::shown_text(qtf::instance_start_text(start)), kStartFailureShownMs);
   }
   return app.exec();
 }

@@ -35,6 +35,8 @@ constexpr std::string_view kNothingPasses =  // ，没有价格能通过，未�
 constexpr std::string_view kPriceBetween = " < \xBC\xDB\xB8\xF1 < ";  // < 价格 <
 constexpr std::string_view kRewardAbove = "\xA3\xAC\xD3\xB6\xBD\xF0 > ";  // ，佣金 >
 
+}  // namespace
+
 Text filter_box_name(FilterBox box) {
   switch (box) {
     case FilterBox::kPriceLow: return Text(kPriceLowName);
@@ -44,8 +46,6 @@ Text filter_box_name(FilterBox box) {
   }
   return Text(kPeriodName);
 }
-
-}  // namespace
 
 FilterReading read_hosting_filter(const TaskWindow& window) {
   FilterReading reading;
