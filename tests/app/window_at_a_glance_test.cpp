@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "app/history/history_window.h"
 #include "app/shell/program.h"
 #include "app/window/warning_colour.h"
 #include "hosting_setup.h"
@@ -195,6 +197,59 @@ TEST_F(WindowAtAGlanceTest, OpensInsideTheScreen) {
   if (available.height() < kMainWindowHeight + kFrameAllowance.top() + kFrameAllowance.bottom()) {
     EXPECT_LT(main.height(), kMainWindowHeight);
   }
+}
+
+// The windows the main window opens fit the screen too, over the main window: a message
+// box, 推送设置 and 托管记录, its export buttons on the screen (also run on 1024 x 600).
+TEST_F(WindowAtAGlanceTest, EveryOtherWindowOpensInsideTheScreen) {
+  program_ = std::make_unique<Program>(dir_.path(), Text("http://127.0.0.1:9"), std::string(), std::string(),
+                                       dir_.file("cfg/window_size"), dir_.file("state/history.sqlite"));
+  program_->start();
+  MainWindow& main = window();
+  // Away from the screen's middle, where a window centred on the screen would lie anyway.
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  main.resize(kMainWindowWidth, kMainWindowMinimumHeight);
+  main.move(available.topLeft());
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.height() == kMainWindowMinimumHeight; }, 5000));
+  const QPoint main_centre = main.frameGeometry().center();
+  const auto inside_over_main = [&](const QWidget& shown) {
+    const QRect frame = shown.frameGeometry();
+    return ::testing::AssertionResult(available.contains(frame) && frame.contains(main_centre))
+           << shown.objectName().toStdString() << " at " << frame.x() << "," << frame.y() << " " << frame.width()
+           << "x" << frame.height();
+  };
+
+  // Modal ones, looked at while they are open.
+  MessageBoxes::set_next_answer(QMessageBox::Ok, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || !box->isVisible()) return false;
+    EXPECT_TRUE(inside_over_main(*box));
+    return true;
+  });
+  show_message("\xD0\xC5\xCF\xA2");  // 信息
+  bool dialog_seen = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    EXPECT_TRUE(inside_over_main(*dialog));
+    dialog_seen = true;
+    dialog->reject();
+  });
+  look.start(10);
+  main.push_settings_button->click();
+  look.stop();
+  EXPECT_TRUE(dialog_seen);
+
+  main.history_button->click();
+  HistoryWindow* history = program_->history_window();
+  ASSERT_NE(history, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(history));
+  EXPECT_TRUE(inside_over_main(*history));
+  const QPushButton& export_button = *history->export_tries_button;
+  EXPECT_TRUE(available.contains(QRect(export_button.mapToGlobal(QPoint(0, 0)), export_button.size())));
 }
 
 TEST(OpeningGeometry, CentredAsEverWhereItFitsElseInsideTheScreen) {

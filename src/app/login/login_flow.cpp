@@ -67,7 +67,8 @@ void open_login_window(LoginSession& login) {
   login.account_name.clear();
   login.main_window.setEnabled(false);
   login.process.start(login.session.site_address(),
-                      session_only_cookies(login.session.cookies(), login.kept_cookie_names));
+                      session_only_cookies(login.session.cookies(), login.kept_cookie_names),
+                      login.main_window.frameGeometry());
 }
 
 Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies, Text kept_names) {

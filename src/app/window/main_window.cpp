@@ -1,10 +1,8 @@
 #include "app/window/main_window.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMetaObject>
-#include <QScreen>
 #include <QShortcut>
 #include <initializer_list>
 #include <limits>
@@ -158,8 +156,8 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
   connect(rest_minutes_box, &BoundedSpinBox::capped, this, [this](const QString& typed) {
     // "冷却（分钟）最多 1440，输入的 5000 已改为 1440"
     const Text most = std::to_string(kLongestRestMinutes);
-    show_trouble(Text(kRestMinutesLabel) + Text(kAtMost) + most + Text(kTypedPrefix) + text_of(typed) + Text(kChangedTo) +
-                 most);
+    show_trouble(Text(kRestMinutesLabel) + Text(kAtMost) + most + Text(kTypedPrefix) + text_of(typed) +
+                 Text(kChangedTo) + most);
   });
   hosting_hours_box = place(new QCheckBox(shown_text(kHostingHoursCaption), hosting_group), "hosting_hours_box",
                             96, 0, 84, 20);
@@ -210,9 +208,12 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
   for (const auto& [control, tip] : tips) control->setToolTip(shown_text(tip));
   // Named by their labels, not by the group they sit in.
   const std::pair<QWidget*, Text> names[] = {
-      {price_low_box, filter_box_name(FilterBox::kPriceLow)},   {price_high_box, filter_box_name(FilterBox::kPriceHigh)},
-      {min_reward_box, filter_box_name(FilterBox::kMinReward)}, {period_box, filter_box_name(FilterBox::kPeriod)},
-      {rest_minutes_box, Text(kRestMinutesLabel)},              {hours_from_box, Text(kHoursFromName)},
+      {price_low_box, filter_box_name(FilterBox::kPriceLow)},
+      {price_high_box, filter_box_name(FilterBox::kPriceHigh)},
+      {min_reward_box, filter_box_name(FilterBox::kMinReward)},
+      {period_box, filter_box_name(FilterBox::kPeriod)},
+      {rest_minutes_box, Text(kRestMinutesLabel)},
+      {hours_from_box, Text(kHoursFromName)},
       {hours_to_box, Text(kHoursToName)},
   };
   for (const auto& [control, name] : names) control->setAccessibleName(shown_text(name));
@@ -225,14 +226,8 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
 void MainWindow::show_centred() { show_sized(std::nullopt); }
 
 void MainWindow::show_sized(const std::optional<WindowSize>& kept) {
-  const QSize wanted = kept ? QSize(kept->width, kept->height) : QSize(kMainWindowWidth, kMainWindowHeight);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect at = opening_geometry(wanted, minimumSize(), screen->geometry(), screen->availableGeometry());
-    resize(at.size());
-    move(at.topLeft());
-  } else {
-    resize(wanted);
-  }
+  place_over(*this, kept ? QSize(kept->width, kept->height) : QSize(kMainWindowWidth, kMainWindowHeight), minimumSize(),
+             std::nullopt);
   if (kept && kept->maximized) {
     showMaximized();
   } else {
