@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
@@ -337,6 +338,29 @@ TEST_F(MainWindowTest, MessageBoxForms) {
   EXPECT_EQ(shown[1].text, QString::fromUtf8("托管进行中，确定退出？"));
   EXPECT_EQ(shown[1].buttons, QMessageBox::Yes | QMessageBox::No);
   EXPECT_EQ(shown[1].default_button, QMessageBox::No);
+}
+
+// Qt's own texts speak Chinese as the program does: the buttons of a message box, the
+// context menu of an edit box.
+TEST_F(MainWindowTest, QtsOwnTextsAreChinese) {
+  MainWindow& window = start();
+  QStringList buttons;
+  MessageBoxes::set_next_answer(QMessageBox::Ok, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      for (QAbstractButton* button : box->buttons()) buttons << button->text();
+    }
+    return !buttons.isEmpty();
+  });
+  show_message(kPleaseLogIn);
+  EXPECT_EQ(buttons, QStringList{QString::fromUtf8("确定")});
+
+  QMessageBox choice(QMessageBox::NoIcon, {}, {}, QMessageBox::Save | QMessageBox::Cancel);
+  EXPECT_EQ(choice.button(QMessageBox::Save)->text(), QString::fromUtf8("保存"));
+  EXPECT_EQ(choice.button(QMessageBox::Cancel)->text(), QString::fromUtf8("取消"));
+  const std::unique_ptr<QMenu> menu(window.price_low_box->createStandardContextMenu());
+  QStringList items;
+  for (const QAction* action : menu->actions()) items << action->text();
+  EXPECT_TRUE(items.join(' ').contains(QString::fromUtf8("粘贴"))) << items.join(' ').toStdString();
 }
 
 TEST_F(MainWindowTest, EscapeClosesTheWindow) {

@@ -11,6 +11,7 @@
 #include "settings/site_address.h"
 #include "settings/user_directories.h"
 #include "app/shell/single_instance.h"
+#include "widgets/qt_texts.h"
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
 
@@ -79,6 +80,9 @@ int main(int argc, char* argv[]) {
   const qtf::UserEnvironment user = qtf::user_environment();
   if (const std::optional<int> status = qtf::answered_history_csv(argc, argv, qtf::history_path(user))) return *status;
   QApplication app(argc, argv);
+  if (!qtf::use_chinese_qt_texts(app)) {
+    std::fputs("qitongfang: Qt's Chinese texts are missing (qt6-translations-l10n)\n", stderr);
+  }
   if (!arguments_left_are_known(argc, argv)) return 2;
   qtf::SingleInstance instance(qtf::runtime_directory());
   const qtf::InstanceStart start = instance.take();
