@@ -34,6 +34,10 @@
 
 namespace qtf {
 
+// Besides the pipe, the login window's command line says where it opens: over the main
+// window's frame, "--over=X,Y,WIDTH,HEIGHT" in screen pixels.
+inline constexpr std::string_view kOverOption = "--over=";
+
 enum class LoginMessageKind { kOpen, kSucceeded, kFailed, kCaptured, kClosed };
 
 struct LoginMessage {

@@ -31,9 +31,11 @@ void write_output(const std::string& line) {
 
 }  // namespace
 
-LoginWindowRun::LoginWindowRun(std::string store_directory, std::function<void(std::string_view)> tell)
+LoginWindowRun::LoginWindowRun(std::string store_directory, std::function<void(std::string_view)> tell,
+                               std::optional<QRect> over)
     : store_directory_(std::move(store_directory)),
       tell_(std::move(tell)),
+      over_(over),
       input_(STDIN_FILENO, QSocketNotifier::Read) {
   connect(&input_, &QSocketNotifier::activated, this, &LoginWindowRun::read_input);
 }
@@ -75,7 +77,7 @@ void LoginWindowRun::open(const Text& site_address, const Text& session_cookies)
   site_address_ = site_address;
   browser_ = std::make_unique<LoginBrowser>(store_directory_);
   browser_->add_session_cookies(session_cookies, cookie_host(site_address));
-  window_ = std::make_unique<LoginWindow>(browser_->profile(), shown_text(site_address + "/login"));
+  window_ = std::make_unique<LoginWindow>(browser_->profile(), shown_text(site_address + "/login"), over_);
   connect(window_->confirm_button, &QPushButton::clicked, this, &LoginWindowRun::confirm);
   connect(window_.get(), &QDialog::finished, this, &LoginWindowRun::closed);
   connect(window_.get(), &QDialog::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QSocketNotifier>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +26,10 @@ class LoginWindow;
 class LoginWindowRun : public QObject {
   Q_OBJECT
  public:
-  // tell shows the worker a code page 936 text and returns when it is dismissed.
-  LoginWindowRun(std::string store_directory, std::function<void(std::string_view)> tell);
+  // tell shows the worker a code page 936 text and returns when it is dismissed; the
+  // window opens over the frame given, when known (kOverOption).
+  LoginWindowRun(std::string store_directory, std::function<void(std::string_view)> tell,
+                 std::optional<QRect> over);
   ~LoginWindowRun() override;
 
  private:
@@ -40,6 +44,7 @@ class LoginWindowRun : public QObject {
 
   std::string store_directory_;
   std::function<void(std::string_view)> tell_;
+  std::optional<QRect> over_;
   QSocketNotifier input_;
   LineReader reader_;
   Text site_address_;

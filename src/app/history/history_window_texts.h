@@ -26,6 +26,10 @@ inline constexpr std::string_view kHistoryThisWeekLabel =  // 本周（周一起
 inline constexpr std::string_view kHistoryListComma = "\xA3\xAC";  // ，
 inline constexpr std::string_view kHistoryPartSeparator = " \xA1\xA4 ";  //  · 
 inline constexpr std::string_view kHistoryExportedTo = "\xD2\xD1\xB5\xBC\xB3\xF6\xB5\xBD ";  // 已导出到
+inline constexpr std::string_view kHistoryDaysFilePrefix =  // 托管记录-每日-
+    "\xCD\xD0\xB9\xDC\xBC\xC7\xC2\xBC-\xC3\xBF\xC8\xD5-";
+inline constexpr std::string_view kHistoryTriesFilePrefix =  // 托管记录-尝试-
+    "\xCD\xD0\xB9\xDC\xBC\xC7\xC2\xBC-\xB3\xA2\xCA\xD4-";
 inline constexpr std::string_view kHistoryCannotWriteFile = "\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB ";  // 无法写入
 
 }  // namespace qtf

@@ -41,7 +41,7 @@ void login_window_closed(LoginSession& login, Text cookies, Text kept_names) {
 
 void login_window_ended(LoginSession& login, bool unexpectedly) {
   login.main_window.setEnabled(true);
-  if (unexpectedly) login.status_bar.showMessage(shown_text(kLoginWindowEndedUnexpectedly), kEndedNoticeMs);
+  if (unexpectedly) login.status_message.show_for(shown_text(kLoginWindowEndedUnexpectedly), kEndedNoticeMs);
   if (login.account_name.empty()) return;
   // "登陆成功" was told and dismissed before the window closed.
   confirm_login(login, std::exchange(login.account_name, {}));
@@ -67,7 +67,8 @@ void open_login_window(LoginSession& login) {
   login.account_name.clear();
   login.main_window.setEnabled(false);
   login.process.start(login.session.site_address(),
-                      session_only_cookies(login.session.cookies(), login.kept_cookie_names));
+                      session_only_cookies(login.session.cookies(), login.kept_cookie_names),
+                      login.main_window.frameGeometry());
 }
 
 Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies, Text kept_names) {

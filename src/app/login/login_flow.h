@@ -2,13 +2,12 @@
 // the cookies it captures, and the login confirmed into the service session, whose login
 // state that button's caption shows.
 //
-//   LoginSession login{session, window, *window.login_button, *window.status_bar, login_process};
+//   LoginSession login{session, window, *window.login_button, *window.status_message, login_process};
 //   bind_login_window(login);
 //   open_login_window(login);          // returns at once; the main window waits disabled
 #pragma once
 
 #include <QPushButton>
-#include <QStatusBar>
 #include <QWidget>
 #include <functional>
 
@@ -16,6 +15,7 @@
 #include "tasks/session/async.h"
 #include "tasks/session/service_session.h"
 #include "text/text_types.h"
+#include "widgets/status_message.h"
 
 namespace qtf {
 
@@ -23,7 +23,7 @@ struct LoginSession {
   ServiceSession& session;    // the program's: a confirmed login sets its cookies
   QWidget& main_window;       // disabled while the login window runs
   QPushButton& login_button;  // the main window's; its caption shows the session's login state
-  QStatusBar& status_bar;
+  StatusMessage& status_message;  // the status bar's, beside the hosting state
   LoginProcess& process;
   std::function<void()> logged_in = {};  // after a confirmed login
   Text account_name = {};                // confirmed, the session's once the window is gone

@@ -37,13 +37,18 @@ LoginProcess::~LoginProcess() {
   process_.waitForFinished(kClosingMs);
 }
 
-void LoginProcess::start(const Text& site_address, const Text& session_cookies) {
+void LoginProcess::start(const Text& site_address, const Text& session_cookies, const QRect& over) {
   if (running()) return;
   ++run_;
   ended_ = false;
   reader_ = LineReader();
   error_partial_.clear();
-  process_.setArguments(arguments_);
+  process_.setArguments(arguments_ + QStringList{QString::fromLatin1(kOverOption.data(), kOverOption.size()) +
+                                                 QStringLiteral("%1,%2,%3,%4")
+                                                     .arg(over.x())
+                                                     .arg(over.y())
+                                                     .arg(over.width())
+                                                     .arg(over.height())});
   process_.start();
   send({LoginMessageKind::kOpen, {site_address, session_cookies}});
 }

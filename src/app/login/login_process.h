@@ -4,10 +4,11 @@
 //
 //   LoginProcess process(QString::fromStdString(login_window_program(dir, installed)));
 //   connect(&process, &LoginProcess::captured, ...);   // "登陆成功点我" was clicked
-//   process.start(site_address, session_cookies);
+//   process.start(site_address, session_cookies, main_window.frameGeometry());
 #pragma once
 
 #include <QProcess>
+#include <QRect>
 #include <QStringList>
 #include <cstdint>
 
@@ -29,8 +30,9 @@ class LoginProcess : public QObject {
   // Passed to the login window on its command line (tests: its hidden option).
   void set_arguments(QStringList arguments) { arguments_ = std::move(arguments); }
 
-  // Starts the login window unless it runs; it opens on site_address + "/login".
-  void start(const Text& site_address, const Text& session_cookies);
+  // Starts the login window unless it runs; it opens on site_address + "/login", over the
+  // frame given (of the main window).
+  void start(const Text& site_address, const Text& session_cookies, const QRect& over);
   // A message to the running login window; nothing when it is not running.
   void send(const LoginMessage& message);
 

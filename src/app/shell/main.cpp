@@ -14,6 +14,7 @@
 #include "settings/user_directories.h"
 #include "text/text_numbers.h"
 #include "app/shell/single_instance.h"
+#include "widgets/qt_texts.h"
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
 
@@ -95,6 +96,9 @@ int main(int argc, char* argv[]) {
     return *status;
   }
   QApplication app(argc, argv);
+  if (!qtf::use_chinese_qt_texts(app)) {
+    std::fputs("qitongfang: Qt's Chinese texts are missing (qt6-translations-l10n)\n", stderr);
+  }
   if (!arguments_left_are_known(argc, argv)) return 2;
   qtf::SingleInstance instance(qtf::runtime_directory());
   const qtf::InstanceStart start = instance.take();
@@ -112,7 +116,7 @@ int main(int argc, char* argv[]) {
                    [&program] { qtf::bring_to_front(program.window()); });
   program.start();
   if (start.failure != qtf::InstanceStart::Failure::kNone) {
-    program.window().status_bar->showMessage(qtf::shown_text(qtf::instance_start_text(start)), kStartFailureShownMs);
+    program.window().status_message->show_for(qtf::shown_text(qtf::instance_start_text(start)), kStartFailureShownMs);
   }
   return app.exec();
 }

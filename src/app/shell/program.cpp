@@ -21,7 +21,7 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
                  .window_size = std::move(window_size_path)},
                 [this](const Text& text) { window_.show_trouble(text); }),
       login_process_(QString::fromStdString(login_window_program(program_directory(), QTF_LOGIN_WINDOW_DIRECTORY))),
-      login_{session_, window_, *window_.login_button, *window_.status_bar, login_process_},
+      login_{session_, window_, *window_.login_button, *window_.status_message, login_process_},
       history_(window_, std::move(history_path), clocks_),
       task_window_(window_, clocks_, settings_, std::move(taken_record_path),
                    worker_notice_senders(push_, settings_, &notice_actions_)),

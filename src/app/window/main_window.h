@@ -19,7 +19,9 @@
 #include <QWidget>
 #include <optional>
 
+#include "widgets/bounded_spin_box.h"
 #include "widgets/elided_label.h"
+#include "widgets/status_message.h"
 #include "app/window/deadline_timer.h"
 #include "app/window/task_list.h"
 #include "settings/window_size_file.h"
@@ -47,8 +49,8 @@ class MainWindow : public QWidget {
   WindowSize kept_size() const;
   // The state word (in the warning colour for a trouble) and the rest of the status.
   void show_hosting_status(const HostingStatus& status);
-  // A trouble of the history or the settings, in the status bar for a minute. From any
-  // thread: it reaches the window through its event loop.
+  // A trouble of the history or the settings, in the status bar beside the state word for
+  // a minute. From any thread: it reaches the window through its event loop.
   void show_trouble(const Text& text);
 
   // The controls; their object names are the form names beside them.
@@ -69,13 +71,14 @@ class MainWindow : public QWidget {
   QCheckBox* random_intervals_box;  // 随机间隔: waits drawn from 0.8 to 1.2 periods
   QCheckBox* release_pace_box;      // 按时段调速: the period follows the hours at which tasks appear
   QLabel* rest_minutes_label;       // 冷却（分钟）
-  QSpinBox* rest_minutes_box;       // minutes a task refused for a lasting reason rests; 0: off
+  BoundedSpinBox* rest_minutes_box;  // minutes a task refused for a lasting reason rests; 0: off
   QPushButton* hosting_button;      // 按钮4: starts hosting
   TaskList* task_list;              // 超级列表框1
   QPushButton* test_grab_button;    // 按钮2: hidden, bound to nothing
   DeadlineTimer* hosting_timer;     // 时钟1: armed exactly while hosting runs or waits for its hours
   QStatusBar* status_bar;           // under the list: how hosting goes
   QLabel* hosting_state_label;        // the state word, never cut
+  StatusMessage* status_message;      // beside it for a while: a trouble, the login window's end
   ElidedLabel* hosting_status_label;  // the cause, the last tick, the tasks taken
   ElidedLabel* push_status_label;     // how the last push went
   // A take that rings, and the hosting hours on the hosting group's top line.

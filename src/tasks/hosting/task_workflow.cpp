@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tasks/hall/hall_page.h"
 #include "tasks/hall/hall_trouble.h"
 #include "tasks/hall/task_columns.h"
 #include "tasks/session/member_page.h"
@@ -129,12 +130,16 @@ bool TaskWorkflow::require_login() {
 }
 
 Async<Answer> TaskWorkflow::read_hall() {
-  // Emptied before the fetch, so a failed fetch leaves no stale rows behind.
-  window_.delete_all_rows();
+  // The list on screen keeps its rows until the rows read replace them.
+  window_.begin_rows();
   co_return co_await fetch_task_hall(session_);
 }
 
-void TaskWorkflow::show_rows(const std::vector<TaskRow>& rows) {
+void TaskWorkflow::show_rows(const Answer& hall, const std::vector<TaskRow>& rows) {
+  if (!answer_is_hall(hall, rows.size(), polite_.hall_title())) {
+    window_.keep_old_rows();
+    return;
+  }
   for (const TaskRow& row : rows) {
     window_.append_row(row.row_number);
     const int n = window_.row_count() - 1;
@@ -307,7 +312,7 @@ Async<> TaskWorkflow::refresh_clicked() {
   std::vector<HostingNotice> notices;
   const Answer hall = co_await read_hall();
   window_.set_clipboard_text(hall.page);
-  show_rows(task_rows_from_page(hall.page));
+  show_rows(hall, task_rows_from_page(hall.page));
   note_hall_result(hall, notices);
   rows_prove_session(notices);
   end_update(notices);
@@ -460,7 +465,7 @@ Async<> TaskWorkflow::run_tick() {
     }
   }
   if (!hall_copied) window_.set_clipboard_text(hall.page);
-  show_rows(rows);
+  show_rows(hall, rows);
   if (taken) window_.report_task_taken(*taken);
   if (hosting_armed() && !polite_.tick_slowed()) co_await watch_session(hall_failure(hall).empty(), notices);
   for (HostingNotice& notice : polite_.take_notices()) notices.push_back(std::move(notice));

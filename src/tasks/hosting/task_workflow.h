@@ -138,8 +138,9 @@ class TaskWorkflow : private GrabHost {
   bool hosting_armed() const { return qtf::hosting_armed(state_); }
   Async<Answer> read_hall();
   Async<> run_tick();
-  // The rows of a tick or refresh, in place of the list's.
-  void show_rows(const std::vector<TaskRow>& rows);
+  // The rows of a tick or refresh, in place of the list's; a hall that did not come
+  // leaves the list of the last one read, marked as old.
+  void show_rows(const Answer& hall, const std::vector<TaskRow>& rows);
   void note_hall_result(const Answer& hall, std::vector<HostingNotice>& notices);
   void mark_session_lost(bool lost);
   void session_regained(std::vector<HostingNotice>& notices);

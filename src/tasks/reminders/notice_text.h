@@ -23,5 +23,9 @@ struct NoticeText {
 
 NoticeText notice_text(const TakenTask& task);
 NoticeText notice_text(const HostingNotice& notice);
+// Whether hosting cannot go on by itself until the worker acts: the session lost, the
+// service unreachable, a page in the hall's place but a maintenance notice. Its notice is
+// sent as critical.
+bool notice_needs_worker(const HostingNotice& notice);
 
 }  // namespace qtf
