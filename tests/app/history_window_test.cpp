@@ -6,13 +6,16 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QLineSeries>
 #include <QStandardPaths>
 #include <QTest>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QRegularExpression>
 #include <QValueAxis>
+#include <array>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +154,23 @@ TEST_F(HistoryWindowTest, TableChartsAndExportsEqualTheStoresCounts) {
   std::vector<qreal> shown_hours;
   for (int hour = 0; hour < hours->barSets()[0]->count(); ++hour) shown_hours.push_back(hours->barSets()[0]->at(hour));
   EXPECT_EQ(shown_hours, expected_hours);
+  EXPECT_FALSE(window.hours_chart->chart()->legend()->isVisible()) << "one series, no legend";
+
+  // Beside them the requests planned for each hour of today, on an axis of their own.
+  std::array<double, 24> planned{};
+  for (int hour = 0; hour < 24; ++hour) planned[static_cast<std::size_t>(hour)] = hour == 14 ? 7200 : 1800;
+  window.planned_requests = [&] { return std::optional(planned); };
+  window.reload();
+  const QList<QAbstractSeries*> series = window.hours_chart->chart()->series();
+  ASSERT_EQ(series.size(), 2);
+  const auto* line = qobject_cast<QLineSeries*>(series.back());
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->count(), 24);
+  EXPECT_EQ(line->at(14), QPointF(14, 7200));
+  EXPECT_EQ(line->at(3), QPointF(3, 1800));
+  EXPECT_TRUE(window.hours_chart->chart()->legend()->isVisible());
+  window.planned_requests = nullptr;
+  window.reload();
 
   // The exports, for a spreadsheet: offered in the documents folder with today's date; UTF-8
   // with a byte-order mark and Chinese titles. The days shown, whose active lines are those

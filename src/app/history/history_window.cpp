@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineSeries>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QValueAxis>
@@ -254,7 +255,26 @@ void HistoryWindow::show_hours(const std::array<int, 24>& hours) {
     set->append(hours[static_cast<std::size_t>(hour)]);
     categories << QString::number(hour);
   }
-  show_bars(*hours_chart->chart(), {set}, categories, *std::max_element(hours.begin(), hours.end()), 0);
+  QChart& chart = *hours_chart->chart();
+  show_bars(chart, {set}, categories, *std::max_element(hours.begin(), hours.end()), 0);
+  const std::optional<std::array<double, 24>> planned = planned_requests ? planned_requests() : std::nullopt;
+  chart.legend()->setVisible(planned.has_value());
+  if (!planned) return;
+  // On an axis of its own at the right: requests an hour run to thousands, tasks to tens.
+  auto* line = new QLineSeries;
+  line->setName(shown_text(kHistoryPlannedRequestsLabel));
+  for (int hour = 0; hour < 24; ++hour) line->append(hour, (*planned)[static_cast<std::size_t>(hour)]);
+  chart.addSeries(line);
+  auto* at_hour = new QValueAxis;
+  at_hour->setRange(-0.5, 23.5);
+  at_hour->setVisible(false);
+  chart.addAxis(at_hour, Qt::AlignBottom);
+  line->attachAxis(at_hour);
+  auto* requests = new QValueAxis;
+  requests->setRange(0, std::max(1.0, *std::max_element(planned->begin(), planned->end()) * 1.1));
+  requests->setLabelFormat(QStringLiteral("%.0f"));
+  chart.addAxis(requests, Qt::AlignRight);
+  line->attachAxis(requests);
 }
 
 void HistoryWindow::export_csv(std::string_view name, const std::function<bool(const std::string& path)>& write) {

@@ -22,6 +22,7 @@
 #include <QWidget>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,9 @@ class HistoryWindow : public QWidget {
   // Where an export goes, asked of the worker from a path suggested in the documents
   // folder, e.g. ~/Documents/托管记录-每日-2027-01-03.csv; empty: nowhere.
   std::function<QString(const QString& suggested)> choose_file;
+  // The hall requests hosting plans for each hour of today, drawn beside the tasks seen per
+  // hour; unset or nullopt: none drawn.
+  std::function<std::optional<std::array<double, 24>>()> planned_requests;
 
   QLabel* summary_label;        // today and this week, or why the history could not be read
   QTableWidget* days_table;     // a row per day, oldest first

@@ -25,8 +25,16 @@ KeptHistory::KeptHistory(MainWindow& window, std::string history_path, const Clo
   QObject::connect(window_.history_button, &QPushButton::clicked, &window_, [this] { open_window(); });
 }
 
+void KeptHistory::set_planned_requests(std::function<std::optional<std::array<double, 24>>()> planned) {
+  planned_requests_ = std::move(planned);
+  if (history_window_) history_window_->planned_requests = planned_requests_;
+}
+
 void KeptHistory::open_window() {
-  if (!history_window_) history_window_ = new HistoryWindow(history_path_, clocks_, &window_);
+  if (!history_window_) {
+    history_window_ = new HistoryWindow(history_path_, clocks_, &window_);
+    history_window_->planned_requests = planned_requests_;
+  }
   history_window_->show();
   history_window_->raise();
   history_window_->activateWindow();

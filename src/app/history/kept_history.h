@@ -6,7 +6,10 @@
 //   TaskWorkflow flow(window, session, clocks, history.journal());
 #pragma once
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/history/history_window.h"
@@ -27,6 +30,8 @@ class KeptHistory {
   const std::string& path() const { return history_path_; }
   // What the workflow tells; null when no history is kept.
   HostingJournal* journal() { return store_.get(); }
+  // What 托管记录 shows beside the tasks seen per hour: the hall requests planned for today.
+  void set_planned_requests(std::function<std::optional<std::array<double, 24>>()> planned);
   // The window 托管记录 once opened, else null.
   HistoryWindow* history_window() const { return history_window_; }
 
@@ -36,6 +41,7 @@ class KeptHistory {
   MainWindow& window_;
   std::string history_path_;
   const Clocks& clocks_;
+  std::function<std::optional<std::array<double, 24>>()> planned_requests_;
   HistoryWindow* history_window_ = nullptr;  // the main window's
   std::unique_ptr<HistoryStore> store_;
 };

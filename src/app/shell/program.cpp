@@ -48,6 +48,7 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
     }
   });
   bind_unattended_hosting();
+  history_.set_planned_requests([this] { return release_pace_.planned_requests_today(); });
 }
 
 void Program::follow_reminder_settings() {

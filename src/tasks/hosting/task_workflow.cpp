@@ -118,6 +118,13 @@ void TaskWorkflow::set_release_rate(const std::optional<ReleaseRate>& rate) {
   });
 }
 
+WeekPeriods TaskWorkflow::planned_periods(HostingClock::duration period) {
+  if (release_pace_ && planner_.rate().ready) return planner_.periods(period, schedule_.hours());
+  WeekPeriods even;
+  even.fill(period);
+  return even;
+}
+
 bool TaskWorkflow::answered(const Answer& answer) {
   return polite_.answered(answer, clocks_.now(), clocks_.wall_now());
 }

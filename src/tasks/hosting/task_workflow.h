@@ -91,6 +91,9 @@ class TaskWorkflow : private GrabHost {
   // 按时段调速: with a rate, each hour's period follows it once it is ready (until then the
   // period evenly, and the status bar says why); nullopt turns it off. From the next wait on.
   void set_release_rate(const std::optional<ReleaseRate>& rate);
+  // The period of each hour of the week for a worker's period: 按时段调速's plan while it is
+  // in force, else that period evenly.
+  WeekPeriods planned_periods(HostingClock::duration period);
   // 冷却: how long a task refused for a lasting reason rests; 0 is off.
   void set_rest_length(HostingClock::duration length) { polite_.set_rest_length(length); }
   // The hall's title kept across runs, and where a new one goes.
