@@ -5,12 +5,14 @@
 #include <optional>
 #include <string_view>
 
+#include "settings/autostart_entry.h"
 #include "settings/settings_file.h"
 #include "app/shell/history_command.h"
 #include "app/shell/program.h"
 #include "settings/site_address.h"
 #include "settings/user_directories.h"
 #include "app/shell/single_instance.h"
+#include "app/shell/termination_signals.h"
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
 
@@ -25,6 +27,9 @@ constexpr const char* kHelp =
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
+    "      --autostart\n"
+    "                 start in the tray where the desktop has one, as the session's\n"
+    "                 autostart entry does\n"
     "      --history-csv days|tries\n"
     "                 print the hosting history as CSV and exit, also while the program\n"
     "                 hosts: days gives date,seen,passed,tried,lost,taken,reward,\n"
@@ -55,10 +60,12 @@ bool answered_information_option(int argc, char* argv[]) {
   return false;
 }
 
-// What Qt left of the command line: the program takes no operands and no other options.
+// What Qt left of the command line: the program takes no operands and no other options
+// but --autostart.
 bool arguments_left_are_known(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
+    if (argument == qtf::kAutostartOption) continue;
     const char* problem = "unrecognized option";
     if (argument == "--") {
       if (++i == argc) break;
@@ -79,7 +86,10 @@ int main(int argc, char* argv[]) {
   const qtf::UserEnvironment user = qtf::user_environment();
   if (const std::optional<int> status = qtf::answered_history_csv(argc, argv, qtf::history_path(user))) return *status;
   QApplication app(argc, argv);
+  // The desktop entry's name: a Wayland compositor finds the program's name and icon by it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.qitongfang"));
   if (!arguments_left_are_known(argc, argv)) return 2;
+  const bool autostarted = QCoreApplication::arguments().contains(QLatin1String(qtf::kAutostartOption));
   qtf::SingleInstance instance(qtf::runtime_directory());
   const qtf::InstanceStart start = instance.take();
   if (start.kind == qtf::InstanceStart::Kind::kKnocked) return 0;  // the program already running comes to the front
@@ -91,10 +101,16 @@ int main(int argc, char* argv[]) {
   }
   qtf::Program program(qtf::settings_directory(qtf::program_directory(), user), qtf::site_address_from_environment(),
                        qtf::taken_record_path(user), qtf::hall_title_path(user),
-                       qtf::window_size_path(user), qtf::history_path(user));
+                       qtf::window_size_path(user), qtf::history_path(user), qtf::hosting_state_path(user),
+                       qtf::autostart_entry_path(user));
   QObject::connect(&instance, &qtf::SingleInstance::knocked, &program.window(),
                    [&program] { qtf::bring_to_front(program.window()); });
-  program.start();
+  qtf::TerminationSignals termination;
+  QObject::connect(&termination, &qtf::TerminationSignals::received, &program.window(), [&program] {
+    program.session_ending();
+    QCoreApplication::quit();
+  });
+  program.start(autostarted);
   if (start.failure != qtf::InstanceStart::Failure::kNone) {
     program.window().status_bar->showMessage(qtf::shown_text(qtf::instance_start_text(start)), kStartFailureShownMs);
   }

@@ -198,7 +198,7 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
 
 void MainWindow::show_centred() { show_sized(std::nullopt); }
 
-void MainWindow::show_sized(const std::optional<WindowSize>& kept) {
+void MainWindow::show_sized(const std::optional<WindowSize>& kept, bool shown) {
   const QSize wanted = kept ? QSize(kept->width, kept->height) : QSize(kMainWindowWidth, kMainWindowHeight);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect at = opening_geometry(wanted, minimumSize(), screen->geometry(), screen->availableGeometry());
@@ -207,6 +207,7 @@ void MainWindow::show_sized(const std::optional<WindowSize>& kept) {
   } else {
     resize(wanted);
   }
+  if (!shown) return;
   if (kept && kept->maximized) {
     showMaximized();
   } else {
@@ -240,7 +241,8 @@ void MainWindow::show_hosting_status(const HostingStatus& status) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (hosting_timer->isActive() && !ask_question(kQuitWhileHosting)) {
+  if (hosting_timer->isActive() && !closes_without_asking_ &&
+      ((close_to_tray && close_to_tray()) || !ask_question(kQuitWhileHosting))) {
     event->ignore();
     return;
   }
