@@ -55,6 +55,11 @@ inline void set_up_hosting(Program& program, const char* period_seconds = "0.5")
   return ::testing::AssertionSuccess();
 }
 
+// A request of the login window's browser, not of the program.
+inline bool from_browser(const sim::RecordedRequest& r) {
+  return r.header("User-Agent").find("QtWebEngine") != std::string::npos;
+}
+
 // The real window against a simulator whose hall lists one task that passes the filter
 // set_up_hosting types: tried and never taken, until take_tasks().
 class OneTaskSiteTest : public ::testing::Test {

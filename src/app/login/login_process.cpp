@@ -38,6 +38,12 @@ LoginProcess::~LoginProcess() {
 }
 
 void LoginProcess::start(const Text& site_address, const Text& session_cookies) {
+  begin({LoginMessageKind::kOpen, {site_address, session_cookies}});
+}
+
+void LoginProcess::recall(const Text& site_address) { begin({LoginMessageKind::kRecall, {site_address}}); }
+
+void LoginProcess::begin(const LoginMessage& first) {
   if (running()) return;
   ++run_;
   ended_ = false;
@@ -45,7 +51,7 @@ void LoginProcess::start(const Text& site_address, const Text& session_cookies) 
   error_partial_.clear();
   process_.setArguments(arguments_);
   process_.start();
-  send({LoginMessageKind::kOpen, {site_address, session_cookies}});
+  send(first);
 }
 
 void LoginProcess::send(const LoginMessage& message) {
@@ -70,6 +76,8 @@ void LoginProcess::read_output() {
         read_errors();
         if (run == run_) emit closed(cookies, kept);
       });
+    } else if (decoded.message->kind == LoginMessageKind::kKept) {
+      emit recalled(decoded.message->fields[0], decoded.message->fields[1]);
     } else {
       emit captured(decoded.message->fields[0], decoded.message->fields[1]);
     }

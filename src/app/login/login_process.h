@@ -31,6 +31,9 @@ class LoginProcess : public QObject {
 
   // Starts the login window unless it runs; it opens on site_address + "/login".
   void start(const Text& site_address, const Text& session_cookies);
+  // Starts the login window's program without a window, unless it runs, for the site's
+  // cookies its store kept (recalled).
+  void recall(const Text& site_address);
   // A message to the running login window; nothing when it is not running.
   void send(const LoginMessage& message);
 
@@ -40,6 +43,8 @@ class LoginProcess : public QObject {
   // The window has closed, by any means; the same capture as the button's. The process
   // ends next.
   void closed(const std::string& cookies, const std::string& kept_names);
+  // After recall: the site's cookies the browser kept, and their names. The process ends next.
+  void recalled(const std::string& cookies, const std::string& kept_names);
   // The run is over, whether the window closed or the process failed to start, crashed or was killed.
   void ended(bool unexpectedly);
   // A line of the process's error output.
@@ -49,6 +54,7 @@ class LoginProcess : public QObject {
   void read_output();
   void read_errors();
   void finish(bool unexpectedly);
+  void begin(const LoginMessage& first);
 
   QString program_;
   QStringList arguments_;

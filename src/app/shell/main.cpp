@@ -104,7 +104,7 @@ int main(int argc, char* argv[]) {
                        qtf::window_size_path(user), qtf::history_path(user), qtf::hosting_state_path(user),
                        qtf::autostart_entry_path(user));
   QObject::connect(&instance, &qtf::SingleInstance::knocked, &program.window(),
-                   [&program] { qtf::bring_to_front(program.window()); });
+                   [&program](const QString& token) { qtf::bring_to_front(program.window(), token); });
   qtf::TerminationSignals termination;
   QObject::connect(&termination, &qtf::TerminationSignals::received, &program.window(), [&program] {
     program.session_ending();

@@ -43,6 +43,12 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
           *window_.acknowledge_button,
           [this](const NoticeText& repeat) { task_window_.tell_worker(repeat, NoticeUrgency::kCritical); }, clocks_),
       tray_(window_, ringing_),
+      resume_(
+          login_, *window_.hosting_button,
+          [this] {
+            if (!workflow_.hosting_runs()) window_.hosting_button->click();
+          },
+          [this](const NoticeText& notice) { task_window_.tell_worker(notice, NoticeUrgency::kCritical); }),
       controls_(window_, workflow_, tasks_, settings_) {
   login_.logged_in = [this] { workflow_.logged_in(); };
   bind_login_window(login_);
@@ -95,6 +101,8 @@ void Program::bind_program_life() {
                    [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
   // The history hears that the program ended hosting; the state file keeps it running.
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, &window_, [this] { workflow_.program_ending(); });
+  // Told why: the next start does not try again.
+  QObject::connect(&resume_, &HostingResume::given_up, &window_, [this] { settings_.set_hosting_running(false); });
 }
 
 void Program::session_ending() {
@@ -108,6 +116,11 @@ void Program::start(bool in_tray) {
   load_filter_settings(window_, settings_);
   tray_.look_for_tray();
   window_.show_sized(settings_.window_size(), !(in_tray && tray_.in_tray()));
+  if (settings_.resume_hosting() && settings_.hosting_left_running()) {
+    resume_.start();
+  } else {
+    settings_.set_hosting_running(false);
+  }
 }
 
 }  // namespace qtf

@@ -18,6 +18,7 @@
 #include "app/login/login_process.h"
 #include "app/window/hosting_controls.h"
 #include "app/window/main_window.h"
+#include "app/shell/hosting_resume.h"
 #include "app/shell/qt_request_loop.h"
 #include "app/shell/tray_icon.h"
 #include "app/window/widget_task_window.h"
@@ -44,7 +45,8 @@ class Program {
 
   // Loads the filter settings into the hidden window, puts the icon in the tray where
   // there is one, then shows the window centred, at the size kept; in_tray, the window
-  // stays hidden where the icon went into a tray.
+  // stays hidden where the icon went into a tray. Hosting that ran as the program last
+  // ended resumes where 继续上次的托管 is ticked.
   void start(bool in_tray = false);
   // The session ends, or the system asks the program to: nothing is asked, nothing goes
   // to the tray, and what waits is written.
@@ -61,6 +63,7 @@ class Program {
   TakeRinging& ringing() { return ringing_; }
   HostingPower& power() { return power_; }
   TrayIcon& tray() { return tray_; }
+  HostingResume& resume() { return resume_; }
   // The window 托管记录 once opened, else null.
   HistoryWindow* history_window() { return history_.history_window(); }
 
@@ -89,6 +92,7 @@ class Program {
   TakeRinging ringing_;
   HostingPower power_;
   TrayIcon tray_;
+  HostingResume resume_;
   // Before the controls that start work in it; gone after them, and first of the rest:
   // work still waiting is destroyed while what it refers to is there.
   TaskScope tasks_;
