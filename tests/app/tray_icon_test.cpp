@@ -159,6 +159,22 @@ TEST_F(TrayIconTest, WithoutATrayClosingWhileHostingAsksAsBefore) {
   EXPECT_TRUE(program.workflow().hosting_runs());
 }
 
+// Started with the session (--autostart): the window stays in the tray where there is one.
+TEST_F(TrayIconTest, StartedWithTheSessionItOpensToTheTrayWhereThereIsOne) {
+  program_ = std::make_unique<Program>(dir_.path(), site_.site_address());
+  program_->start(true);
+  EXPECT_TRUE(program_->window().isVisible()) << "no tray: the window";
+
+  ASSERT_TRUE(tray_.start());
+  program_ = std::make_unique<Program>(dir_.path(), site_.site_address());
+  program_->start(true);
+  EXPECT_TRUE(program_->tray().in_tray());
+  EXPECT_FALSE(program_->window().isVisible());
+  ASSERT_TRUE(in_tray());
+  item_->activate();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return program_->window().isVisible(); }, 5000));
+}
+
 // A panel that starts after the program: the icon goes into it when it comes.
 TEST_F(TrayIconTest, ATrayThatComesUpLaterIsFound) {
   Program& program = start_program();
