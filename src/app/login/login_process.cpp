@@ -16,10 +16,6 @@ void complain(const std::string& error) { std::fprintf(stderr, "qitongfang: logi
 
 LoginProcess::LoginProcess(QString program, QObject* parent) : QObject(parent), program_(std::move(program)) {
   process_.setProgram(program_);
-  // The program's helper, ended by the program: no client of the session manager's.
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove(QStringLiteral("SESSION_MANAGER"));
-  process_.setProcessEnvironment(environment);
   connect(&process_, &QProcess::readyReadStandardOutput, this, &LoginProcess::read_output);
   connect(&process_, &QProcess::readyReadStandardError, this, &LoginProcess::read_errors);
   connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
@@ -54,6 +50,10 @@ void LoginProcess::begin(const LoginMessage& first) {
   reader_ = LineReader();
   error_partial_.clear();
   process_.setArguments(arguments_);
+  // The program's helper, ended by the program: no client of the session manager's.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("SESSION_MANAGER"));
+  process_.setProcessEnvironment(environment);
   process_.start();
   send(first);
 }

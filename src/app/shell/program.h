@@ -63,7 +63,6 @@ class Program {
   TakeRinging& ringing() { return ringing_; }
   HostingPower& power() { return power_; }
   TrayIcon& tray() { return tray_; }
-  HostingResume& resume() { return resume_; }
   // The window 托管记录 once opened, else null.
   HistoryWindow* history_window() { return history_.history_window(); }
 
