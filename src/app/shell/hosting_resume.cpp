@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <string_view>
+#include <utility>
 
 #include "widgets/shown_text.h"
 

@@ -13,7 +13,6 @@
 
 #include <QObject>
 #include <QPushButton>
-#include <QStatusBar>
 #include <chrono>
 #include <functional>
 #include <string>

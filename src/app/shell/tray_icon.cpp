@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <string_view>
+#include <utility>
 
 #include "app/notices/desktop_notice.h"
 #include "app/shell/single_instance.h"
