@@ -15,8 +15,8 @@ inline constexpr const char* kAutostartOption = "--autostart";
 // X-GNOME-Autostart-Delay, in seconds.
 inline constexpr int kAutostartDelaySeconds = 10;
 
-// The entry's text (UTF-8) for the program at program_path, quoted as the Desktop Entry
-// Specification asks where the path holds a blank or another reserved character.
+// The entry's text (UTF-8) for the program at program_path, quoted as desktop entries quote
+// an Exec argument that holds a blank or another reserved character.
 std::string autostart_entry(const std::string& program_path);
 
 }  // namespace qtf

@@ -1,5 +1,5 @@
 // The autostart entry's text: what the session starts, how soon, and a program path that
-// needs the Desktop Entry Specification's quoting.
+// needs the quoting of desktop entries.
 #include "settings/autostart_entry.h"
 
 #include <gtest/gtest.h>
