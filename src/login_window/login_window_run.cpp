@@ -11,6 +11,8 @@
 #include "login_pipe/browser_cookies.h"
 #include "login_window/login_browser.h"
 #include "login_window/login_window.h"
+#include "login_pipe/kept_cookies.h"
+#include "settings/site_address.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
 
@@ -63,6 +65,7 @@ void LoginWindowRun::read_input() {
 }
 
 void LoginWindowRun::take(const LoginMessage& message) {
+  if (message.kind == LoginMessageKind::kRecall) return recall(message.fields[0]);
   if (message.kind == LoginMessageKind::kOpen) {
     if (window_) return complain("a second \"open\" dropped");
     return open(message.fields[0], message.fields[1]);
@@ -82,6 +85,14 @@ void LoginWindowRun::open(const Text& site_address, const Text& session_cookies)
   connect(window_.get(), &QDialog::finished, this, &LoginWindowRun::closed);
   connect(window_.get(), &QDialog::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
   window_->show();
+}
+
+void LoginWindowRun::recall(const Text& site_address) {
+  if (window_) return complain("\"recall\" after \"open\" dropped");
+  const CookieMirror kept = read_kept_cookies(store_directory_ + "/Cookies");
+  const Text cookies = capture_site_cookies(kept, cookie_host(site_address), "", QDateTime::currentMSecsSinceEpoch());
+  write_output(encode_login_message({LoginMessageKind::kKept, {cookies, kept_cookie_names(kept, cookies)}}));
+  QCoreApplication::quit();
 }
 
 void LoginWindowRun::confirm() {

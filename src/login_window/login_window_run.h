@@ -1,7 +1,9 @@
 // The login window's process: it waits for the program's first message, then shows the
 // login window; "登陆成功点我" sends the site's cookies to the program, whose answer it
 // tells the worker. Closing the window sends them once more, for a login made without the
-// button. It ends when the window closes or the program's side of the pipe does.
+// button. It ends when the window closes or the program's side of the pipe does. Asked to
+// recall, it starts no browser and shows no window: it sends the cookies its store kept for
+// the site, and ends.
 //
 //   LoginWindowRun run(browser_store_directory(user_environment()), show_message);
 //   return app.exec();
@@ -36,6 +38,8 @@ class LoginWindowRun : public QObject {
   void read_input();
   void take(const LoginMessage& message);
   void open(const Text& site_address, const Text& session_cookies);
+  // Sends the site's cookies the store kept, read without the browser, and ends.
+  void recall(const Text& site_address);
   void confirm();
   void closed();
   // The site's cookies as the browser holds them now, and which of them it keeps on disk.

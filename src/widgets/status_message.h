@@ -20,6 +20,9 @@ class StatusMessage : public ElidedLabel {
 
   // text() is the message shown, empty once it is gone.
   void show_for(const QString& text, int shown_ms);
+  // Shown until clear_message or a newer message.
+  void show_until_cleared(const QString& text);
+  void clear_message();
 
  private:
   QTimer end_;

@@ -64,10 +64,6 @@ Step step_done(bool done, const std::string& failure) {
   return done ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << failure;
 }
 
-bool from_browser(const sim::RecordedRequest& r) {
-  return r.header("User-Agent").find("QtWebEngine") != std::string::npos;
-}
-
 class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -79,29 +79,9 @@ TEST(HostingPower, TellsTheWakeUpTheLoginManagerAnnounces) {
   EXPECT_GE(woke.at(0).at(0).toLongLong(), 0);
 }
 
-class UnattendedWindowTest : public ::testing::Test {
+class UnattendedWindowTest : public OneTaskSiteTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(site_.start());
-    site_.change_scenario([](sim::Scenario& s) {
-      s.tasks = {{"17", "12.00", "3.50"}};
-      s.default_check_msg = "checked";  // tried, never taken, until a test says otherwise
-    });
-  }
-  Program& start_program() {
-    program_ = std::make_unique<Program>(dir_.path(), site_.site_address(), dir_.file("taken.log"));
-    program_->start();
-    return *program_;
-  }
-  void take_tasks() {
-    site_.change_scenario([](sim::Scenario& s) { s.default_check_msg = "nolifang"; });
-  }
   QString status_text() const { return program_->window().hosting_status_label->text(); }
-
-  WindowTestGuard guard_;
-  TempDir dir_;
-  sim::SiteSimulator site_;
-  std::unique_ptr<Program> program_;
 };
 
 TEST_F(UnattendedWindowTest, HostingHoldsTheInhibitorUntilItStopsForAnyReason) {

@@ -33,6 +33,9 @@ class LoginProcess : public QObject {
   // Starts the login window unless it runs; it opens on site_address + "/login", over the
   // frame given (of the main window).
   void start(const Text& site_address, const Text& session_cookies, const QRect& over);
+  // Starts the login window's program without a window, unless it runs, for the site's
+  // cookies its store kept (recalled).
+  void recall(const Text& site_address);
   // A message to the running login window; nothing when it is not running.
   void send(const LoginMessage& message);
 
@@ -42,6 +45,8 @@ class LoginProcess : public QObject {
   // The window has closed, by any means; the same capture as the button's. The process
   // ends next.
   void closed(const std::string& cookies, const std::string& kept_names);
+  // After recall: the site's cookies the browser kept, and their names. The process ends next.
+  void recalled(const std::string& cookies, const std::string& kept_names);
   // The run is over, whether the window closed or the process failed to start, crashed or was killed.
   void ended(bool unexpectedly);
   // A line of the process's error output.
@@ -51,6 +56,8 @@ class LoginProcess : public QObject {
   void read_output();
   void read_errors();
   void finish(bool unexpectedly);
+  // Starts the program with the options given and sends it first.
+  void begin(const LoginMessage& first, const QStringList& options);
 
   QString program_;
   QStringList arguments_;

@@ -44,6 +44,10 @@ constexpr std::string_view kDigestLabel =  // 每隔几小时推送一次托管�
     "\xC3\xBF\xB8\xF4\xBC\xB8\xD0\xA1\xCA\xB1\xCD\xC6\xCB\xCD\xD2\xBB\xB4\xCE\xCD\xD0\xB9\xDC\xBB\xE3\xB1\xA8"
     "\xA3\xA8" "0\xA3\xBA\xB2\xBB\xCD\xC6\xCB\xCD\xA3\xA9";
 
+constexpr std::string_view kAutostartCaption = "\xCB\xE6\xCF\xB5\xCD\xB3\xC6\xF4\xB6\xAF";  // 随系统启动
+constexpr std::string_view kResumeCaption =  // 启动时继续上次的托管
+    "\xC6\xF4\xB6\xAF\xCA\xB1\xBC\xCC\xD0\xF8\xC9\xCF\xB4\xCE\xB5\xC4\xCD\xD0\xB9\xDC";
+
 template <typename Control>
 Control* named(Control* control, const char* name) {
   control->setObjectName(QString::fromLatin1(name));
@@ -62,6 +66,12 @@ QSpinBox* number_box(const char* name, int longest, int value) {
   auto* box = named(new QSpinBox, name);
   box->setRange(0, longest);
   box->setValue(value);
+  return box;
+}
+
+QCheckBox* check_box(std::string_view caption, const char* name, bool checked) {
+  auto* box = named(new QCheckBox(shown_text(caption)), name);
+  box->setChecked(checked);
   return box;
 }
 
@@ -100,6 +110,12 @@ PushSettingsDialog::PushSettingsDialog(Settings& settings, QWidget* parent)
   auto* schedule = new QFormLayout;
   schedule->addRow(plain_label(kRepeatLabel, "take_repeat_label"), repeat_minutes_box);
   schedule->addRow(plain_label(kDigestLabel, "digest_label"), digest_hours_box);
+  autostart_box = check_box(kAutostartCaption, "autostart_box", settings_.starts_with_session());
+  resume_box = check_box(kResumeCaption, "resume_hosting_box", settings_.resume_hosting());
+  auto* start = new QHBoxLayout;
+  start->addWidget(autostart_box);
+  start->addWidget(resume_box);
+  start->addStretch();
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(test_button);
@@ -112,6 +128,7 @@ PushSettingsDialog::PushSettingsDialog(Settings& settings, QWidget* parent)
   layout->addWidget(install_hint);
   layout->addWidget(outcome_label);
   layout->addLayout(schedule);
+  layout->addLayout(start);
   layout->addLayout(buttons);
   resize(520, 360);
 
@@ -178,7 +195,8 @@ void PushSettingsDialog::reject() {
     for (const EditedUrl& url : *edited) urls.push_back(url.url);
   }
   // A URL that just tested fine is not lost to a click on 取消.
-  if ((!edited || urls != settings_.push_urls() || schedule_changed()) && ask_question(kSaveChanges)) {
+  if ((!edited || urls != settings_.push_urls() || schedule_changed() || start_changed()) &&
+      ask_question(kSaveChanges)) {
     save();
     return;
   }
@@ -188,6 +206,11 @@ void PushSettingsDialog::reject() {
 bool PushSettingsDialog::schedule_changed() const {
   return repeat_minutes_box->value() != settings_.take_repeat_minutes() ||
          digest_hours_box->value() != settings_.digest_hours();
+}
+
+bool PushSettingsDialog::start_changed() const {
+  return autostart_box->isChecked() != settings_.starts_with_session() ||
+         resume_box->isChecked() != settings_.resume_hosting();
 }
 
 void PushSettingsDialog::save() {
@@ -207,6 +230,8 @@ void PushSettingsDialog::save() {
   if (digest_hours_box->value() != settings_.digest_hours()) {
     settings_.set_digest_hours(digest_hours_box->value());
   }
+  settings_.set_starts_with_session(autostart_box->isChecked());
+  if (resume_box->isChecked() != settings_.resume_hosting()) settings_.set_resume_hosting(resume_box->isChecked());
   accept();
 }
 

@@ -1,13 +1,15 @@
 // The dialog "推送设置": the Apprise URLs that pushes go to, one a line, a test push to the
 // URLs as edited with an outcome for each line, and how to install apprise when it is
-// missing; how often a take's notice repeats and a digest goes out. 取消 or its close box
-// asks whether to save what was changed. It saves through the program's Settings, which
+// missing; how often a take's notice repeats and a digest goes out; whether the program
+// starts with the session and resumes hosting it ran at its end. 取消 or its close box asks
+// whether to save what was changed. It saves through the program's Settings, which
 // tells a failed write itself.
 //
 //   PushSettingsDialog dialog(settings, &window);
 //   dialog.exec();
 #pragma once
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -37,9 +39,11 @@ class PushSettingsDialog : public QDialog {
   QPushButton* cancel_button;   // push_cancel_button: 取消
   QSpinBox* repeat_minutes_box;  // take_repeat_minutes_box: minutes between a take's repeats; 0: once
   QSpinBox* digest_hours_box;    // digest_hours_box: hours between digests while hosting; 0: none
+  QCheckBox* autostart_box;      // autostart_box: 随系统启动, to the tray
+  QCheckBox* resume_box;         // resume_hosting_box: 启动时继续上次的托管
 
-  // 取消, Esc or the close box: with the URLs or the repeats changed, asks whether to save
-  // them first.
+  // 取消, Esc or the close box: with the URLs, the repeats or the start changed, asks
+  // whether to save them first.
   void reject() override;
 
  private:
@@ -55,6 +59,8 @@ class PushSettingsDialog : public QDialog {
   void show_outcomes(const PushOutcomes& outcomes);
   // The repeat or digest box differs from the setting.
   bool schedule_changed() const;
+  // A start box differs from the setting.
+  bool start_changed() const;
   void save();
 
   Settings& settings_;

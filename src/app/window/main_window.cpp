@@ -229,9 +229,10 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
 
 void MainWindow::show_centred() { show_sized(std::nullopt); }
 
-void MainWindow::show_sized(const std::optional<WindowSize>& kept) {
+void MainWindow::show_sized(const std::optional<WindowSize>& kept, bool shown) {
   place_over(*this, kept ? QSize(kept->width, kept->height) : QSize(kMainWindowWidth, kMainWindowHeight), minimumSize(),
              std::nullopt);
+  if (!shown) return;
   if (kept && kept->maximized) {
     showMaximized();
   } else {
@@ -265,7 +266,8 @@ void MainWindow::show_hosting_status(const HostingStatus& status) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (hosting_timer->isActive() && !ask_question(kQuitWhileHosting)) {
+  if (hosting_timer->isActive() && !closes_without_asking_ &&
+      ((close_to_tray && close_to_tray()) || !ask_question(kQuitWhileHosting))) {
     event->ignore();
     return;
   }

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "widgets/bounded_spin_box.h"
@@ -43,8 +44,9 @@ class MainWindow : public QWidget {
   // Shows the window, centred on the screen.
   void show_centred();
   // Shows the window at the size kept (729 x 689 without one; maximized when it was),
-  // centred on the screen, and made smaller where the screen is smaller.
-  void show_sized(const std::optional<WindowSize>& kept);
+  // centred on the screen, and made smaller where the screen is smaller. Not shown, it
+  // only takes that size and place, for a start in the tray.
+  void show_sized(const std::optional<WindowSize>& kept, bool shown = true);
   // The size to keep: the window's, or the one it returns to from maximized.
   WindowSize kept_size() const;
   // The state word (in the warning colour for a trouble) and the rest of the status.
@@ -52,6 +54,12 @@ class MainWindow : public QWidget {
   // A trouble of the history or the settings, in the status bar beside the state word for
   // a minute. From any thread: it reaches the window through its event loop.
   void show_trouble(const Text& text);
+  // Asked as the window closes while hosting runs: true when it went to the tray instead,
+  // and hosting goes on. Unset, or false, the window asks whether to quit.
+  std::function<bool()> close_to_tray;
+  // The program ends on its own account (the session ends, 退出): the window closes without
+  // asking, and does not go to the tray.
+  void close_without_asking(bool on) { closes_without_asking_ = on; }
 
   // The controls; their object names are the form names beside them.
   QPushButton* login_button;        // 按钮1: opens the login window; its caption shows the login state
@@ -95,13 +103,16 @@ class MainWindow : public QWidget {
   void closing();
 
  protected:
-  // While hosting runs, closing (Esc, the close box) asks first; the default keeps it open.
+  // While hosting runs, closing (Esc, the close box) goes to the tray where there is one,
+  // else asks first; the default keeps it open.
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   // The list and the status bar fill the window below the controls.
   void lay_out_list_and_status_bar();
+
+  bool closes_without_asking_ = false;
 };
 
 }  // namespace qtf

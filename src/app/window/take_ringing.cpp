@@ -23,6 +23,7 @@ void TakeRinging::acknowledge() {
 
 void TakeRinging::arm() {
   const std::optional<HostingClock::time_point> next = reminder_.next_at();
+  if (button_.isHidden() == next.has_value()) emit ringing_changed(next.has_value());
   button_.setVisible(next.has_value());
   if (!next) {
     timer_.stop();

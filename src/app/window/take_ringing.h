@@ -33,6 +33,10 @@ class TakeRinging : public QObject {
   void acknowledge();
   bool ringing() const { return reminder_.ringing(); }
 
+ signals:
+  // A take began or stopped ringing.
+  void ringing_changed(bool ringing);
+
  private:
   void arm();
   void ring();

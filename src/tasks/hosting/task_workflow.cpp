@@ -227,7 +227,7 @@ void TaskWorkflow::tell_hosting_change(bool was_running, HostingStopReason why_s
 
 // Hosting stops, by the worker or with a task taken: no tick is due, a tick in flight
 // sends no further request, and the state keeps why.
-void TaskWorkflow::stop_hosting(HostingState why) {
+void TaskWorkflow::stop_hosting(HostingState why, HostingStopReason reason) {
   const bool was_running = hosting_runs();
   state_ = why;
   schedule_.stop();
@@ -235,8 +235,7 @@ void TaskWorkflow::stop_hosting(HostingState why) {
   filter_text_.clear();
   stall_.stop();
   digest_.stop();
-  tell_hosting_change(was_running,
-                      why == HostingState::kStoppedTaken ? HostingStopReason::kTaskTaken : HostingStopReason::kWorker);
+  tell_hosting_change(was_running, reason);
 }
 
 // Outside its hours hosting waits without requests: no stall, no digest, the next tick at
@@ -371,7 +370,7 @@ void TaskWorkflow::hosting_clicked() {
 }
 
 void TaskWorkflow::stop_hosting_clicked() {
-  stop_hosting(HostingState::kStoppedByWorker);
+  stop_hosting(HostingState::kStoppedByWorker, HostingStopReason::kWorker);
   show_hosting_change();
 }
 
@@ -387,6 +386,10 @@ void TaskWorkflow::boxes_edited() {
     for (const auto& [key, box] : kFilterSettingKeys) window_.save_filter_setting(key, trim(window_.box_text(box)));
   }
   window_.show_status(status());
+}
+
+void TaskWorkflow::program_ending() {
+  if (hosting_armed()) stop_hosting(HostingState::kStoppedByWorker, HostingStopReason::kProgramEnded);
 }
 
 Async<> TaskWorkflow::timer_fired() {
@@ -461,7 +464,7 @@ Async<> TaskWorkflow::run_tick() {
     task.status = polite_.grab_ended(task_id, outcome, clocks_.now(), clocks_.wall_now());
     if (outcome.taken()) {
       taken = TakenTask{.task_id = task_id, .price = task.price, .reward = task.reward, .buyer_label = outcome.buyer_label};
-      stop_hosting(HostingState::kStoppedTaken);
+      stop_hosting(HostingState::kStoppedTaken, HostingStopReason::kTaskTaken);
       ++tasks_taken_;
       break;
     }

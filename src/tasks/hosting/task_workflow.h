@@ -63,6 +63,9 @@ class TaskWorkflow : private GrabHost {
   // reason, the status bar says so, and the values in force stay. Stopped, nothing happens:
   // 开始托管 reads the boxes.
   void boxes_edited();
+  // The program ends (a quit, the session's end): hosting stops as 停止托管 would, and the
+  // journal hears that the program ended it. Nothing is shown: the window is going.
+  void program_ending();
   // The window's timer fired. When the schedule says a tick is due: the list refreshed and
   // every passing task tried, until one is taken or the service asks to slow down; an empty
   // hall makes it ask, at most once a minute, whether the session still holds. Outside the
@@ -149,7 +152,7 @@ class TaskWorkflow : private GrabHost {
   void session_regained(std::vector<HostingNotice>& notices);
   void rows_prove_session(std::vector<HostingNotice>& notices);
   Async<> watch_session(bool hall_answered, std::vector<HostingNotice>& notices);
-  void stop_hosting(HostingState why);
+  void stop_hosting(HostingState why, HostingStopReason reason);
   void wait_for_hours();
   void resume_in_hours();
   bool outside_hours();
