@@ -9,7 +9,13 @@ bool in_range(int index, std::size_t size) { return index >= 0 && static_cast<st
 
 }  // namespace
 
-void MemoryTaskWindow::delete_all_rows() { rows.clear(); }
+void MemoryTaskWindow::begin_rows() {
+  rows.clear();
+  reading_ = true;
+  keep_old_ = false;
+}
+
+void MemoryTaskWindow::keep_old_rows() { keep_old_ = reading_; }
 
 int MemoryTaskWindow::row_count() const { return static_cast<int>(rows.size()); }
 
@@ -52,7 +58,14 @@ void MemoryTaskWindow::report_hosting_notice(const HostingNotice& notice) { noti
 void MemoryTaskWindow::show_login(const LoginState& login) { shown_logins.push_back(login); }
 
 void MemoryTaskWindow::show_update(const HostingStatus& status) {
-  shown_rows = rows;
+  if (keep_old_) {
+    rows = shown_rows;
+    shown_rows_old = !shown_rows.empty();
+  } else {
+    shown_rows = rows;
+    if (reading_) shown_rows_old = false;
+  }
+  reading_ = keep_old_ = false;
   shown_statuses.push_back(status);
 }
 

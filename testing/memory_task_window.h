@@ -23,7 +23,7 @@ class MemoryTaskWindow : public TaskWindow {
  public:
   using Row = std::array<Text, kTaskColumnCount>;
 
-  std::vector<Row> rows;
+  std::vector<Row> rows;                       // written since begin_rows; after show_update, those shown
   std::map<FilterBox, Text> boxes;
   std::optional<HostingClock::time_point> timer_at;  // when the armed timer fires; unset: stopped
   Text clipboard;
@@ -36,9 +36,11 @@ class MemoryTaskWindow : public TaskWindow {
   std::vector<TakenTask> taken_reports;
   std::vector<HostingNotice> notices;
   std::vector<Row> shown_rows;                 // the list as the last show_update showed it
+  bool shown_rows_old = false;                 // kept from an earlier read: the hall did not come
   std::vector<HostingStatus> shown_statuses;   // every status shown, in order, with the list or alone
 
-  void delete_all_rows() override;
+  void begin_rows() override;
+  void keep_old_rows() override;
   int row_count() const override;
   void append_row(const Text& caption) override;
   void set_cell(int row, int column, const Text& text) override;
@@ -59,6 +61,10 @@ class MemoryTaskWindow : public TaskWindow {
 
   // Column column of every row, top to bottom.
   std::vector<Text> column(int column) const;
+
+ private:
+  bool reading_ = false;    // from begin_rows to show_update
+  bool keep_old_ = false;   // keep_old_rows since begin_rows
 };
 
 }  // namespace qtf

@@ -140,7 +140,7 @@ void HistoryRecorder::write(const TickRecord& tick) {
     if (!current_day_.empty()) tidy_within(tick.started_at);
     current_day_ = day;
     day_flags_.clear();
-    last_tries_.clear();
+    try_rows_.clear();
   }
   insert_tick_.bind(1, wide(tick.started_at))
       .bind(2, static_cast<std::int64_t>(tick.duration_ms))
@@ -167,9 +167,14 @@ void HistoryRecorder::write_try(const TaskTry& attempt) {
 
   const std::string task_id = utf8_of(attempt.task_id);
   const std::string detail = utf8_of(attempt.detail);
-  if (auto last = last_tries_.find(task_id); last != last_tries_.end() && last->second.outcome == attempt.outcome &&
-                                             last->second.detail == detail && last->second.day == day) {
-    Fold& fold = pending_folds_[last->second.row];
+  const std::string_view outcome = outcome_word(attempt.outcome);
+  std::string key = day;
+  for (const std::string_view part : {std::string_view(task_id), outcome, std::string_view(detail)}) {
+    key += '\t';
+    key += part;
+  }
+  if (auto alike = try_rows_.find(key); alike != try_rows_.end()) {
+    Fold& fold = pending_folds_[alike->second];
     fold.last_at = std::max(fold.last_at, attempt.at);
     ++fold.times;
     return;
@@ -177,12 +182,12 @@ void HistoryRecorder::write_try(const TaskTry& attempt) {
   insert_try_.bind(1, task_id)
       .bind(2, wide(attempt.at))
       .bind(3, wide(attempt.at))
-      .bind(4, std::string_view(outcome_word(attempt.outcome)))
+      .bind(4, outcome)
       .bind(5, detail)
       .bind(6, utf8_of(attempt.price))
       .bind(7, utf8_of(attempt.reward));
   insert_try_.run();
-  last_tries_[task_id] = {sqlite3_last_insert_rowid(db_.get()), attempt.outcome, detail, day};
+  try_rows_.emplace(std::move(key), sqlite3_last_insert_rowid(db_.get()));
 }
 
 void HistoryRecorder::mark(const std::string& day, const Text& task_id, const DayFlags& flags, std::time_t seen_at,
@@ -231,7 +236,7 @@ void HistoryRecorder::write_pending() {
 // A batch that failed took its rows with it: what memory says is written may not be.
 void HistoryRecorder::forget() {
   day_flags_.clear();
-  last_tries_.clear();
+  try_rows_.clear();
   pending_folds_.clear();
   current_day_.clear();
 }

@@ -1,9 +1,9 @@
 // Writes what hosting did into the history's tables, one transaction per batch of events:
 // each task id a day saw (with whether it passed the filter, was tried, lost to another,
-// taken), each task the first time it was seen, each try (a try repeating its task's last
-// outcome on the same day adds to that row), each tick, and each hosting run with why it
-// ended. Raw ticks older than a couple of days are folded into hourly rows, and everything
-// older than the history's length is dropped.
+// taken), each task the first time it was seen, each try (tries of a task that ended alike
+// on one day share a row, whatever came between them), each tick, and each hosting run
+// with why it ended. Raw ticks older than a couple of days are folded into hourly rows,
+// and everything older than the history's length is dropped.
 //
 //   HistoryRecorder recorder(db);
 //   recorder.tidy(std::time(nullptr));
@@ -43,12 +43,6 @@ class HistoryRecorder {
     bool passed = false, tried = false, lost = false, taken = false;
     double reward = 0;
   };
-  struct LastTry {
-    std::int64_t row = 0;
-    TryOutcome outcome = TryOutcome::kRefused;
-    std::string detail;
-    std::string day;
-  };
   struct Fold {
     std::time_t last_at = 0;
     std::int64_t times = 0;
@@ -73,7 +67,8 @@ class HistoryRecorder {
   std::string current_day_;
   // What this day's rows hold, by day and task id: only news is written.
   std::unordered_map<std::string, DayFlags> day_flags_;
-  std::unordered_map<std::string, LastTry> last_tries_;  // by task id
+  // The row of each day's tries that ended alike, by day, task id, outcome and detail.
+  std::unordered_map<std::string, std::int64_t> try_rows_;
   std::unordered_map<std::int64_t, Fold> pending_folds_;  // by try row, written at the commit
 };
 

@@ -56,4 +56,6 @@ int local_hour(std::time_t at) { return local_tm(at).tm_hour; }
 
 std::string local_time_iso(std::time_t at) { return formatted(at, "%Y-%m-%dT%H:%M:%S%z"); }
 
+std::string local_time_text(std::time_t at) { return formatted(at, "%Y-%m-%d %H:%M:%S"); }
+
 }  // namespace qtf

@@ -25,5 +25,7 @@ std::time_t local_day_start_of(const std::string& date);
 int local_hour(std::time_t at);
 // Local time as ISO 8601 with its UTC offset: "2026-03-29T02:30:00+0200".
 std::string local_time_iso(std::time_t at);
+// Local time as spreadsheets take it for one: "2026-03-29 02:30:00".
+std::string local_time_text(std::time_t at);
 
 }  // namespace qtf

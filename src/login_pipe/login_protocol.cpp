@@ -27,12 +27,14 @@ struct KindName {
   std::size_t fields;
 };
 
-constexpr std::array<KindName, 5> kKinds = {{
+constexpr std::array<KindName, 7> kKinds = {{
     {LoginMessageKind::kOpen, "open", 2},
     {LoginMessageKind::kSucceeded, "succeeded", 1},
     {LoginMessageKind::kFailed, "failed", 0},
     {LoginMessageKind::kCaptured, "captured", 2},
     {LoginMessageKind::kClosed, "closed", 2},
+    {LoginMessageKind::kRecall, "recall", 1},
+    {LoginMessageKind::kKept, "kept", 2},
 }};
 
 // A field keeps every byte but blanks, control bytes and the escape's own "%".
@@ -69,11 +71,14 @@ DecodedMessage decode(std::string_view line, std::initializer_list<LoginMessageK
     return {std::nullopt, quoted_in("", word,
                                     " with " + std::to_string(message.fields.size()) + " fields, not " +
                                         std::to_string(kind->fields))};
-  if (message.kind == LoginMessageKind::kOpen) {
+  if (message.kind == LoginMessageKind::kOpen || message.kind == LoginMessageKind::kRecall) {
     if (holds_control_byte(message.fields[0])) return {std::nullopt, "control byte in the site address"};
+  }
+  if (message.kind == LoginMessageKind::kOpen) {
     if (std::string error = cookie_error(message.fields[1]); !error.empty()) return {std::nullopt, error};
   }
-  if (message.kind == LoginMessageKind::kCaptured || message.kind == LoginMessageKind::kClosed) {
+  if (message.kind == LoginMessageKind::kCaptured || message.kind == LoginMessageKind::kClosed ||
+      message.kind == LoginMessageKind::kKept) {
     for (const Text& cookies_or_names : message.fields)
       if (std::string error = cookie_error(cookies_or_names); !error.empty()) return {std::nullopt, error};
   }
@@ -95,11 +100,12 @@ std::string encode_login_message(const LoginMessage& message) {
 }
 
 DecodedMessage decode_program_message(std::string_view line) {
-  return decode(line, {LoginMessageKind::kOpen, LoginMessageKind::kSucceeded, LoginMessageKind::kFailed});
+  return decode(line, {LoginMessageKind::kOpen, LoginMessageKind::kRecall, LoginMessageKind::kSucceeded,
+                       LoginMessageKind::kFailed});
 }
 
 DecodedMessage decode_login_window_message(std::string_view line) {
-  return decode(line, {LoginMessageKind::kCaptured, LoginMessageKind::kClosed});
+  return decode(line, {LoginMessageKind::kCaptured, LoginMessageKind::kClosed, LoginMessageKind::kKept});
 }
 
 std::vector<std::string> LineReader::take(std::string_view bytes, std::vector<std::string>& errors) {

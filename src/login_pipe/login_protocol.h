@@ -6,6 +6,8 @@
 //
 //   program to login window   open SITE COOKIES   first and once: the site address and the
 //                                                 session's cookies for the browser
+//                             recall SITE         first and once, in open's place: no window,
+//                                                 only the cookies the browser keeps on disk
 //                             succeeded NAME      the member page shows the account NAME
 //                             failed              it shows no account
 //   login window to program   captured COOKIES KEPT   "登陆成功点我": the site's cookies, to
@@ -14,6 +16,8 @@
 //                             closed COOKIES KEPT     the window has closed, by any means: the
 //                                                 same capture, for a login made on the page
 //                                                 without the button; the process ends next
+//                             kept COOKIES KEPT   after recall: the site's cookies the browser
+//                                                 kept, and their names; the process ends next
 //
 // A line longer than kLoginLineLimit, a word the reader does not take, a wrong number of
 // fields, a bad escape, or cookies or names that are too long or hold control bytes: the line is
@@ -34,11 +38,16 @@
 
 namespace qtf {
 
-enum class LoginMessageKind { kOpen, kSucceeded, kFailed, kCaptured, kClosed };
+// Besides the pipe, the login window's command line says where it opens: over the main
+// window's frame, "--over=X,Y,WIDTH,HEIGHT" in screen pixels.
+inline constexpr std::string_view kOverOption = "--over=";
+
+enum class LoginMessageKind { kOpen, kSucceeded, kFailed, kCaptured, kClosed, kRecall, kKept };
 
 struct LoginMessage {
   LoginMessageKind kind;
-  std::vector<Text> fields;  // open: site, cookies; succeeded: name; captured, closed: cookies, kept names
+  // open: site, cookies; succeeded: name; captured, closed, kept: cookies, kept names; recall: site
+  std::vector<Text> fields;
   bool operator==(const LoginMessage&) const = default;
 };
 
@@ -53,9 +62,9 @@ struct DecodedMessage {
   std::string error;  // why the line was dropped, when message is empty
 };
 
-// A line from the program, as the login window reads it: open, succeeded or failed.
+// A line from the program, as the login window reads it: open, recall, succeeded or failed.
 DecodedMessage decode_program_message(std::string_view line);
-// A line from the login window, as the program reads it: captured or closed.
+// A line from the login window, as the program reads it: captured, closed or kept.
 DecodedMessage decode_login_window_message(std::string_view line);
 
 // Cuts what arrives on a pipe into lines. A line that grows past the limit is dropped

@@ -5,12 +5,16 @@
 #include <sys/prctl.h>
 
 #include <QApplication>
+#include <QRect>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "login_pipe/login_protocol.h"
 #include "login_window/login_window_run.h"
 #include "settings/user_directories.h"
+#include "widgets/qt_texts.h"
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
 
@@ -24,6 +28,24 @@ void tell_on_standard_error(std::string_view text) {
   std::fflush(stderr);
 }
 
+// The main window's frame, as the program gave it (kOverOption).
+std::optional<QRect> main_window_frame(const QStringList& arguments) {
+  const QString option = QString::fromLatin1(qtf::kOverOption.data(), qtf::kOverOption.size());
+  for (const QString& argument : arguments) {
+    if (!argument.startsWith(option)) continue;
+    const QStringList numbers = argument.mid(option.size()).split(QLatin1Char(','));
+    if (numbers.size() != 4) return std::nullopt;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+      bool ok = false;
+      values[i] = numbers[i].toInt(&ok);
+      if (!ok) return std::nullopt;
+    }
+    return QRect(values[0], values[1], values[2], values[3]);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -32,8 +54,10 @@ int main(int argc, char* argv[]) {
   // The browser shares the widgets' graphics context; this must precede the application.
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  qtf::use_chinese_qt_texts(app);
   const bool messages_to_stderr = QApplication::arguments().contains(QString::fromLatin1(kMessagesToStandardError));
   qtf::LoginWindowRun run(qtf::browser_store_directory(qtf::user_environment()),
-                          messages_to_stderr ? tell_on_standard_error : qtf::show_message);
+                          messages_to_stderr ? tell_on_standard_error : qtf::show_message,
+                          main_window_frame(QApplication::arguments()));
   return app.exec();
 }

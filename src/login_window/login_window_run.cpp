@@ -11,6 +11,8 @@
 #include "login_pipe/browser_cookies.h"
 #include "login_window/login_browser.h"
 #include "login_window/login_window.h"
+#include "login_pipe/kept_cookies.h"
+#include "settings/site_address.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
 
@@ -31,9 +33,11 @@ void write_output(const std::string& line) {
 
 }  // namespace
 
-LoginWindowRun::LoginWindowRun(std::string store_directory, std::function<void(std::string_view)> tell)
+LoginWindowRun::LoginWindowRun(std::string store_directory, std::function<void(std::string_view)> tell,
+                               std::optional<QRect> over)
     : store_directory_(std::move(store_directory)),
       tell_(std::move(tell)),
+      over_(over),
       input_(STDIN_FILENO, QSocketNotifier::Read) {
   connect(&input_, &QSocketNotifier::activated, this, &LoginWindowRun::read_input);
 }
@@ -61,6 +65,7 @@ void LoginWindowRun::read_input() {
 }
 
 void LoginWindowRun::take(const LoginMessage& message) {
+  if (message.kind == LoginMessageKind::kRecall) return recall(message.fields[0]);
   if (message.kind == LoginMessageKind::kOpen) {
     if (window_) return complain("a second \"open\" dropped");
     return open(message.fields[0], message.fields[1]);
@@ -75,11 +80,19 @@ void LoginWindowRun::open(const Text& site_address, const Text& session_cookies)
   site_address_ = site_address;
   browser_ = std::make_unique<LoginBrowser>(store_directory_);
   browser_->add_session_cookies(session_cookies, cookie_host(site_address));
-  window_ = std::make_unique<LoginWindow>(browser_->profile(), shown_text(site_address + "/login"));
+  window_ = std::make_unique<LoginWindow>(browser_->profile(), shown_text(site_address + "/login"), over_);
   connect(window_->confirm_button, &QPushButton::clicked, this, &LoginWindowRun::confirm);
   connect(window_.get(), &QDialog::finished, this, &LoginWindowRun::closed);
   connect(window_.get(), &QDialog::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
   window_->show();
+}
+
+void LoginWindowRun::recall(const Text& site_address) {
+  if (window_) return complain("\"recall\" after \"open\" dropped");
+  const CookieMirror kept = read_kept_cookies(store_directory_ + "/Cookies");
+  const Text cookies = capture_site_cookies(kept, cookie_host(site_address), "", QDateTime::currentMSecsSinceEpoch());
+  write_output(encode_login_message({LoginMessageKind::kKept, {cookies, kept_cookie_names(kept, cookies)}}));
+  QCoreApplication::quit();
 }
 
 void LoginWindowRun::confirm() {

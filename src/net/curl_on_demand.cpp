@@ -44,7 +44,9 @@ Function* real(const char* name) {
 // Each resolves its function once, on its first call.
 #define QTF_REAL(name) static auto* const forward = real<decltype(name)>(#name)
 
-// A variadic setter or getter: the one value after the option passed on.
+// A variadic setter or getter: the one value after the option passed on. Its option is an
+// enum, which clang warns of before va_start; curl's own setters start from it the same way.
+#pragma GCC diagnostic ignored "-Wvarargs"
 #define QTF_FORWARD_ONE_VALUE(Result, name, Handle, Option) \
   Result name(Handle handle, Option option, ...) {          \
     QTF_REAL(name);                                         \

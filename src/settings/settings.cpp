@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "settings/autostart_entry.h"
 #include "settings/hall_title_file.h"
 #include "settings/profile_file.h"
 #include "settings/push_settings.h"
@@ -30,6 +31,7 @@ constexpr Key kPushUrls{"tuisong", "url"};
 constexpr Key kTakeRepeat{"tuisong", "chongfu"};
 constexpr Key kDigest{"tuisong", "huibao"};
 constexpr Key kAlarmVolume{"tuisong", "yinliang"};
+constexpr Key kResumeHosting{"qidong", "jixu"};
 
 Text stored(std::string_view settings_text, Key key) { return profile_string(settings_text, key.section, key.name); }
 
@@ -45,6 +47,13 @@ constexpr std::string_view kSaveFailed =  // 设置保存失败：未能写入
 
 Text save_failed_text(const std::string& path) {
   return Text(kSaveFailed) + std::filesystem::path(path).filename().string();
+}
+
+// Gone, or never there.
+bool remove_file(const std::string& path) {
+  std::error_code error;
+  std::filesystem::remove(path, error);
+  return !error;
 }
 
 std::string_view switch_text(bool on) { return on ? "1" : "0"; }
@@ -71,6 +80,8 @@ Settings::Settings(Files files, WriteFailed write_failed, std::chrono::milliseco
   }
   hall_title_ = read_hall_title(files_.hall_title);
   window_size_ = read_window_size(files_.window_size);
+  hosting_running_ = !files_.hosting_state.empty() && read_file_whole(files_.hosting_state).value_or("").starts_with('1');
+  starts_with_session_ = !files_.autostart.empty() && std::filesystem::exists(files_.autostart);
   writer_ = std::thread([this] { run(); });
 }
 
@@ -148,6 +159,22 @@ void Settings::set_alarm_volume(int percent) {
   keep_settings(with(settings_text_, kAlarmVolume, std::to_string(percent)));
 }
 
+bool Settings::resume_hosting() const { return stored(settings_text_, kResumeHosting) == "1"; }
+
+void Settings::set_resume_hosting(bool on) { keep_settings(with(settings_text_, kResumeHosting, switch_text(on))); }
+
+void Settings::set_hosting_running(bool runs) {
+  if (runs == hosting_running_) return;
+  hosting_running_ = runs;
+  if (!files_.hosting_state.empty()) keep(files_.hosting_state, {.bytes = runs ? "1\n" : "0\n"});
+}
+
+void Settings::set_starts_with_session(bool on) {
+  if (on == starts_with_session_ || files_.autostart.empty()) return;
+  starts_with_session_ = on;
+  keep(files_.autostart, {.bytes = on ? autostart_entry(files_.autostart_program) : std::string(), .remove = !on});
+}
+
 void Settings::set_hall_title(const Text& title) {
   hall_title_ = title;
   if (!files_.hall_title.empty()) keep(files_.hall_title, {.bytes = title});
@@ -200,7 +227,8 @@ void Settings::run() {
     const std::uint64_t covered = changes_;
     lock.unlock();
     for (const auto& [path, write] : batch) {
-      const bool written = !write.refused && replace_file_whole(path, write.bytes, write.mode);
+      const bool written = write.remove ? remove_file(path)
+                                        : !write.refused && replace_file_whole(path, write.bytes, write.mode);
       if (!written && write_failed_) write_failed_(save_failed_text(path));
     }
     lock.lock();

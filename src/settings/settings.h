@@ -15,6 +15,11 @@
 //              chongfu            minutes between a take's repeats (unset: 5; 0: told once)
 //              huibao             hours between digests (0: none)
 //              yinliang           the alarm's volume in percent (unset: 100; 0: muted)
+//   [qidong]   jixu               继续上次的托管: hosting that ran as the program last ended resumes
+//
+// Beside pz.ini: whether hosting runs ("1\n" or "0\n", hosting_state_path), written as it
+// starts and stops but not as the program ends, so that a quit, a logout or a crash leaves
+// it set; and the XDG autostart entry (autostart_entry.h), there while 随系统启动 is ticked.
 //
 //   Settings settings({.settings = settings_file_path(dir)}, show_in_status_bar);
 //   settings.set_rest_minutes(30);   // written within kSettingsCoalescing
@@ -57,6 +62,9 @@ class Settings {
     std::string settings;     // pz.ini
     std::string hall_title;   // the title's code page 936 bytes alone (hall_title_file.h)
     std::string window_size;  // "WIDTHxHEIGHT[ maximized]\n" (window_size_file.h)
+    std::string hosting_state;  // "1\n" while hosting runs, "0\n" once it stopped
+    std::string autostart;      // the XDG autostart entry
+    std::string autostart_program;  // what the entry starts
   };
   // Called on the writer's thread with what to tell the worker (code page 936).
   using WriteFailed = std::function<void(const Text&)>;
@@ -103,6 +111,18 @@ class Settings {
   int alarm_volume() const;
   void set_alarm_volume(int percent);
 
+  // 继续上次的托管.
+  bool resume_hosting() const;
+  void set_resume_hosting(bool on);
+  // Hosting ran as the program last ended: the state file says so.
+  bool hosting_left_running() const { return hosting_running_; }
+  // Kept at once (within kSettingsCoalescing) as hosting starts or stops.
+  void set_hosting_running(bool runs);
+  // 随系统启动: the autostart entry is there.
+  bool starts_with_session() const { return starts_with_session_; }
+  // Writes the entry, or removes it.
+  void set_starts_with_session(bool on);
+
   // Empty when none is kept.
   const Text& hall_title() const { return hall_title_; }
   void set_hall_title(const Text& title);
@@ -118,6 +138,7 @@ class Settings {
     std::string bytes;
     std::optional<unsigned> mode;  // unset: the file's own
     bool refused = false;          // never replaces the file: it could not be read at start
+    bool remove = false;           // the file goes instead
   };
 
   // pz.ini as text now holds it; a text that changes no byte writes nothing.
@@ -134,6 +155,8 @@ class Settings {
   bool settings_unreadable_ = false;
   Text hall_title_;
   std::optional<WindowSize> window_size_;
+  bool hosting_running_ = false;
+  bool starts_with_session_ = false;
 
   std::mutex mutex_;
   std::condition_variable wake_;

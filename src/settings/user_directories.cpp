@@ -63,6 +63,13 @@ std::string window_size_path(const UserEnvironment& user) {
   return base.empty() ? std::string() : base + kProgramFolder + "/window_size";
 }
 
+std::string hosting_state_path(const UserEnvironment& user) { return state_file_path(user, "/hosting"); }
+
+std::string autostart_entry_path(const UserEnvironment& user) {
+  const std::string base = xdg_base(user.config_home, user.home, "/.config");
+  return base.empty() ? std::string() : base + "/autostart/qitongfang.desktop";
+}
+
 std::string browser_store_directory(const UserEnvironment& user) {
   const std::string base = xdg_base(user.data_home, user.home, "/.local/share");
   return base.empty() ? std::string() : base + kProgramFolder + "/browser";

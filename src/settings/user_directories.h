@@ -9,6 +9,8 @@
 //   std::string history = history_path(user);    // e.g. ~/.local/state/qitongfang/history.sqlite
 //   std::string store = browser_store_directory(user);   // e.g. ~/.local/share/qitongfang/browser
 //   std::string size = window_size_path(user);   // e.g. ~/.config/qitongfang/window_size
+//   std::string state = hosting_state_path(user);    // e.g. ~/.local/state/qitongfang/hosting
+//   std::string entry = autostart_entry_path(user);  // e.g. ~/.config/autostart/qitongfang.desktop
 #pragma once
 
 #include <string>
@@ -44,6 +46,14 @@ std::string hall_title_path(const UserEnvironment& user);
 // $XDG_CONFIG_HOME/qitongfang/window_size (default ~/.config), where the main window's
 // size is kept; empty without a home.
 std::string window_size_path(const UserEnvironment& user);
+
+// $XDG_STATE_HOME/qitongfang/hosting (default ~/.local/state), whether hosting runs; empty
+// without a home.
+std::string hosting_state_path(const UserEnvironment& user);
+
+// $XDG_CONFIG_HOME/autostart/qitongfang.desktop (default ~/.config), the entry that starts
+// the program with the session; empty without a home.
+std::string autostart_entry_path(const UserEnvironment& user);
 
 // $XDG_DATA_HOME/qitongfang/browser (default ~/.local/share), where the login browser
 // keeps what outlives it; empty without a home.

@@ -1,6 +1,7 @@
 #include "widgets/show_message.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <deque>
@@ -34,7 +35,9 @@ AnswersAhead& answers_ahead() {
 // The program's message form with the given buttons; default is Enter's and Esc's.
 QMessageBox::StandardButton run_message_form(std::string_view text, QMessageBox::StandardButtons buttons,
                      QMessageBox::StandardButton default_button) {
-  QMessageBox box(QMessageBox::NoIcon, shown_text(kMessageTitle), shown_text(text), buttons);
+  // Over the window the worker is at (Qt keeps it within the screen).
+  QMessageBox box(QMessageBox::NoIcon, shown_text(kMessageTitle), shown_text(text), buttons,
+                  QApplication::activeWindow());
   box.setWindowModality(Qt::ApplicationModal);
   box.setTextFormat(Qt::PlainText);  // a page's text is never taken for markup
   box.setDefaultButton(default_button);

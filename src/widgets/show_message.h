@@ -1,5 +1,6 @@
 // The program's message boxes: the one message form (title "信息：", the text, no icon,
-// modal to the whole program) with a single OK button, or with 是 and 否 for a question.
+// modal to the whole program, over the active window) with a single OK button, or with
+// 是 and 否 for a question.
 //
 //   show_message(kPleaseLogIn);              // returns when the worker dismisses it
 //   if (ask_question(kQuitWhileHosting)) …   // false unless the worker chose 是

@@ -1,13 +1,14 @@
 // The frame the program's top-level windows share: their flags, their font and where
-// they open.
+// they open: inside the screen, over the window they come from.
 //
 //   QDialog dialog(nullptr, kFixedWindowFlags);
 //   use_gui_font(dialog);
-//   centre_on_screen(dialog, 800, 600);
 //   QRect at = opening_geometry({729, 689}, {729, 360}, screen, available);   // fits a small screen
+//   place_over(history, {1000, 900}, history.minimumSizeHint(), main.frameGeometry());
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 namespace qtf {
 
@@ -24,12 +25,14 @@ inline constexpr QMargins kFrameAllowance{4, 32, 4, 4};
 
 // Gives a top-level window and its controls the program's GUI font.
 void use_gui_font(QWidget& window);
-// Moves a top-level window so that its outer frame is centred on the primary screen.
-void centre_on_screen(QWidget& window, int width, int height);
 // Where a window of the given inner size opens, its frame's top left and its inner size:
-// centred on the screen as centre_on_screen does, then made smaller (not below minimum)
-// and moved as little as needed for it and its frame to lie inside available, the screen
-// without its panels.
-QRect opening_geometry(QSize size, QSize minimum, QRect screen, QRect available, QMargins frame = kFrameAllowance);
+// centred on centre_on (the screen, or the window it comes from), then made smaller (not
+// below minimum) and moved as little as needed for it and its frame to lie inside
+// available, the screen without its panels.
+QRect opening_geometry(QSize size, QSize minimum, QRect centre_on, QRect available, QMargins frame = kFrameAllowance);
+// Sizes and moves a top-level window not shown yet as opening_geometry says, on the screen
+// of over (the frame of the window it comes from, in screen coordinates), centred on it; on
+// the primary screen, centred on it, without over.
+void place_over(QWidget& window, QSize size, QSize minimum, const std::optional<QRect>& over);
 
 }  // namespace qtf

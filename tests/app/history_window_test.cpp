@@ -6,8 +6,16 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QLineSeries>
+#include <QStandardPaths>
 #include <QTest>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
+#include <QValueAxis>
+#include <array>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -146,18 +154,43 @@ TEST_F(HistoryWindowTest, TableChartsAndExportsEqualTheStoresCounts) {
   std::vector<qreal> shown_hours;
   for (int hour = 0; hour < hours->barSets()[0]->count(); ++hour) shown_hours.push_back(hours->barSets()[0]->at(hour));
   EXPECT_EQ(shown_hours, expected_hours);
+  EXPECT_FALSE(window.hours_chart->chart()->legend()->isVisible()) << "one series, no legend";
 
-  // The exports: the days shown, whose active lines are those the command line prints,
-  // and every try.
+  // Beside them the requests planned for each hour of today, on an axis of their own.
+  std::array<double, 24> planned{};
+  for (int hour = 0; hour < 24; ++hour) planned[static_cast<std::size_t>(hour)] = hour == 14 ? 7200 : 1800;
+  window.planned_requests = [&] { return std::optional(planned); };
+  window.reload();
+  const QList<QAbstractSeries*> series = window.hours_chart->chart()->series();
+  ASSERT_EQ(series.size(), 2);
+  const auto* line = qobject_cast<QLineSeries*>(series.back());
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->count(), 24);
+  EXPECT_EQ(line->at(14), QPointF(14, 7200));
+  EXPECT_EQ(line->at(3), QPointF(3, 1800));
+  EXPECT_TRUE(window.hours_chart->chart()->legend()->isVisible());
+  window.planned_requests = nullptr;
+  window.reload();
+
+  // The exports, for a spreadsheet: offered in the documents folder with today's date; UTF-8
+  // with a byte-order mark and Chinese titles. The days shown, whose active lines are those
+  // the command line prints; every try, in local times and words.
   const std::string days_file = dir_.file("days.csv");
   const std::string tries_file = dir_.file("tries.csv");
-  window.choose_file = [&](const QString& suggested) {
-    return QString::fromStdString(suggested.contains("tries") ? tries_file : days_file);
+  QStringList suggested;
+  window.choose_file = [&](const QString& path) {
+    suggested << path;
+    return QString::fromStdString(suggested.size() == 1 ? days_file : tries_file);
   };
   window.export_days_button->click();
   window.export_tries_button->click();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  EXPECT_EQ(suggested, (QStringList{documents + QString::fromUtf8("/托管记录-每日-2026-04-01.csv"),
+                                    documents + QString::fromUtf8("/托管记录-尝试-2026-04-01.csv")}));
+  const std::string mark = "\xEF\xBB\xBF";
   const std::vector<std::string> exported = lines_of(dir_.read("days.csv"));
   ASSERT_EQ(exported.size(), 1u + kHistoryWindowDays);
+  EXPECT_EQ(exported[0], mark + "日期,出现,符合条件,尝试,被抢走,抢到,佣金,托管时长（秒）");
   std::vector<std::string> exported_active;
   for (const std::string& line : exported) {
     if (!line.ends_with(",0,0,0,0,0,0.00,0")) exported_active.push_back(line);
@@ -166,12 +199,71 @@ TEST_F(HistoryWindowTest, TableChartsAndExportsEqualTheStoresCounts) {
   ASSERT_EQ(printed.size(), 6u);
   EXPECT_TRUE(printed[1].starts_with("2026-03-02,"));  // before the days shown
   printed.erase(printed.begin() + 1);
+  exported_active.front() = printed.front();  // the titles, checked above
   EXPECT_EQ(exported_active, printed);
-  std::ostringstream tries;
-  write_tries_csv(HistoryReader(path), tries);
-  EXPECT_EQ(dir_.read("tries.csv"), tries.str());
-  EXPECT_EQ(lines_of(tries.str()).size(), 1u + 7u);  // X1, A1, B1, B2, C1, D1, D2
+  EXPECT_EQ(lines_of(dir_.read("tries.csv")),
+            (std::vector<std::string>{mark + "首次时间,最后时间,次数,任务id,任务价格,悬赏金额,结果,详情",
+                                      "2026-03-02 10:00:00,2026-03-02 10:00:00,1,X1,15.00,9.99,抢到,",
+                                      "2026-03-03 10:00:05,2026-03-03 10:00:05,1,A1,15.00,1.00,被抢走,",
+                                      "2026-03-29 09:00:00,2026-03-29 09:00:00,1,B1,15.00,1.00,被拒绝,",
+                                      "2026-03-29 09:00:01,2026-03-29 09:00:01,1,B2,15.00,3.50,抢到,",
+                                      "2026-03-30 08:15:00,2026-03-30 08:15:00,1,C1,15.00,12.00,抢到,",
+                                      "2026-04-01 14:20:00,2026-04-01 14:20:00,1,D1,15.00,1.00,被抢走,",
+                                      "2026-04-01 14:20:00,2026-04-01 14:20:00,1,D2,15.00,1.00,被抢走,"}));
   EXPECT_TRUE(window.export_label->text().endsWith(QString::fromStdString(tries_file)));
+}
+
+// An empty history reads at any width, maximized too: every date whole, the counts from 0
+// to 1; Esc closes the window.
+TEST_F(HistoryWindowTest, AnEmptyHistoryReadsAtAnyWidthAndEscCloses) {
+  const ManualClocks clocks(local(4, 1, 15, 0, 0));
+  HistoryWindow window(dir_.file("history.sqlite"), clocks, nullptr);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const auto labels = [&] {
+    QStringList texts;
+    for (QGraphicsItem* item : window.days_chart->scene()->items()) {
+      if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item)) texts << text->toPlainText();
+    }
+    return texts;
+  };
+  for (const QSize size : {window.minimumSizeHint(), QSize(1000, 900), QSize()}) {
+    SCOPED_TRACE(size.width());
+    if (size.isValid()) {
+      window.resize(size);
+    } else {
+      window.showMaximized();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return size.isValid() ? window.size() == size : window.isMaximized(); }, 5000));
+    QTest::qWait(50);  // the chart lays itself out on the loop
+    const QStringList texts = labels();
+    EXPECT_EQ(texts.filter(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d$"))).size(), kHistoryWindowDays)
+        << texts.join(' ').toStdString();
+    EXPECT_EQ(texts.filter(QRegularExpression(QStringLiteral("^\\d+$"))), (QStringList{"1", "0"}));
+    EXPECT_TRUE(texts.filter(QStringLiteral("...")).isEmpty() && texts.filter(QChar(0x2026)).isEmpty());
+  }
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
+}
+
+// The counts axis in whole steps of 1, 2 or 5 times a power of ten, five at most.
+TEST(CountsAxis, WholeStepsUpToTheHighestCount) {
+  struct Case {
+    int highest;
+    int top;
+    int step;
+  };
+  const Case cases[] = {{0, 1, 1}, {1, 1, 1}, {3, 3, 1}, {5, 5, 1}, {7, 8, 2}, {10, 10, 2},
+                        {11, 15, 5}, {120, 150, 50}, {1000, 1000, 200}, {1001, 1500, 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.highest);
+    QValueAxis axis;
+    show_counts(axis, c.highest);
+    EXPECT_EQ(axis.min(), 0);
+    EXPECT_EQ(axis.max(), c.top);
+    EXPECT_EQ(axis.tickInterval(), c.step);
+    EXPECT_EQ(axis.tickType(), QValueAxis::TicksDynamic);
+  }
 }
 
 // Hosting with the window open: the tick's rows reach the file and the window shows them
@@ -200,7 +292,7 @@ TEST_F(HistoryWindowTest, FollowsHostingWhileItIsOpen) {
     SCOPED_TRACE(column);
     EXPECT_EQ(days->item(today, column)->text(), expected[static_cast<std::size_t>(column - 1)]);
   }
-  EXPECT_TRUE(program.window().status_bar->currentMessage().isEmpty());
+  EXPECT_TRUE(program.window().status_message->text().isEmpty());
 }
 
 // A history that cannot be written: the status bar says so, and hosting takes its task.
@@ -212,10 +304,10 @@ TEST_F(HistoryWindowTest, AHistoryThatCannotBeWrittenIsToldAndHostingGoesOn) {
   Program program(dir_.path(), site.site_address(), {}, {}, {}, dir_.file("plain_file") + "/history.sqlite");
   program.start();
   ASSERT_TRUE(host_until_stopped(program));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !program.window().status_bar->currentMessage().isEmpty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !program.window().status_message->text().isEmpty(); }, 10000));
   const QString told_prefix = shown_text(write_failed_text("")).section(QChar(0xFF09), 0, 0);  // up to ）
-  EXPECT_TRUE(program.window().status_bar->currentMessage().startsWith(told_prefix))
-      << program.window().status_bar->currentMessage().toStdString();
+  EXPECT_TRUE(program.window().status_message->text().startsWith(told_prefix))
+      << program.window().status_message->text().toStdString();
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ TEST_F(HostingPushTest, QuittingWhileHostingIsPushedOnceWithWhy) {
     } else {
       log_in(program);
     }
-    if (c.session_ends) program.end_push().session_ends();
+    if (c.session_ends) program.session_ending();
     // The program's own loop, ended as it ends: its last window closed.
     QTimer::singleShot(0, &program.window(), [&program] { program.window().close(); });
     QTimer::singleShot(10000, QCoreApplication::instance(), [] { QCoreApplication::exit(1); });

@@ -10,9 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <memory>
 
 #include "app/login/login_flow.h"
 #include "app/shell/program.h"
+#include "testing/scoped_user_folders.h"
+#include "site_simulator.h"
+#include "testing/temp_dir.h"
+#include "window_test_guard.h"
 
 namespace qtf {
 
@@ -50,5 +55,38 @@ inline void set_up_hosting(Program& program, const char* period_seconds = "0.5")
   }
   return ::testing::AssertionSuccess();
 }
+
+// A request of the login window's browser, not of the program.
+inline bool from_browser(const sim::RecordedRequest& r) {
+  return r.header("User-Agent").find("QtWebEngine") != std::string::npos;
+}
+
+// The real window against a simulator whose hall lists one task that passes the filter
+// set_up_hosting types: tried and never taken, until take_tasks().
+class OneTaskSiteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(site_.start());
+    site_.change_scenario([](sim::Scenario& s) {
+      s.tasks = {{"17", "12.00", "3.50"}};
+      s.default_check_msg = "checked";
+    });
+  }
+  Program& start_program() {
+    program_ = std::make_unique<Program>(dir_.path(), site_.site_address(), dir_.file("taken.log"));
+    program_->start();
+    return *program_;
+  }
+  void take_tasks() {
+    site_.change_scenario([](sim::Scenario& s) { s.default_check_msg = "nolifang"; });
+  }
+
+  WindowTestGuard guard_;
+  TempDir dir_;
+  // Whatever the program starts (the login window's browser and its caches) in the test's folder.
+  ScopedUserFolders folders_{dir_.path()};
+  sim::SiteSimulator site_;
+  std::unique_ptr<Program> program_;
+};
 
 }  // namespace qtf

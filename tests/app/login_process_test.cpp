@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -31,8 +30,8 @@ namespace qtf {
 namespace {
 
 // The login window's stand-in: $1 names the file that keeps every line the program sends
-// it, $2 holds the shell commands it plays. "take" reads one line into that file; at the
-// end of the pipe the stand-in ends, as the login window does.
+// it, $2 holds the shell commands it plays, $3 is the program's own argument. "take" reads
+// one line into that file; at the end of the pipe the stand-in ends, as the login window does.
 constexpr char kStandIn[] = R"(#!/bin/sh
 record="$1"
 take() { IFS= read -r line || exit 0; printf '%s\n' "$line" >> "$record"; }
@@ -78,6 +77,8 @@ TEST(LoginProcess, TakesWellFormedCapturesAndTellsHowTheWindowEnded) {
       {"killed", "take; kill -KILL $$", {}, true, "open http://x s=1;%20t=2\n"},
       {"a capture, then a crash", "take; echo 'captured a=1 a'; kill -SEGV $$", {{"a=1", "a"}}, true,
        "open http://x s=1;%20t=2\n"},
+      {"told where the main window is", R"(take; printf '%s\n' "$3" >> "$record"; exit 0)", {}, false,
+       "open http://x s=1;%20t=2\n--over=10,20,729,689\n"},
       {"no program to start", "", {}, true, ""},
   };
   for (const Case& c : cases) {
@@ -91,7 +92,7 @@ TEST(LoginProcess, TakesWellFormedCapturesAndTellsHowTheWindowEnded) {
                      [&](const std::string& cookies, const std::string& kept) { captures.emplace_back(cookies, kept); });
     QObject::connect(&process, &LoginProcess::ended, &process, [&](bool unexpectedly) { ended = unexpectedly; });
 
-    process.start("http://x", "s=1; t=2");
+    process.start("http://x", "s=1; t=2", QRect(10, 20, 729, 689));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 10000)) << "no end told";
     EXPECT_EQ(captures, c.captures);
     EXPECT_EQ(*ended, c.unexpectedly);
@@ -136,12 +137,12 @@ struct LoginRig {
   AnswerGate member_page;  // after the site: open before the simulator stops
   QWidget main_window;
   QPushButton login_button;
-  QStatusBar status_bar;
+  StatusMessage status_message{nullptr};
   QtRequestLoop requests;
   std::unique_ptr<LoginProcess> process = std::make_unique<LoginProcess>(QString::fromStdString(write_stand_in(dir)));
   ServiceSession session{requests.requests(), site.site_address()};
   int ends = 0;
-  LoginSession login{session, main_window, login_button, status_bar, *process};
+  LoginSession login{session, main_window, login_button, status_message, *process};
 };
 
 TEST(LoginCheck, AnAnswerReachesOnlyTheRunThatAskedWhileItRuns) {

@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <QMap>
 #include <QProcess>
+#include <QRect>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -36,8 +38,19 @@ const QString kSucceeded = QString::fromUtf8("登陆成功");
 const QString kFailed = QString::fromUtf8("登陆失败");
 const QString kEndedUnexpectedly = QString::fromUtf8("登陆窗口意外结束");
 const QString kMessagePrefix = QStringLiteral("message: ");
-// The login button's middle, in the login window's client area.
-const QStringList kConfirmButtonMiddle = {QStringLiteral("643"), QStringLiteral("559")};
+// A rectangle as xdotool prints it: "1024 600" for the display, the lines of
+// "getwindowgeometry --shell" (X=…, Y=…, WIDTH=…, HEIGHT=…) for a window.
+QRect display_rect() {
+  const QStringList size = xdotool({"getdisplaygeometry"}).split(' ');
+  return size.size() == 2 ? QRect(0, 0, size[0].toInt(), size[1].toInt()) : QRect();
+}
+QRect window_rect(const QString& window) {
+  QMap<QString, int> values;
+  for (const QString& line : xdotool({"getwindowgeometry", "--shell", window}).split('\n')) {
+    values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+  }
+  return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+}
 
 bool wait_until(const std::function<bool()>& condition) {
   return QTest::qWaitFor(condition, static_cast<int>(kStepLimit.count()));
@@ -49,10 +62,6 @@ using Step = ::testing::AssertionResult;
 
 Step step_done(bool done, const std::string& failure) {
   return done ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << failure;
-}
-
-bool from_browser(const sim::RecordedRequest& r) {
-  return r.header("User-Agent").find("QtWebEngine") != std::string::npos;
 }
 
 class LoginTest : public ::testing::Test {
@@ -123,8 +132,12 @@ class LoginTest : public ::testing::Test {
       if (!from_browser(r) && r.target() == path) found.push_back(r);
     return found;
   }
+  // The button's middle in the window: 4 pixels left of the window's middle, 67 above its
+  // bottom edge (643, 559 at its full 1295 x 626).
   void click_confirm() {
-    xdotool(QStringList{"mousemove", "--window", window_} + kConfirmButtonMiddle + QStringList{"click", "1"});
+    const QRect window = window_rect(window_);
+    xdotool({"mousemove", "--window", window_, QString::number(window.width() / 2 - 4),
+             QString::number(window.height() - 67), "click", "1"});
   }
   void press_escape() { xdotool({"windowfocus", "--sync", window_, "key", "Escape"}); }
   [[nodiscard]] Step wait_for_message(const QString& text) {
@@ -159,7 +172,6 @@ TEST_F(LoginTest, SuccessTellsFirstThenShowsTheAccountAndClosesTheWindow) {
   site_.change_scenario([](sim::Scenario& s) { s.login_page_user = "bob"; });
   ASSERT_TRUE(open_login_window());
   EXPECT_EQ(xdotool({"getwindowname", window_}), QString::fromUtf8("栖桐坊登陆窗口"));
-  EXPECT_NE(xdotool({"getwindowgeometry", window_}).indexOf("1295x626"), -1);
   EXPECT_FALSE(program_->window().isEnabled()) << "the main window takes no input while the login window runs";
   // A second click starts no second window.
   const std::uint64_t run = program_->login_process().run();
@@ -187,6 +199,28 @@ TEST_F(LoginTest, SuccessTellsFirstThenShowsTheAccountAndClosesTheWindow) {
   MessageBoxes::answer_unasked_with_default(true);
   program_->window().refresh_button->click();
   EXPECT_TRUE(MessageBoxes::shown_texts().isEmpty());
+}
+
+// The login window opens over the main window, inside the screen, its button on it and
+// working (the test also runs on a 1024 x 600 display, where the window is made smaller).
+TEST_F(LoginTest, TheWindowOpensOverTheMainWindowInsideTheScreen) {
+  site_.change_scenario([](sim::Scenario& s) { s.login_page_user = "bob"; });
+  ASSERT_TRUE(open_login_window());
+  const QRect screen = display_rect();
+  const QRect window = window_rect(window_);
+  ASSERT_FALSE(screen.isEmpty());
+  EXPECT_TRUE(screen.contains(window)) << window.x() << "," << window.y() << " " << window.width() << "x"
+                                       << window.height() << " on " << screen.width() << "x" << screen.height();
+  EXPECT_TRUE(window.contains(program_->window().frameGeometry().center()));
+  if (screen.width() >= 1295 + 8 && screen.height() >= 626 + 36) {
+    EXPECT_EQ(window.size(), QSize(1295, 626));
+    EXPECT_LE((window.center() - program_->window().frameGeometry().center()).manhattanLength(), 2);
+  }
+  ASSERT_TRUE(wait_for_browser_request("/member/", "qtf_user=bob"));
+  click_confirm();
+  ASSERT_TRUE(wait_for_end());
+  EXPECT_EQ(messages_, QStringList{kSucceeded});
+  EXPECT_EQ(login_button().text(), "bob");
 }
 
 // A worker logged in and hosting opens the login window again, and the check fails.
@@ -242,7 +276,7 @@ TEST_F(LoginTest, ClosingTakesALoginMadeOnThePageWithoutAWord) {
   EXPECT_FALSE(ended_unexpectedly_);
   EXPECT_NE(program_->session().cookies().find("qtf_user=bob"), Text::npos) << program_->session().cookies();
   EXPECT_TRUE(program_->session().login().logged_in());
-  EXPECT_TRUE(program_->window().status_bar->currentMessage().isEmpty());
+  EXPECT_TRUE(program_->window().status_message->text().isEmpty());
 }
 
 TEST_F(LoginTest, ClosingWithoutALoginChangesNothing) {
@@ -257,7 +291,7 @@ TEST_F(LoginTest, ClosingWithoutALoginChangesNothing) {
   EXPECT_EQ(login_button().text(), kNotLoggedIn);
   EXPECT_EQ(program_->session().cookies(), "old=1");
   EXPECT_TRUE(program_->window().isEnabled());
-  EXPECT_TRUE(program_->window().status_bar->currentMessage().isEmpty());
+  EXPECT_TRUE(program_->window().status_message->text().isEmpty());
 }
 
 // Killed while the program checks its cookies: the check's success comes too late to count.
@@ -281,7 +315,8 @@ TEST_F(LoginTest, KilledLoginWindowChangesNothing) {
   member_page->open();
   EXPECT_TRUE(ended_unexpectedly_);
   EXPECT_TRUE(program_->window().isEnabled());
-  EXPECT_EQ(program_->window().status_bar->currentMessage(), kEndedUnexpectedly);
+  EXPECT_EQ(program_->window().status_message->text(), kEndedUnexpectedly);
+  EXPECT_TRUE(program_->window().hosting_state_label->isVisible()) << "the state word stays beside it";
   ASSERT_TRUE(wait_until([this] { return program_->session().loop().in_flight() == 0; }));
   // The check's answer was posted to the loop; what is posted after it runs after it.
   bool after_answer = false;

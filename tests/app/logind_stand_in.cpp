@@ -2,10 +2,8 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QTest>
 
 namespace qtf {
 namespace {
@@ -16,22 +14,7 @@ const QString kLoginManager = QStringLiteral("org.freedesktop.login1.Manager");
 
 }  // namespace
 
-LogindStandIn::~LogindStandIn() {
-  if (process_.state() == QProcess::NotRunning) return;
-  process_.terminate();
-  if (!process_.waitForFinished(5000)) process_.kill();
-  process_.waitForFinished(5000);
-  // Gone from the bus before the next test looks for a login manager.
-  (void)QTest::qWaitFor([] { return !QDBusConnection::systemBus().interface()->isServiceRegistered(kLogin); }, 5000);
-}
-
-bool LogindStandIn::start() {
-  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process_.start(QStringLiteral(QTF_SYSTEM_PYTHON), {"-m", "dbusmock", "--template", "logind"});
-  if (!process_.waitForStarted(5000)) return false;
-  return QTest::qWaitFor(
-      [] { return QDBusConnection::systemBus().interface()->isServiceRegistered(kLogin).value(); }, 15000);
-}
+bool LogindStandIn::start() { return process_.start(QStringLiteral("logind")); }
 
 QStringList LogindStandIn::inhibitors() const {
   const QDBusMessage reply = QDBusConnection::systemBus().call(

@@ -8,15 +8,14 @@
 //   logind.prepare_for_sleep(false);  // the system woke
 #pragma once
 
-#include <QProcess>
 #include <QStringList>
+
+#include "dbusmock_process.h"
 
 namespace qtf {
 
 class LogindStandIn {
  public:
-  ~LogindStandIn();
-
   // Starts it and waits until it owns org.freedesktop.login1; false when it does not.
   bool start();
   // "what|who|why|mode" of each inhibitor held, in order.
@@ -24,7 +23,7 @@ class LogindStandIn {
   void prepare_for_sleep(bool going_to_sleep) const;
 
  private:
-  QProcess process_;
+  DbusmockProcess process_{QDBusConnection::systemBus(), QStringLiteral("org.freedesktop.login1")};
 };
 
 }  // namespace qtf

@@ -2,6 +2,7 @@
 // filter, timer rules, messages, settings at start and the bindings to the workflow.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
@@ -143,11 +145,20 @@ TEST_F(MainWindowTest, TaskListIsAReportView) {
   EXPECT_EQ(list.rowCount(), 0);
   ASSERT_EQ(list.columnCount(), 5);
   const char* titles[] = {"编号", "任务id", "任务价格", "悬赏金额", "返回状态"};
-  const int widths[] = {50, 100, 100, 100, 350};
+  const int widths[] = {50, 100, 100, 100};
   for (int column = 0; column < 5; ++column) {
     SCOPED_TRACE(titles[column]);
     EXPECT_EQ(list.horizontalHeaderItem(column)->text(), QString::fromUtf8(titles[column]));
-    EXPECT_EQ(list.columnWidth(column), widths[column]);
+    if (column < 4) {
+      EXPECT_EQ(list.columnWidth(column), widths[column]);
+    }
+  }
+  // 返回状态 takes the rest, in a wider window too.
+  for (const int width : {kMainWindowWidth, 1200}) {
+    SCOPED_TRACE(width);
+    window.resize(width, kMainWindowHeight);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() == width; }, 5000));
+    EXPECT_EQ(list.columnWidth(kStatusColumn), list.viewport()->width() - 350);
   }
   EXPECT_TRUE(list.showGrid());
   EXPECT_EQ(list.selectionBehavior(), QAbstractItemView::SelectRows);
@@ -172,9 +183,9 @@ TEST_F(MainWindowTest, RebuiltListIsShownAtOnce) {
   WidgetTaskWindow tasks(window, system_clocks(), program_->settings());
   tasks.append_row("1");
   QGuiApplication::clipboard()->setText("before");
-  tasks.delete_all_rows();
+  tasks.begin_rows();
   EXPECT_EQ(tasks.row_count(), 0);
-  EXPECT_EQ(window.task_list->rowCount(), 0) << "the list is empty while the page is fetched";
+  EXPECT_EQ(window.task_list->rowCount(), 1) << "the list keeps its row while the page is fetched";
   tasks.set_clipboard_text("<p>task hall</p>");
   tasks.append_row("1");
   tasks.append_row("2");
@@ -183,7 +194,7 @@ TEST_F(MainWindowTest, RebuiltListIsShownAtOnce) {
   tasks.set_clipboard_text("<p>\xD6\xD0</p>");                                        // 中
   EXPECT_EQ(tasks.row_count(), 2);
   EXPECT_EQ(tasks.cell(1, kPriceColumn), "12.00");
-  EXPECT_EQ(window.task_list->rowCount(), 0);
+  EXPECT_EQ(window.task_list->rowCount(), 1);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 
   tasks.show_update({});
@@ -191,6 +202,7 @@ TEST_F(MainWindowTest, RebuiltListIsShownAtOnce) {
   EXPECT_EQ(window.task_list->item(1, kRowNumberColumn)->text(), "2");
   EXPECT_EQ(window.task_list->item(1, kPriceColumn)->text(), "12.00");
   EXPECT_EQ(window.task_list->item(1, kStatusColumn)->text(), QString::fromUtf8("不符合条件"));
+  EXPECT_EQ(window.task_list->item(1, kStatusColumn)->toolTip(), QString::fromUtf8("不符合条件")) << "whole, where cut";
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("<p>中</p>")) << "the last page wins";
   // Shown, the list takes writes directly again.
   tasks.set_cell(0, kStatusColumn, "x");
@@ -328,6 +340,29 @@ TEST_F(MainWindowTest, MessageBoxForms) {
   EXPECT_EQ(shown[1].default_button, QMessageBox::No);
 }
 
+// Qt's own texts speak Chinese as the program does: the buttons of a message box, the
+// context menu of an edit box.
+TEST_F(MainWindowTest, QtsOwnTextsAreChinese) {
+  MainWindow& window = start();
+  QStringList buttons;
+  MessageBoxes::set_next_answer(QMessageBox::Ok, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      for (QAbstractButton* button : box->buttons()) buttons << button->text();
+    }
+    return !buttons.isEmpty();
+  });
+  show_message(kPleaseLogIn);
+  EXPECT_EQ(buttons, QStringList{QString::fromUtf8("确定")});
+
+  QMessageBox choice(QMessageBox::NoIcon, {}, {}, QMessageBox::Save | QMessageBox::Cancel);
+  EXPECT_EQ(choice.button(QMessageBox::Save)->text(), QString::fromUtf8("保存"));
+  EXPECT_EQ(choice.button(QMessageBox::Cancel)->text(), QString::fromUtf8("取消"));
+  const std::unique_ptr<QMenu> menu(window.price_low_box->createStandardContextMenu());
+  QStringList items;
+  for (const QAction* action : menu->actions()) items << action->text();
+  EXPECT_TRUE(items.join(' ').contains(QString::fromUtf8("粘贴"))) << items.join(' ').toStdString();
+}
+
 TEST_F(MainWindowTest, EscapeClosesTheWindow) {
   MainWindow& window = start();
   window.activateWindow();
@@ -394,6 +429,54 @@ TEST_F(MainWindowTest, PaceSettingsLoadFromTheFileAndAreSavedWhenTheyChange) {
   EXPECT_EQ(saved_file(), filters + "[jiasu]\r\nsuiji=1\r\nlengque=30\r\n") << "loading saves nothing";
 }
 
+// A rest typed above a day is not cut to its first digits: the box shows the longest rest
+// and the status bar, beside the state word, says what became of the number typed.
+TEST_F(MainWindowTest, ARestTypedAboveADayBecomesADayAndIsTold) {
+  start();
+  QSpinBox& rest = *control<QSpinBox>("rest_minutes_box");
+  const StatusMessage& message = *program_->window().status_message;
+  struct Case {
+    const char* typed;
+    int value;
+    const char* told;  // empty: nothing
+  };
+  const Case cases[] = {
+      {"90", 90, ""},
+      {"5000", 1440, "冷却（分钟）最多 1440，输入的 5000 已改为 1440"},
+      {"1440", 1440, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    rest.setFocus();
+    rest.selectAll();
+    QTest::keyClicks(&rest, c.typed);
+    EXPECT_EQ(rest.text(), c.typed) << "every digit typed stays";
+    QTest::keyClick(&rest, Qt::Key_Return);
+    EXPECT_EQ(rest.value(), c.value);
+    EXPECT_EQ(saved_file(), "[jiasu]\r\nlengque=" + std::to_string(c.value) + "\r\n");
+    if (*c.told) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return message.text() == QString::fromUtf8(c.told); }, 5000))
+          << message.text().toStdString();
+      EXPECT_TRUE(program_->window().hosting_state_label->isVisible());
+    }
+  }
+}
+
+// Each box of 托管设置 is named by its label for a screen reader, not by the group.
+TEST_F(MainWindowTest, EachBoxIsNamedByItsLabel) {
+  MainWindow& window = start();
+  const std::pair<QWidget*, const char*> boxes[] = {
+      {window.price_low_box, "金额区间（下限）"}, {window.price_high_box, "金额区间（上限）"},
+      {window.min_reward_box, "最低佣金"},         {window.period_box, "刷新频率（秒）"},
+      {window.rest_minutes_box, "冷却（分钟）"},   {window.hours_from_box, "托管时段（开始）"},
+      {window.hours_to_box, "托管时段（结束）"},
+  };
+  for (const auto& [box, name] : boxes) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), QString::fromUtf8(name));
+  }
+}
+
 // Ten steps of 冷却 make one write of pz.ini a moment later, holding the last.
 TEST_F(MainWindowTest, TenStepsOfTheRestBoxWriteTheFileOnce) {
   const std::string filters = "[shaixuan]\r\nje1=10\r\nje2=20\r\nyj=3\r\npl=1\r\n";
@@ -419,10 +502,11 @@ TEST_F(MainWindowTest, ASettingThatCannotBeSavedIsToldInTheStatusBar) {
   program_->start();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&program_->window()));
   control<QCheckBox>("random_intervals_box")->click();
-  const QStatusBar& status_bar = *program_->window().status_bar;
+  const StatusMessage& message = *program_->window().status_message;
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return status_bar.currentMessage() == QString::fromUtf8("设置保存失败：未能写入 pz.ini"); }, 5000))
-      << status_bar.currentMessage().toStdString();
+      [&] { return message.text() == QString::fromUtf8("设置保存失败：未能写入 pz.ini"); }, 5000))
+      << message.text().toStdString();
+  EXPECT_TRUE(program_->window().hosting_state_label->isVisible()) << "the state word stays beside it";
   EXPECT_TRUE(program_->workflow().random_intervals());
 }
 

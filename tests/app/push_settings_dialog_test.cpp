@@ -1,5 +1,5 @@
 // The dialog 推送设置 over real widgets: the stored URLs, saving, the test push through
-// the real apprise command, and the install hint.
+// the real apprise command, the install hint, and the start boxes.
 #include "app/notices/push_settings_dialog.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <filesystem>
 #include <optional>
 
+#include "settings/autostart_entry.h"
 #include "settings/settings_file.h"
 #include "testing/file_mode.h"
 #include "testing/reserved_port.h"
@@ -30,7 +32,8 @@ class PushSettingsDialogTest : public ::testing::Test {
     settings_.reset();
     dir_.write("pz.ini", file_text);
     ::chmod(path_.c_str(), 0644);
-    settings_ = std::make_unique<Settings>(Settings::Files{.settings = path_});
+    settings_ = std::make_unique<Settings>(Settings::Files{
+        .settings = path_, .autostart = autostart_path_, .autostart_program = "/usr/bin/qitongfang"});
     dialog_ = std::make_unique<PushSettingsDialog>(*settings_);
     dialog_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
@@ -45,6 +48,7 @@ class PushSettingsDialogTest : public ::testing::Test {
   WindowTestGuard guard_;
   TempDir dir_;
   const std::string path_ = settings_file_path(dir_.path());
+  const std::string autostart_path_ = dir_.file("qitongfang.desktop");
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<PushSettingsDialog> dialog_;
 };
@@ -99,6 +103,29 @@ TEST_F(PushSettingsDialogTest, ShowsAndSavesHowOftenAndHowLoudTheWorkerIsToldAga
   EXPECT_EQ(open(saved_file()).alarm_volume_box->value(), 0) << "muted";
 }
 
+// Both off unless set; 随系统启动 is the autostart entry itself, written and removed.
+TEST_F(PushSettingsDialogTest, TheStartBoxesWriteTheAutostartEntryAndTheResumeKey) {
+  PushSettingsDialog& dialog = open(kFilterLines);
+  EXPECT_FALSE(dialog.autostart_box->isChecked());
+  EXPECT_FALSE(dialog.resume_box->isChecked());
+  EXPECT_EQ(dialog.autostart_box->text(), utf8("随系统启动"));
+  EXPECT_EQ(dialog.resume_box->text(), utf8("启动时继续上次的托管"));
+  dialog.autostart_box->setChecked(true);
+  dialog.resume_box->setChecked(true);
+  dialog.save_button->click();
+  EXPECT_EQ(saved_file(), kFilterLines + "[tuisong]\r\nurl=\r\n[qidong]\r\njixu=1\r\n");
+  EXPECT_EQ(dir_.read("qitongfang.desktop"), autostart_entry("/usr/bin/qitongfang"));
+
+  PushSettingsDialog& again = open(saved_file());
+  EXPECT_TRUE(again.autostart_box->isChecked());
+  EXPECT_TRUE(again.resume_box->isChecked());
+  again.autostart_box->setChecked(false);
+  again.save_button->click();
+  settings_->flush();
+  EXPECT_FALSE(std::filesystem::exists(autostart_path_));
+  EXPECT_EQ(saved_file(), kFilterLines + "[tuisong]\r\nurl=\r\n[qidong]\r\njixu=1\r\n");
+}
+
 // One URL a line, as the hint says: a line holding two is refused, naming the line.
 TEST_F(PushSettingsDialogTest, ALineWithTwoUrlsIsRefusedByItsNumber) {
   PushSettingsDialog& dialog = open(kFilterLines);
@@ -123,7 +150,8 @@ TEST_F(PushSettingsDialogTest, CancellingAChangeAsksWhetherToSave) {
     std::optional<QMessageBox::StandardButton> answer;  // nullopt: nothing asked
     std::string file;
     int repeat_minutes = 5;  // as the file holds it: unset
-    int alarm_volume = 100;  // likewise
+    bool resume = false;     // 启动时继续上次的托管 ticked
+    int alarm_volume = 100;  // as the file holds it: unset
   } cases[] = {
       {"unchanged, 取消", "bark://key@host", false, std::nullopt, stored},
       {"only blank lines added", "\nbark://key@host\n\n", true, std::nullopt, stored},
@@ -134,8 +162,9 @@ TEST_F(PushSettingsDialogTest, CancellingAChangeAsksWhetherToSave) {
        kFilterLines + "[tuisong]\r\nurl=ntfy://topic\r\n"},
       {"repeats changed, 取消, 是", "bark://key@host", false, QMessageBox::Yes,
        kFilterLines + "[tuisong]\r\nurl=bark://key@host\r\nchongfu=10\r\n", 10},
+      {"start changed, 取消, 否", "bark://key@host", false, QMessageBox::No, stored, 5, true},
       {"volume changed, close box, 是", "bark://key@host", true, QMessageBox::Yes,
-       kFilterLines + "[tuisong]\r\nurl=bark://key@host\r\nyinliang=30\r\n", 5, 30},
+       kFilterLines + "[tuisong]\r\nurl=bark://key@host\r\nyinliang=30\r\n", 5, false, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,6 +174,7 @@ TEST_F(PushSettingsDialogTest, CancellingAChangeAsksWhetherToSave) {
     PushSettingsDialog& dialog = open(stored);
     dialog.urls_edit->setPlainText(c.urls);
     dialog.repeat_minutes_box->setValue(c.repeat_minutes);
+    dialog.resume_box->setChecked(c.resume);
     dialog.alarm_volume_box->setValue(c.alarm_volume);
     if (c.close_box) {
       dialog.close();

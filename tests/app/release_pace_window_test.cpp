@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QChartView>
 #include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
 #include <QTest>
 #include <ctime>
 #include <memory>
@@ -80,6 +83,22 @@ TEST_F(ReleasePaceWindowTest, WithAHistoryOfTasksAtThisHourHostingRunsFasterAndS
   EXPECT_NE(shown.find("（按时段调速）"), std::string::npos) << shown;
   EXPECT_LT(program.workflow().status().period_ms, 2000) << "the busy hour runs faster than the period";
   EXPECT_GE(program.workflow().status().period_ms, 1000) << "never faster than twice the worker's rate";
+
+  // 托管记录 draws the requests planned for each hour of today beside the tasks seen.
+  program.window().history_button->click();
+  ASSERT_NE(program.history_window(), nullptr);
+  const auto* hours = program.history_window()->findChild<QChartView*>("history_hours_chart");  // from the module
+  ASSERT_NE(hours, nullptr);
+  const QList<QAbstractSeries*> series = hours->chart()->series();
+  ASSERT_EQ(series.size(), 2);
+  const auto* planned = qobject_cast<QLineSeries*>(series.back());
+  ASSERT_NE(planned, nullptr);
+  ASSERT_EQ(planned->count(), 24);
+  std::tm local{};
+  const std::time_t now = std::time(nullptr);
+  localtime_r(&now, &local);
+  EXPECT_GT(planned->at(local.tm_hour).y(), 1800) << "more than an even 2 s asks, in this busy hour";
+  program.history_window()->close();
 
   box.click();
   program.settings().flush();

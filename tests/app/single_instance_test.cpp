@@ -35,9 +35,9 @@ using namespace std::chrono_literals;
 
 // A second program's take() waits for the first to take its knock, so it runs on a thread
 // of its own while this thread's loop serves the first.
-InstanceStart take_beside(const QString& directory) {
-  std::future<InstanceStart> second =
-      std::async(std::launch::async, [directory] { return SingleInstance(directory).take(); });
+InstanceStart take_beside(const QString& directory, const QByteArray& activation_token = {}) {
+  std::future<InstanceStart> second = std::async(
+      std::launch::async, [directory, activation_token] { return SingleInstance(directory).take(activation_token); });
   if (!QTest::qWaitFor([&] { return second.wait_for(0s) == std::future_status::ready; }, 10000))
     ADD_FAILURE() << "the second start did not end";
   return second.get();
@@ -52,10 +52,19 @@ TEST(SingleInstance, TheSecondFindsTheLockHeldAndKnocks) {
   EXPECT_EQ(started.failure, InstanceStart::Failure::kNone);
   QSignalSpy knocked(&first, &SingleInstance::knocked);
 
-  const InstanceStart second = take_beside(QString::fromStdString(dir.path()));
-  EXPECT_EQ(second.kind, InstanceStart::Kind::kKnocked);
-  EXPECT_EQ(second.failure, InstanceStart::Failure::kNone) << second.detail.toStdString();
-  EXPECT_EQ(knocked.count(), 1);
+  // The activation token a compositor gave the second start reaches the first; what is no
+  // token does not.
+  const std::pair<QByteArray, QString> tokens[] = {
+      {"", ""}, {"kwin-8a3f_2", "kwin-8a3f_2"}, {"two words", ""}, {QByteArray(600, 'x'), ""}};
+  for (const auto& [sent, received] : tokens) {
+    SCOPED_TRACE(sent.left(20).toStdString());
+    knocked.clear();
+    const InstanceStart second = take_beside(QString::fromStdString(dir.path()), sent);
+    EXPECT_EQ(second.kind, InstanceStart::Kind::kKnocked);
+    EXPECT_EQ(second.failure, InstanceStart::Failure::kNone) << second.detail.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return knocked.count() == 1; }, 5000));
+    EXPECT_EQ(knocked.at(0).at(0).toString(), received);
+  }
 
   QWidget window;
   window.showMinimized();

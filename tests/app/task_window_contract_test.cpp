@@ -36,6 +36,7 @@ class MemoryWindowUnderTest {
   bool timer_running() const { return window_.timer_at.has_value(); }
   Text clipboard() const { return window_.clipboard; }
   int shown_rows() const { return static_cast<int>(window_.shown_rows.size()); }
+  bool shown_rows_old() const { return window_.shown_rows_old; }
   Text saved_setting(std::string_view key) const {
     Text value;
     for (const auto& [saved_key, saved_value] : window_.saved_settings)
@@ -61,6 +62,7 @@ class WidgetWindowUnderTest {
   bool timer_running() const { return main_.hosting_timer->isActive(); }
   Text clipboard() const { return text_of(QGuiApplication::clipboard()->text()); }
   int shown_rows() const { return main_.task_list->rowCount(); }
+  bool shown_rows_old() const { return main_.task_list->old_rows_read_at().has_value(); }
   // As pz.ini holds it once written.
   Text saved_setting(std::string_view key) {
     settings_.flush();
@@ -120,7 +122,7 @@ TYPED_TEST(TaskWindowContract, CellsOfTwoRows) {
     EXPECT_EQ(window.cell(c.row, c.column), c.read);
     EXPECT_EQ(window.row_count(), 2);
   }
-  window.delete_all_rows();
+  window.begin_rows();
   EXPECT_EQ(window.row_count(), 0);
   EXPECT_EQ(window.cell(0, kRowNumberColumn), "");
 }
@@ -213,7 +215,7 @@ TYPED_TEST(TaskWindowContract, ShowsTheLoginStateItIsGiven) {
 
 TYPED_TEST(TaskWindowContract, AnUpdateShowsTheRebuiltListAndTheLastClipboardText) {
   TaskWindow& window = this->window_;
-  window.delete_all_rows();
+  window.begin_rows();
   window.append_row("1");
   window.append_row("2");
   window.set_clipboard_text("first");
@@ -222,6 +224,55 @@ TYPED_TEST(TaskWindowContract, AnUpdateShowsTheRebuiltListAndTheLastClipboardTex
   EXPECT_EQ(this->under_test_.shown_rows(), 2);
   EXPECT_EQ(this->under_test_.clipboard(), "last");
   EXPECT_EQ(window.cell(1, kRowNumberColumn), "2");
+}
+
+// The list shown stays while a read runs and is replaced at its end; a read that brought
+// no hall keeps it, marked as old, and the next hall read makes it current again.
+TYPED_TEST(TaskWindowContract, TheListStaysUntilReplacedAndIsKeptAsOldWhenTheHallDidNotCome) {
+  TaskWindow& window = this->window_;
+  const auto read = [&](std::vector<Text> captions, bool hall_came) {
+    window.begin_rows();
+    EXPECT_EQ(window.row_count(), 0) << "the workflow reads what it wrote since begin_rows";
+    for (const Text& caption : captions) window.append_row(caption);
+    if (!hall_came) window.keep_old_rows();
+  };
+  read({"1", "2", "3"}, true);
+  window.show_update({});
+  ASSERT_EQ(this->under_test_.shown_rows(), 3);
+
+  struct Case {
+    const char* name;
+    std::vector<Text> captions;
+    bool hall_came;
+    int shown;  // rows on screen after the update
+    bool old;
+  };
+  const std::vector<Case> cases = {
+      {"a hall that did not come", {}, false, 3, true},
+      {"again", {}, false, 3, true},
+      {"a hall of two rows", {"1", "2"}, true, 2, false},
+      {"an empty hall", {}, true, 0, false},
+      {"no hall after an empty one: nothing to keep", {}, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = this->under_test_.shown_rows();
+    read(c.captions, c.hall_came);
+    EXPECT_EQ(this->under_test_.shown_rows(), before) << "nothing changes on screen during the read";
+    window.show_update({});
+    EXPECT_EQ(this->under_test_.shown_rows(), c.shown);
+    EXPECT_EQ(this->under_test_.shown_rows_old(), c.old);
+    EXPECT_EQ(window.row_count(), c.shown) << "after the update, the rows shown are read";
+  }
+
+  // An update without a read (hosting stopped) leaves the mark as it was.
+  read({"1"}, true);
+  window.show_update({});
+  read({}, false);
+  window.show_update({});
+  window.show_update({.state = HostingState::kStoppedByWorker});
+  EXPECT_TRUE(this->under_test_.shown_rows_old());
+  EXPECT_EQ(window.cell(0, kRowNumberColumn), "1");
 }
 
 }  // namespace

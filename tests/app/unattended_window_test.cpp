@@ -4,6 +4,7 @@
 // private bus serves as both the system bus and the session bus.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <chrono>
@@ -78,29 +79,9 @@ TEST(HostingPower, TellsTheWakeUpTheLoginManagerAnnounces) {
   EXPECT_GE(woke.at(0).at(0).toLongLong(), 0);
 }
 
-class UnattendedWindowTest : public ::testing::Test {
+class UnattendedWindowTest : public OneTaskSiteTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(site_.start());
-    site_.change_scenario([](sim::Scenario& s) {
-      s.tasks = {{"17", "12.00", "3.50"}};
-      s.default_check_msg = "checked";  // tried, never taken, until a test says otherwise
-    });
-  }
-  Program& start_program() {
-    program_ = std::make_unique<Program>(dir_.path(), site_.site_address(), dir_.file("taken.log"));
-    program_->start();
-    return *program_;
-  }
-  void take_tasks() {
-    site_.change_scenario([](sim::Scenario& s) { s.default_check_msg = "nolifang"; });
-  }
   QString status_text() const { return program_->window().hosting_status_label->text(); }
-
-  WindowTestGuard guard_;
-  TempDir dir_;
-  sim::SiteSimulator site_;
-  std::unique_ptr<Program> program_;
 };
 
 TEST_F(UnattendedWindowTest, HostingHoldsTheInhibitorUntilItStopsForAnyReason) {
@@ -201,7 +182,17 @@ TEST_F(UnattendedWindowTest, TheHostingHoursComeFromTheSettingsFileAndAreSavedAs
   EXPECT_EQ(window.hours_to_box->time(), QTime(20, 30));
   EXPECT_EQ(program.workflow().schedule().hours(), hosting_hours_from("08:00", "20:30"));
 
-  window.hours_to_box->setTime(QTime(6, 15));
+  // Typed as a worker does: a click on the hours, the digits, Enter. Nothing is in force
+  // while the time is half typed.
+  QLineEdit& to_text = *window.hours_to_box->findChild<QLineEdit*>();
+  QTest::mouseClick(&to_text, Qt::LeftButton, {}, QPoint(4, to_text.height() / 2));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return to_text.selectedText() == "20"; }, 5000)) << "the hours are selected";
+  QTest::keyClicks(window.hours_to_box, "061");
+  EXPECT_EQ(to_text.text(), "06:1");
+  EXPECT_EQ(program.workflow().schedule().hours(), hosting_hours_from("08:00", "20:30"));
+  QTest::keyClicks(window.hours_to_box, "5");
+  QTest::keyClick(window.hours_to_box, Qt::Key_Return);
+  EXPECT_EQ(window.hours_to_box->time(), QTime(6, 15));
   program.settings().flush();
   EXPECT_EQ(profile_string(dir_.read("pz.ini"), "shijian", "jieshu"), "06:15");
   EXPECT_EQ(program.workflow().schedule().hours(), hosting_hours_from("08:00", "06:15"));

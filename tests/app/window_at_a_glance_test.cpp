@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -114,7 +118,8 @@ TEST_F(WindowAtAGlanceTest, TheWarningColourReadsOnLightAndDarkPalettes) {
   }
 }
 
-// A refresh that fails says so instead of the last tick's counts, beside its empty list.
+// A refresh that fails says so instead of the last tick's counts, beside the last hall
+// read, greyed and saying when it was read.
 TEST_F(WindowAtAGlanceTest, AFailedRefreshSaysSo) {
   sim::SiteSimulator site;
   ASSERT_TRUE(site.start());
@@ -133,7 +138,8 @@ TEST_F(WindowAtAGlanceTest, AFailedRefreshSaysSo) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return detail().startsWith(utf8("刷新失败：")); }, 5000)) << detail().toStdString();
   EXPECT_EQ(state_word(), utf8("已停止托管"));
   EXPECT_FALSE(detail().contains(utf8("读到"))) << detail().toStdString();
-  EXPECT_EQ(window().task_list->rowCount(), 0);
+  EXPECT_EQ(window().task_list->rowCount(), 1);
+  EXPECT_TRUE(window().task_list->old_rows_read_at().has_value());
 }
 
 TEST_F(WindowAtAGlanceTest, TheListAndTheStatusBarTakeTheRoomOfAResizedWindow) {
@@ -189,6 +195,60 @@ TEST_F(WindowAtAGlanceTest, OpensInsideTheScreen) {
   if (available.height() < kMainWindowHeight + kFrameAllowance.top() + kFrameAllowance.bottom()) {
     EXPECT_LT(main.height(), kMainWindowHeight);
   }
+}
+
+// The windows the main window opens fit the screen too, over the main window: a message
+// box, 推送设置 and 托管记录, its export buttons on the screen (also run on 1024 x 600).
+TEST_F(WindowAtAGlanceTest, EveryOtherWindowOpensInsideTheScreen) {
+  program_ = std::make_unique<Program>(dir_.path(), Text("http://127.0.0.1:9"), std::string(), std::string(),
+                                       dir_.file("cfg/window_size"), dir_.file("state/history.sqlite"));
+  program_->start();
+  MainWindow& main = window();
+  // Away from the screen's middle, where a window centred on the screen would lie anyway.
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  main.resize(kMainWindowWidth, kMainWindowMinimumHeight);
+  main.move(available.topLeft());
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.height() == kMainWindowMinimumHeight; }, 5000));
+  const QPoint main_centre = main.frameGeometry().center();
+  const auto inside_over_main = [&](const QWidget& shown) {
+    const QRect frame = shown.frameGeometry();
+    return ::testing::AssertionResult(available.contains(frame) && frame.contains(main_centre))
+           << shown.objectName().toStdString() << " at " << frame.x() << "," << frame.y() << " " << frame.width()
+           << "x" << frame.height();
+  };
+
+  // Modal ones, looked at while they are open.
+  MessageBoxes::set_next_answer(QMessageBox::Ok, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || !box->isVisible()) return false;
+    EXPECT_TRUE(inside_over_main(*box));
+    return true;
+  });
+  show_message("\xD0\xC5\xCF\xA2");  // 信息
+  bool dialog_seen = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    EXPECT_TRUE(inside_over_main(*dialog));
+    dialog_seen = true;
+    dialog->reject();
+  });
+  look.start(10);
+  main.push_settings_button->click();
+  look.stop();
+  EXPECT_TRUE(dialog_seen);
+
+  main.history_button->click();
+  QWidget* history = program_->history_window();  // from its module
+  ASSERT_NE(history, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(history));
+  EXPECT_TRUE(inside_over_main(*history));
+  const auto* export_button = history->findChild<QPushButton*>("export_tries_button");
+  ASSERT_NE(export_button, nullptr);
+  EXPECT_TRUE(available.contains(QRect(export_button->mapToGlobal(QPoint(0, 0)), export_button->size())));
 }
 
 TEST(OpeningGeometry, CentredAsEverWhereItFitsElseInsideTheScreen) {
@@ -253,6 +313,94 @@ TEST_F(WindowAtAGlanceTest, TheListKeepsItsSortSelectionAndScrollAcrossTicks) {
   click_header(kTaskIdColumn);
   EXPECT_EQ(shown_column(kTaskIdColumn).front(), "1001");
   EXPECT_EQ(list.horizontalHeader()->sortIndicatorSection(), kTaskIdColumn);
+}
+
+// What the worker sees of the list every 50 ms while hosting runs at half a second against
+// a hall answered 80 ms late: the rows of the last hall read, in the model and drawn, never
+// an empty list between two ticks; a hall that does not come (a server error, a reset
+// connection, a verification page in its place) leaves them greyed, the status column
+// saying when they were read, until a hall comes again.
+TEST_F(WindowAtAGlanceTest, TheListKeepsTheLastHallBetweenTicksAndUnderTrouble) {
+  enum class Hall { kSlow, kServerError, kReset, kVerificationPage };
+  auto hall = std::make_shared<std::atomic<Hall>>(Hall::kSlow);
+  sim::SiteSimulator site;
+  ASSERT_TRUE(site.start());
+  site.change_scenario([hall](sim::Scenario& s) {
+    s.tasks = {{"16", "30.00", "9.00"}, {"17", "31.00", "9.00"}, {"18", "32.00", "9.00"}};  // none passes
+    s.fault_for_request = [hall](const sim::RecordedRequest& request) {
+      if (request.target() != "/member/taskHall/") return sim::FaultChoice{};
+      switch (hall->load()) {
+        case Hall::kSlow: break;
+        case Hall::kServerError: return sim::FaultChoice{.fault = sim::Fault::kStatus500};
+        case Hall::kReset: return sim::FaultChoice{.fault = sim::Fault::kReset};
+        case Hall::kVerificationPage:
+          return sim::FaultChoice{.fault = sim::Fault::kStandIn, .stand_in = {.page = sim::StandInPage::kVerification}};
+      }
+      return sim::FaultChoice{.fault = sim::Fault::kDelay, .delay = std::chrono::milliseconds(80)};
+    };
+  });
+  MainWindow& main = start(site.site_address());
+  TaskList& list = *main.task_list;
+  ASSERT_TRUE(start_hosting(*program_));
+  ASSERT_TRUE(ticks_pass(1));
+
+  // Every sample from here on: three rows in the model, the first one drawn.
+  int samples = 0;
+  QStringList empty_samples;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    ++samples;
+    const QTableWidgetItem* first = list.item(0, kTaskIdColumn);
+    if (list.rowCount() != 3 || !first) {
+      empty_samples << QStringLiteral("%1 rows at tick %2").arg(list.rowCount()).arg(ticks());
+      return;
+    }
+    const QImage drawn = list.viewport()->grab().toImage();
+    const QRect cell = list.visualItemRect(first).adjusted(2, 2, -2, -2);
+    const QRgb background = drawn.pixel(cell.topLeft());
+    bool text_drawn = false;
+    for (int y = cell.top(); y <= cell.bottom() && !text_drawn; ++y) {
+      for (int x = cell.left(); x <= cell.right() && !text_drawn; ++x) text_drawn = drawn.pixel(x, y) != background;
+    }
+    if (!text_drawn) empty_samples << QStringLiteral("nothing drawn at tick %1").arg(ticks());
+  });
+  sampler.start(50);
+  ASSERT_TRUE(ticks_pass(5));
+  EXPECT_GE(samples, 20);
+  EXPECT_FALSE(list.old_rows_read_at().has_value());
+
+  const QColor usual = list.item(0, kTaskIdColumn)->foreground().color();
+  const QColor grey = list.palette().color(QPalette::Disabled, QPalette::Text);
+  ASSERT_NE(usual, grey);
+  struct Case {
+    const char* name;
+    Hall hall;
+    const char* state_word;
+  };
+  const Case cases[] = {
+      {"a server error", Hall::kServerError, "服务器出错"},
+      {"a reset connection", Hall::kReset, "无法连接"},
+      {"a verification page", Hall::kVerificationPage, "页面异常"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::time_t before = std::time(nullptr);
+    hall->store(c.hall);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state_word() == utf8(c.state_word); }, 10000)) << state_word().toStdString();
+    ASSERT_TRUE(list.old_rows_read_at().has_value());
+    EXPECT_LE(*list.old_rows_read_at(), before);
+    EXPECT_EQ(shown_column(kTaskIdColumn), (QStringList{"16", "17", "18"}));
+    EXPECT_EQ(list.item(2, kPriceColumn)->foreground().color(), grey);
+    EXPECT_TRUE(list.horizontalHeaderItem(kStatusColumn)->text().startsWith(utf8("返回状态（列表读取于 ")))
+        << list.horizontalHeaderItem(kStatusColumn)->text().toStdString();
+
+    hall->store(Hall::kSlow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.old_rows_read_at().has_value(); }, 10000));
+    EXPECT_EQ(list.item(2, kPriceColumn)->foreground().color(), usual);
+    EXPECT_EQ(list.horizontalHeaderItem(kStatusColumn)->text(), utf8("返回状态"));
+  }
+  sampler.stop();
+  EXPECT_TRUE(empty_samples.isEmpty()) << empty_samples.join(", ").toStdString() << " of " << samples;
 }
 
 // The row of a task taken stays highlighted across refreshes, even once the hall no longer

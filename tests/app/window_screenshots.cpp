@@ -76,6 +76,7 @@ int main(int argc, char* argv[]) {
          program.window().hosting_hours_box->setChecked(true);
          program.window().hours_from_box->setTime(now.addSecs(2 * 3600));
          program.window().hours_to_box->setTime(now.addSecs(10 * 3600));
+         QTest::keyClick(program.window().hours_to_box, Qt::Key_Return);  // in force once typed
          if (!start_hosting(program, "1")) return false;
          return wait([&] { return state_word(program) == QString::fromUtf8("等待托管时间"); });
        }},

@@ -199,6 +199,32 @@ TEST_F(HistoryStoreTest, TheReleaseHistoryCountsTasksAndHostingPerHourOfTheWeek)
   EXPECT_EQ(HistoryReader(path).release_history(local(5, 30, 0, 0, 0)).tasks_seen, 0) << "eight weeks back at most";
 }
 
+// Tries of a task that ended alike on one day share a row with their count, also when
+// tries that ended otherwise (a failed request, another refusal) came between; a new day
+// starts new rows.
+TEST_F(HistoryStoreTest, TriesThatEndedAlikeShareTheDaysRowWhateverCameBetween) {
+  {
+    const auto store = open_store();
+    const std::vector<TaskTry> tries = {
+        attempt(local(3, 30, 10, 0, 0), "A", TryOutcome::kRefused, kDailyLimit),
+        attempt(local(3, 30, 10, 0, 1), "A", TryOutcome::kRequestFailed),
+        attempt(local(3, 30, 10, 0, 2), "A", TryOutcome::kRefused, kDailyLimit),
+        attempt(local(3, 30, 10, 0, 3), "A", TryOutcome::kRefused, kVideoCheck),
+        attempt(local(3, 30, 10, 0, 4), "A", TryOutcome::kRequestFailed),
+        attempt(local(3, 30, 10, 0, 5), "B", TryOutcome::kRefused, kDailyLimit),
+        attempt(local(3, 31, 0, 0, 1), "A", TryOutcome::kRefused, kDailyLimit),
+    };
+    for (const TaskTry& one : tries) store->tick_ended(tick(one.at, {task(one.task_id.c_str(), true)}, {one}));
+  }
+  EXPECT_EQ(tries_text(),
+            "first_at,last_at,times,task_id,price,reward,outcome,detail\n"
+            "2026-03-30T10:00:00+0200,2026-03-30T10:00:02+0200,2,A,12.00,3.50,refused,\"今日已达上限, 明天再来\"\n"
+            "2026-03-30T10:00:01+0200,2026-03-30T10:00:04+0200,2,A,12.00,3.50,request_failed,\n"
+            "2026-03-30T10:00:03+0200,2026-03-30T10:00:03+0200,1,A,12.00,3.50,refused,该任务需要视频认证\n"
+            "2026-03-30T10:00:05+0200,2026-03-30T10:00:05+0200,1,B,12.00,3.50,refused,\"今日已达上限, 明天再来\"\n"
+            "2026-03-31T00:00:01+0200,2026-03-31T00:00:01+0200,1,A,12.00,3.50,refused,\"今日已达上限, 明天再来\"\n");
+}
+
 TEST_F(HistoryStoreTest, ARestartKeepsTheCountsAndCountsATaskOncePerDay) {
   {
     const auto store = open_store();

@@ -31,6 +31,9 @@ TEST(LoginProtocol, EncodesFieldsWithoutSpacesOrLineBreaks) {
       {"captured, nothing kept", {Kind::kCaptured, {"a=1", ""}}, "captured a=1 \n"},
       {"closed", {Kind::kClosed, {"ASP.NET_SessionId=x; keep=1", "keep"}}, "closed ASP.NET_SessionId=x;%20keep=1 keep\n"},
       {"closed with nothing captured", {Kind::kClosed, {"", ""}}, "closed  \n"},
+      {"recall", {Kind::kRecall, {"http://www.localhost:18080"}}, "recall http://www.localhost:18080\n"},
+      {"kept", {Kind::kKept, {"remember=1; keep=1", "remember; keep"}}, "kept remember=1;%20keep=1 remember;%20keep\n"},
+      {"kept nothing", {Kind::kKept, {"", ""}}, "kept  \n"},
       {"failed", {Kind::kFailed, {}}, "failed\n"},
       // 栖桐 in code page 936 passes as it is; the percent sign, controls and DEL do not.
       {"succeeded", {Kind::kSucceeded, {"\xC6\xDC\xCD\xA9 100%\r\n\x7F"}},
@@ -41,7 +44,8 @@ TEST(LoginProtocol, EncodesFieldsWithoutSpacesOrLineBreaks) {
     EXPECT_EQ(encode_login_message(c.message), c.line);
     std::string line = c.line;
     line.pop_back();
-    const bool from_login_window = c.message.kind == Kind::kCaptured || c.message.kind == Kind::kClosed;
+    const bool from_login_window =
+        c.message.kind == Kind::kCaptured || c.message.kind == Kind::kClosed || c.message.kind == Kind::kKept;
     const DecodedMessage decoded = from_login_window ? decode_login_window_message(line) : decode_program_message(line);
     ASSERT_TRUE(decoded.message) << decoded.error;
     EXPECT_EQ(*decoded.message, c.message);
@@ -76,6 +80,13 @@ TEST(LoginProtocol, DropsMalformedLinesWithAnError) {
       {"closed", false},
       {"closed a=1%0D%0AX: a", false},
       {"open http://x%0A a=1", true},                // and in the site address
+      {"recall", true},
+      {"recall http://x a=1", true},
+      {"recall http://x%0A", true},
+      {"recall http://x", false},
+      {"kept a=1 a", true},
+      {"kept a=1", false},
+      {"kept a=1%0D%0AX: a", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

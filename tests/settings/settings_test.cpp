@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "settings/autostart_entry.h"
 #include "testing/file_mode.h"
 #include "testing/file_renames.h"
 #include "testing/temp_dir.h"
@@ -168,12 +169,14 @@ TEST_F(SettingsTest, EveryKeyRoundTripsInTheFilesFormat) {
   settings.set_take_repeat_minutes(0);
   settings.set_digest_hours(6);
   settings.set_alarm_volume(35);
+  settings.set_resume_hosting(true);
   settings.flush();
   const std::string written =
       "[shaixuan]\r\nje1=15\r\nje2=20\r\nyj=3\r\npl=1\r\n"
       "[jiasu]\r\nxianqiang=1\r\nsuiji=1\r\nlengque=30\r\nshiduan=1\r\n"
       "[shijian]\r\nkaishi=22:00\r\njieshu=06:30\r\n"
-      "[tuisong]\r\nurl=bark://key@host ntfy://\xD6\xF7\xCC\xE2\r\nchongfu=0\r\nhuibao=6\r\nyinliang=35\r\n";
+      "[tuisong]\r\nurl=bark://key@host ntfy://\xD6\xF7\xCC\xE2\r\nchongfu=0\r\nhuibao=6\r\nyinliang=35\r\n"
+      "[qidong]\r\njixu=1\r\n";
   EXPECT_EQ(dir_.read("pz.ini"), written);
 
   Settings& again = start();
@@ -188,6 +191,7 @@ TEST_F(SettingsTest, EveryKeyRoundTripsInTheFilesFormat) {
   EXPECT_EQ(again.take_repeat_minutes(), 0);
   EXPECT_EQ(again.digest_hours(), 6);
   EXPECT_EQ(again.alarm_volume(), 35);
+  EXPECT_TRUE(again.resume_hosting());
 
   again.set_early_buyer_page(false);
   again.set_hosting_hours({});
@@ -196,7 +200,8 @@ TEST_F(SettingsTest, EveryKeyRoundTripsInTheFilesFormat) {
             "[shaixuan]\r\nje1=15\r\nje2=20\r\nyj=3\r\npl=1\r\n"
             "[jiasu]\r\nxianqiang=0\r\nsuiji=1\r\nlengque=30\r\nshiduan=1\r\n"
             "[shijian]\r\nkaishi=\r\njieshu=\r\n"
-            "[tuisong]\r\nurl=bark://key@host ntfy://\xD6\xF7\xCC\xE2\r\nchongfu=0\r\nhuibao=6\r\nyinliang=35\r\n");
+            "[tuisong]\r\nurl=bark://key@host ntfy://\xD6\xF7\xCC\xE2\r\nchongfu=0\r\nhuibao=6\r\nyinliang=35\r\n"
+            "[qidong]\r\njixu=1\r\n");
   EXPECT_TRUE(told_.empty());
 }
 
@@ -354,6 +359,75 @@ TEST_F(SettingsTest, TheHallTitleAndTheWindowSizeAreKeptInFilesOfTheirOwn) {
   Settings again(files);
   EXPECT_EQ(again.hall_title(), hall_title);
   EXPECT_EQ(again.window_size(), (WindowSize{900, 700, true}));
+}
+
+// Whether hosting runs outlives a crash: it is written as hosting starts and stops, and
+// only then.
+TEST_F(SettingsTest, WhetherHostingRunsIsKeptInAFileOfItsOwn) {
+  const Settings::Files files{.settings = path_, .hosting_state = dir_.file("state/qitongfang/hosting")};
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;
+    bool left_running;
+  } cases[] = {
+      {"never written", std::nullopt, false},
+      {"running", "1\n", true},
+      {"stopped", "0\n", false},
+      {"not this program's", "yes\n", false},
+  };
+  fs::create_directories(dir_.file("state/qitongfang"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(files.hosting_state);
+    if (c.file) dir_.write("state/qitongfang/hosting", *c.file);
+    EXPECT_EQ(Settings(files).hosting_left_running(), c.left_running);
+  }
+
+  fs::remove(files.hosting_state);
+  {
+    Settings settings(files);
+    settings.set_hosting_running(false);
+    settings.flush();
+    EXPECT_FALSE(fs::exists(files.hosting_state)) << "nothing changed, nothing written";
+    settings.set_hosting_running(true);
+    settings.flush();
+    EXPECT_EQ(dir_.read("state/qitongfang/hosting"), "1\n");
+    EXPECT_TRUE(settings.hosting_left_running());
+  }
+  EXPECT_EQ(dir_.read("state/qitongfang/hosting"), "1\n") << "the end of the program writes no stop";
+  {
+    Settings settings(files);
+    settings.set_hosting_running(false);
+  }
+  EXPECT_EQ(dir_.read("state/qitongfang/hosting"), "0\n");
+  EXPECT_FALSE(fs::exists(path_)) << "pz.ini holds none of it";
+}
+
+TEST_F(SettingsTest, StartingWithTheSessionWritesAndRemovesTheAutostartEntry) {
+  const Settings::Files files{.settings = path_,
+                              .autostart = dir_.file("config/autostart/qitongfang.desktop"),
+                              .autostart_program = "/usr/bin/qitongfang"};
+  {
+    Settings settings(files);
+    EXPECT_FALSE(settings.starts_with_session());
+    settings.set_starts_with_session(true);
+    EXPECT_TRUE(settings.starts_with_session());
+  }
+  EXPECT_EQ(dir_.read("config/autostart/qitongfang.desktop"), autostart_entry("/usr/bin/qitongfang"));
+
+  Settings settings(files);
+  EXPECT_TRUE(settings.starts_with_session()) << "the entry there is the box ticked";
+  settings.set_starts_with_session(false);
+  settings.flush();
+  EXPECT_FALSE(fs::exists(files.autostart));
+  EXPECT_TRUE(told_.empty());
+
+  // A folder where the entry goes cannot be removed as a file: told as any failed write.
+  ASSERT_TRUE(fs::create_directories(files.autostart + "/below"));
+  Settings blocked(files, [this](const Text& text) { told_.push_back(text); });
+  blocked.set_starts_with_session(false);
+  blocked.flush();
+  EXPECT_EQ(told_, (std::vector<Text>{kSaveFailed + "qitongfang.desktop"}));
 }
 
 }  // namespace

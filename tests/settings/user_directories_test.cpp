@@ -75,6 +75,7 @@ TEST(StateFilePaths, StateFolderOrItsDefault) {
     EXPECT_EQ(taken_record_path(c.user), c.folder.empty() ? "" : c.folder + "/taken.log");
     EXPECT_EQ(hall_title_path(c.user), c.folder.empty() ? "" : c.folder + "/hall_title");
     EXPECT_EQ(history_path(c.user), c.folder.empty() ? "" : c.folder + "/history.sqlite");
+    EXPECT_EQ(hosting_state_path(c.user), c.folder.empty() ? "" : c.folder + "/hosting");
   }
 }
 
@@ -96,21 +97,22 @@ TEST(BrowserStoreDirectory, DataFolderOrItsDefault) {
   }
 }
 
-TEST(WindowSizePath, ConfigFolderOrItsDefault) {
+TEST(ConfigFilePaths, ConfigFolderOrItsDefault) {
   struct Case {
     const char* name;
     UserEnvironment user;
-    std::string expected;
+    std::string folder;  // empty: no paths at all
   };
   const Case cases[] = {
-      {"XDG_CONFIG_HOME", {"/home/w", "/cfg", "", ""}, "/cfg/qitongfang/window_size"},
-      {"default below the home", {"/home/w", "", "/st", "/data"}, "/home/w/.config/qitongfang/window_size"},
-      {"relative XDG_CONFIG_HOME is ignored", {"/home/w", "cfg", "", ""}, "/home/w/.config/qitongfang/window_size"},
+      {"XDG_CONFIG_HOME", {"/home/w", "/cfg", "", ""}, "/cfg"},
+      {"default below the home", {"/home/w", "", "/st", "/data"}, "/home/w/.config"},
+      {"relative XDG_CONFIG_HOME is ignored", {"/home/w", "cfg", "", ""}, "/home/w/.config"},
       {"no home anywhere", {"", "", "", ""}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(window_size_path(c.user), c.expected);
+    EXPECT_EQ(window_size_path(c.user), c.folder.empty() ? "" : c.folder + "/qitongfang/window_size");
+    EXPECT_EQ(autostart_entry_path(c.user), c.folder.empty() ? "" : c.folder + "/autostart/qitongfang.desktop");
   }
 }
 

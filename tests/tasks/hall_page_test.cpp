@@ -106,7 +106,16 @@ TEST(PageTitle, FoldsBlanksAndCutsLongTitlesAtACharacter) {
 
 // The pages as the hall request really brings them: through the request routine, decoded,
 // on the clipboard, with the rows it read.
-class HallPageSiteTest : public TaskSiteTest {};
+class HallPageSiteTest : public TaskSiteTest {
+ protected:
+  // The hall request's answer from a service set up by scenario.
+  Answer hall_answer(const std::function<void(sim::Scenario&)>& scenario) {
+    sim::Scenario changed;
+    scenario(changed);
+    sim.set_scenario(changed);
+    return run(fetch_task_hall(session));
+  }
+};
 
 TEST_F(HallPageSiteTest, TheHallRequestsPagesReadAsWhatTheyAre) {
   struct Case {
@@ -144,12 +153,61 @@ TEST_F(HallPageSiteTest, TheHallRequestsPagesReadAsWhatTheyAre) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sim::Scenario scenario;
-    c.scenario(scenario);
-    sim.set_scenario(scenario);
-    const Answer hall = run(fetch_task_hall(session));
+    const Answer hall = hall_answer(c.scenario);
     EXPECT_EQ(hall_failure(hall), "");  // the service answered
     expect_page(read_hall_page(hall.page, task_rows_from_page(hall.page).size(), hall_title), c.expected);
+  }
+}
+
+// Only the hall, with rows or without, replaces the list; whatever else the request brings
+// leaves the last hall read in it.
+TEST_F(HallPageSiteTest, OnlyTheHallIsTheHall) {
+  struct Case {
+    const char* name;
+    std::function<void(sim::Scenario&)> scenario;
+    bool hall;
+  };
+  const auto fault = [](sim::Fault fault, sim::StandIn stand_in = {}) {
+    return [=](sim::Scenario& s) {
+      s.fault = fault;
+      s.fault_path = "/member/taskHall/";
+      s.stand_in = stand_in;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"the hall with rows", [](sim::Scenario& s) { s.tasks = {{"17", "12.00", "3.50"}}; }, true},
+      {"the empty hall", [](sim::Scenario&) {}, true},
+      {"a server error", fault(sim::Fault::kStatus500), false},
+      {"a reset connection", fault(sim::Fault::kReset), false},
+      {"a slow-down", fault(sim::Fault::kStandIn, {.status = 429, .retry_after = "1"}), false},
+      {"a verification page", fault(sim::Fault::kStandIn, {.page = sim::StandInPage::kVerification}), false},
+      {"the login page", [](sim::Scenario& s) { s.session_expired = true; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Answer hall = hall_answer(c.scenario);
+    EXPECT_EQ(answer_is_hall(hall, task_rows_from_page(hall.page).size(), ""), c.hall);
+  }
+}
+
+// A maintenance notice is told apart from a page that may need the worker by its title.
+TEST(MaintenancePage, ByTheWordsOfItsTitle) {
+  struct Case {
+    const char* title;  // UTF-8
+    bool maintenance;
+  };
+  const Case cases[] = {
+      {"系统维护", true},
+      {"栖桐坊 - 服务器升级中，请稍后访问", true},
+      {"Site Maintenance", true},
+      {"安全验证", false},
+      {"请输入验证码", false},
+      {"500 - 内部服务器错误", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(maintenance_page(gbk(c.title)), c.maintenance);
   }
 }
 

@@ -52,22 +52,37 @@ struct RecordingJournal : HostingJournal {
     heard.push_back("start " + std::to_string(period_ms));
   }
   void hosting_stopped(std::time_t, HostingStopReason why) override {
-    heard.push_back(why == HostingStopReason::kWorker ? "stop worker" : "stop no period");
+    switch (why) {
+      case HostingStopReason::kWorker: return heard.push_back("stop worker");
+      case HostingStopReason::kNoPeriod: return heard.push_back("stop no period");
+      case HostingStopReason::kProgramEnded: return heard.push_back("stop program ended");
+      case HostingStopReason::kTaskTaken:
+      case HostingStopReason::kOutsideHours:
+      case HostingStopReason::kAccountLimit: return heard.push_back("stop other");
+    }
   }
   void tick_ended(TickRecord) override { heard.push_back("tick"); }
 };
 
+// A workflow logged in, its journal recording, a filter typed in.
+class HostingJournalTest : public ::testing::Test {
+ protected:
+  HostingJournalTest() {
+    session_.log_in("worker01");
+    window_.boxes[FilterBox::kPriceLow] = "10";
+    window_.boxes[FilterBox::kPriceHigh] = "20";
+  }
+
+  MemoryTaskWindow window_;
+  PollRequestLoop loop_;
+  ServiceSession session_{loop_.requests(), "http://127.0.0.1:9"};
+  ManualClocks clocks_{1700000000};
+  RecordingJournal journal_;
+  TaskWorkflow flow_{window_, session_, clocks_, &journal_};
+};
+
 // The journal hears hosting start and stop, not the clicks that change neither.
-TEST(HostingJournal, HearsHostingStartAndStopOnly) {
-  MemoryTaskWindow window;
-  PollRequestLoop loop;
-  ServiceSession session{loop.requests(), "http://127.0.0.1:9"};
-  session.log_in("worker01");
-  ManualClocks clocks(1700000000);
-  RecordingJournal journal;
-  TaskWorkflow flow(window, session, clocks, &journal);
-  window.boxes[FilterBox::kPriceLow] = "10";
-  window.boxes[FilterBox::kPriceHigh] = "20";
+TEST_F(HostingJournalTest, HearsHostingStartAndStopOnly) {
   struct Step {
     const char* name;
     std::function<void()> act;
@@ -75,23 +90,38 @@ TEST(HostingJournal, HearsHostingStartAndStopOnly) {
   };
   const auto click_start = [&](const char* seconds) {
     return [&, seconds] {
-      window.boxes[FilterBox::kPeriod] = seconds;
-      flow.hosting_clicked();
+      window_.boxes[FilterBox::kPeriod] = seconds;
+      flow_.hosting_clicked();
     };
   };
   const std::vector<Step> steps = {
       {"start", click_start("1"), {"start 1000"}},
       {"start again with another period", click_start("2"), {"start 1000"}},
-      {"stop", [&] { flow.stop_hosting_clicked(); }, {"start 1000", "stop worker"}},
-      {"stop again", [&] { flow.stop_hosting_clicked(); }, {"start 1000", "stop worker"}},
+      {"stop", [&] { flow_.stop_hosting_clicked(); }, {"start 1000", "stop worker"}},
+      {"stop again", [&] { flow_.stop_hosting_clicked(); }, {"start 1000", "stop worker"}},
       {"start", click_start("0.5"), {"start 1000", "stop worker", "start 500"}},
       {"start without a period", click_start(""), {"start 1000", "stop worker", "start 500", "stop no period"}},
+      {"the program ends while stopped", [&] { flow_.program_ending(); },
+       {"start 1000", "stop worker", "start 500", "stop no period"}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.act();
-    EXPECT_EQ(journal.heard, step.heard);
+    EXPECT_EQ(journal_.heard, step.heard);
   }
+}
+
+// The program's end stops hosting and says why, once.
+TEST_F(HostingJournalTest, TheProgramsEndStopsHostingAndSaysSo) {
+  window_.boxes[FilterBox::kPeriod] = "1";
+  flow_.hosting_clicked();
+  ASSERT_TRUE(window_.timer_at);
+
+  flow_.program_ending();
+  EXPECT_FALSE(flow_.hosting_runs());
+  EXPECT_FALSE(window_.timer_at) << "no tick after the end";
+  flow_.program_ending();
+  EXPECT_EQ(journal_.heard, (std::vector<std::string>{"start 1000", "stop program ended"}));
 }
 
 }  // namespace

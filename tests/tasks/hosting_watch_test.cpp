@@ -51,7 +51,8 @@ TEST_F(HostingWatchTest, ALostSessionIsToldOnceAndTheLoginGateClosesWhileHosting
 
   sim.change_scenario([](sim::Scenario& s) { s.session_expired = true; });
   tick_at(seconds(10));
-  EXPECT_TRUE(window.rows.empty());
+  EXPECT_EQ(window.shown_rows.size(), 1u) << "the login page is no hall: the last one stays";
+  EXPECT_TRUE(window.shown_rows_old);
   EXPECT_EQ(member_checks(), 1);
   EXPECT_EQ(window.notices, std::vector<HostingNotice>{{.kind = HostingNoticeKind::kSessionLost}});
   EXPECT_FALSE(session.login().logged_in());

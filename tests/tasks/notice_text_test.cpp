@@ -47,5 +47,40 @@ TEST(NoticeText, TellsTheTaskAndWhatHostingNeeds) {
   }
 }
 
+// What a page in the hall's place asks of the worker follows its title: a maintenance
+// notice nothing, any other page a look in the browser; the session and an outage too.
+TEST(NoticeText, OnlyWhatNeedsTheWorkerAsksForThem) {
+  struct Case {
+    const char* name;
+    HostingNotice notice;
+    const char* line;  // UTF-8
+    bool needs_worker;
+  };
+  const auto page = [](const char* title) {
+    return HostingNotice{.kind = HostingNoticeKind::kOtherPage, .page_title = gbk(title)};
+  };
+  const std::vector<Case> cases = {
+      {"a verification page", page("安全验证"), "任务大厅变成了“安全验证”页面，托管已放慢；可能需要在浏览器中处理。", true},
+      {"a maintenance notice", page("系统维护"), "任务大厅变成了“系统维护”页面，托管已放慢，会自动再试，无需处理。",
+       false},
+      {"an error page", page("500 - 内部服务器错误"),
+       "任务大厅变成了“500 - 内部服务器错误”页面，托管已放慢；可能需要在浏览器中处理。", true},
+      {"a page without a title", page(""), "任务大厅变成了“”页面，托管已放慢；可能需要在浏览器中处理。", true},
+      {"session lost", {.kind = HostingNoticeKind::kSessionLost}, "托管中的栖桐坊登录已失效，抢不到任务，请重新登录。",
+       true},
+      {"the hall back", {.kind = HostingNoticeKind::kHallBack}, "任务大厅重新出现，托管恢复原来的间隔。", false},
+      {"a slow-down", {.kind = HostingNoticeKind::kSlowDown, .status = 429},
+       "栖桐坊答复 429，要求放慢请求：托管已放慢，按它要求的时间再试。", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(notice_text(c.notice).lines, std::vector<Text>{gbk(c.line)});
+    EXPECT_EQ(notice_needs_worker(c.notice), c.needs_worker);
+  }
+  EXPECT_TRUE(notice_needs_worker({.kind = HostingNoticeKind::kServiceUnreachable}));
+  EXPECT_TRUE(notice_needs_worker({.kind = HostingNoticeKind::kStalled}));
+  EXPECT_FALSE(notice_needs_worker({.kind = HostingNoticeKind::kStallOver}));
+}
+
 }  // namespace
 }  // namespace qtf

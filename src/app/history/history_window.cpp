@@ -6,6 +6,9 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineSeries>
+#include <QShortcut>
+#include <QStandardPaths>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include "widgets/program_icon.h"
 #include "widgets/shown_text.h"
 #include "widgets/system_texts.h"
+#include "widgets/window_frame.h"
 
 namespace qtf {
 namespace {
@@ -59,12 +63,12 @@ QChartView* make_chart_view(QWidget* parent, const char* name, std::string_view 
   auto* view = new QChartView(chart, parent);
   view->setObjectName(QString::fromUtf8(name));
   view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumHeight(200);
+  view->setMinimumHeight(160);  // both charts and the table within a 600-pixel screen
   return view;
 }
 
 // The chart's one bar series along categories, counted on a value axis from 0, in place
-// of what it showed before; category labels at label_angle degrees.
+// of what it showed before; category labels at label_angle degrees, never cut.
 void show_bars(QChart& chart, const QList<QBarSet*>& sets, const QStringList& categories, int highest,
                int label_angle) {
   chart.removeAllSeries();
@@ -79,11 +83,11 @@ void show_bars(QChart& chart, const QList<QBarSet*>& sets, const QStringList& ca
   auto* x = new QBarCategoryAxis;
   x->append(categories);
   x->setLabelsAngle(label_angle);
+  x->setTruncateLabels(false);
   chart.addAxis(x, Qt::AlignBottom);
   series->attachAxis(x);
   auto* y = new QValueAxis;
-  y->setRange(0, std::max(highest, 1));
-  y->setLabelFormat(QStringLiteral("%d"));
+  show_counts(*y, highest);
   chart.addAxis(y, Qt::AlignLeft);
   series->attachAxis(y);
 }
@@ -106,6 +110,21 @@ Text totals_text(const HistoryDay& total) {
 
 }  // namespace
 
+void show_counts(QValueAxis& axis, int highest) {
+  int step = 1;
+  for (int scale = 1; highest > 5 * step; scale *= 10) {
+    for (const int factor : {1, 2, 5}) {
+      step = factor * scale;
+      if (highest <= 5 * step) break;
+    }
+  }
+  axis.setRange(0, std::max(1, (highest + step - 1) / step * step));
+  axis.setTickType(QValueAxis::TicksDynamic);
+  axis.setTickAnchor(0);
+  axis.setTickInterval(step);
+  axis.setLabelFormat(QStringLiteral("%d"));
+}
+
 QString hosting_time_text(std::int64_t seconds) {
   return QStringLiteral("%1:%2:%3")
       .arg(seconds / 3600)
@@ -118,7 +137,6 @@ HistoryWindow::HistoryWindow(std::string history_path, const Clocks& clocks, QWi
   setObjectName(QStringLiteral("HistoryWindow"));
   setWindowTitle(shown_text(kHistoryCaption));
   setWindowIcon(program_icon());
-  resize(1000, 900);
 
   summary_label = new QLabel(this);
   summary_label->setObjectName(QStringLiteral("history_summary_label"));
@@ -145,21 +163,26 @@ HistoryWindow::HistoryWindow(std::string history_path, const Clocks& clocks, QWi
   layout->addWidget(days_chart, 5);
   layout->addWidget(hours_chart, 4);
   layout->addLayout(exports);
+  place_over(*this, {1000, 900}, minimumSizeHint(),
+             parent ? std::optional(parent->window()->frameGeometry()) : std::nullopt);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
 
-  choose_file = [this](const QString& suggested_name) {
-    return QFileDialog::getSaveFileName(this, windowTitle(), suggested_name, QStringLiteral("CSV (*.csv)"));
+  choose_file = [this](const QString& suggested) {
+    return QFileDialog::getSaveFileName(this, windowTitle(), suggested, QStringLiteral("CSV (*.csv)"));
   };
   reload_timer_.setSingleShot(true);
   connect(&reload_timer_, &QTimer::timeout, this, &HistoryWindow::reload);
   connect(export_days_button, &QPushButton::clicked, this, [this] {
-    export_csv(QStringLiteral("qitongfang-days.csv"), [this](const std::string& path) {
-      return static_cast<bool>(std::ofstream(path, std::ios::binary) << days_csv(shown_days_));
+    export_csv(kHistoryDaysFilePrefix, [this](const std::string& path) {
+      return static_cast<bool>(std::ofstream(path, std::ios::binary) << days_csv(shown_days_, CsvReader::kPeople));
     });
   });
   connect(export_tries_button, &QPushButton::clicked, this, [this] {
-    export_csv(QStringLiteral("qitongfang-tries.csv"), [this](const std::string& path) {
+    export_csv(kHistoryTriesFilePrefix, [this](const std::string& path) {
       std::ofstream out(path, std::ios::binary);
-      write_tries_csv(HistoryReader(history_path_), out);
+      write_tries_csv(HistoryReader(history_path_), out, CsvReader::kPeople);
       return static_cast<bool>(out.flush());
     });
   });
@@ -232,12 +255,33 @@ void HistoryWindow::show_hours(const std::array<int, 24>& hours) {
     set->append(hours[static_cast<std::size_t>(hour)]);
     categories << QString::number(hour);
   }
-  show_bars(*hours_chart->chart(), {set}, categories, *std::max_element(hours.begin(), hours.end()), 0);
+  QChart& chart = *hours_chart->chart();
+  show_bars(chart, {set}, categories, *std::max_element(hours.begin(), hours.end()), 0);
+  const std::optional<std::array<double, 24>> planned = planned_requests ? planned_requests() : std::nullopt;
+  chart.legend()->setVisible(planned.has_value());
+  if (!planned) return;
+  // On an axis of its own at the right: requests an hour run to thousands, tasks to tens.
+  auto* line = new QLineSeries;
+  line->setName(shown_text(kHistoryPlannedRequestsLabel));
+  for (int hour = 0; hour < 24; ++hour) line->append(hour, (*planned)[static_cast<std::size_t>(hour)]);
+  chart.addSeries(line);
+  auto* at_hour = new QValueAxis;
+  at_hour->setRange(-0.5, 23.5);
+  at_hour->setVisible(false);
+  chart.addAxis(at_hour, Qt::AlignBottom);
+  line->attachAxis(at_hour);
+  auto* requests = new QValueAxis;
+  requests->setRange(0, std::max(1.0, *std::max_element(planned->begin(), planned->end()) * 1.1));
+  requests->setLabelFormat(QStringLiteral("%.0f"));
+  chart.addAxis(requests, Qt::AlignRight);
+  line->attachAxis(requests);
 }
 
-void HistoryWindow::export_csv(const QString& suggested_name,
-                               const std::function<bool(const std::string& path)>& write) {
-  const QString path = choose_file(suggested_name);
+void HistoryWindow::export_csv(std::string_view name, const std::function<bool(const std::string& path)>& write) {
+  // In the documents folder, dated: exports of other days stay beside it.
+  const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') +
+                            shown_text(Text(name) + local_day(clocks_.wall_now()) + ".csv");
+  const QString path = choose_file(suggested);
   if (path.isEmpty()) return;
   bool written = false;
   try {

@@ -1,7 +1,8 @@
 // The window 托管记录: what hosting did per local day over the last 30 days, as a table
 // and a bar chart (one bar per day for each count), the hours of the day at which new
 // tasks were first seen over the last 7 days, today's and this week's totals (a week
-// starts on Monday), and the days shown and every try saved as CSV.
+// starts on Monday), and the days shown and every try saved as CSV for a spreadsheet. It
+// opens over the main window, inside the screen; Esc closes it.
 // It reads the history beside the writer and never on a tick's path: reload_soon, called
 // when the store has written a tick, that is just after the tick ended, reads then, at
 // most once a second and only while the window is shown.
@@ -17,10 +18,13 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QValueAxis>
 #include <QWidget>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "history/history_reader.h"
@@ -49,8 +53,12 @@ class HistoryWindow : public QWidget {
   // The days shown, oldest first, one per calendar day.
   const std::vector<HistoryDay>& shown_days() const { return shown_days_; }
 
-  // Where an export goes, asked of the worker; empty: nowhere.
-  std::function<QString(const QString& suggested_name)> choose_file;
+  // Where an export goes, asked of the worker from a path suggested in the documents
+  // folder, e.g. ~/Documents/托管记录-每日-2027-01-03.csv; empty: nowhere.
+  std::function<QString(const QString& suggested)> choose_file;
+  // The hall requests hosting plans for each hour of today, drawn beside the tasks seen per
+  // hour; unset or nullopt: none drawn.
+  std::function<std::optional<std::array<double, 24>>()> planned_requests;
 
   QLabel* summary_label;        // today and this week, or why the history could not be read
   QTableWidget* days_table;     // a row per day, oldest first
@@ -66,7 +74,8 @@ class HistoryWindow : public QWidget {
  private:
   void show_days();
   void show_hours(const std::array<int, 24>& hours);
-  void export_csv(const QString& suggested_name, const std::function<bool(const std::string& path)>& write);
+  // A CSV for people, its file named name and the date.
+  void export_csv(std::string_view name, const std::function<bool(const std::string& path)>& write);
 
   std::string history_path_;
   const Clocks& clocks_;
@@ -77,5 +86,8 @@ class HistoryWindow : public QWidget {
 
 // "2:05:09": hours, minutes, seconds.
 QString hosting_time_text(std::int64_t seconds);
+// Counts on axis from 0 in whole steps of 1, 2 or 5 times a power of ten, five at most, up
+// to highest or just above it; 0 to 1 when nothing was counted.
+void show_counts(QValueAxis& axis, int highest);
 
 }  // namespace qtf

@@ -20,12 +20,18 @@ inline constexpr std::string_view kHistoryDaysChartTitle = "\xBD\xFC 30 \xCC\xEC
 inline constexpr std::string_view kHistoryHoursChartTitle =  // 近 7 天新任务首次出现的时刻
     "\xBD\xFC 7 \xCC\xEC\xD0\xC2\xC8\xCE\xCE\xF1\xCA\xD7\xB4\xCE\xB3\xF6\xCF\xD6\xB5\xC4\xCA\xB1\xBF\xCC";
 inline constexpr std::string_view kHistoryNewTasksLabel = "\xD0\xC2\xC8\xCE\xCE\xF1";  // 新任务
+inline constexpr std::string_view kHistoryPlannedRequestsLabel =  // 计划请求（每小时）
+    "\xBC\xC6\xBB\xAE\xC7\xEB\xC7\xF3\xA3\xA8\xC3\xBF\xD0\xA1\xCA\xB1\xA3\xA9";
 inline constexpr std::string_view kHistoryTodayLabel = "\xBD\xF1\xCC\xEC\xA3\xBA";  // 今天：
 inline constexpr std::string_view kHistoryThisWeekLabel =  // 本周（周一起）：
     "\xB1\xBE\xD6\xDC\xA3\xA8\xD6\xDC\xD2\xBB\xC6\xF0\xA3\xA9\xA3\xBA";
 inline constexpr std::string_view kHistoryListComma = "\xA3\xAC";  // ，
 inline constexpr std::string_view kHistoryPartSeparator = " \xA1\xA4 ";  //  · 
 inline constexpr std::string_view kHistoryExportedTo = "\xD2\xD1\xB5\xBC\xB3\xF6\xB5\xBD ";  // 已导出到
+inline constexpr std::string_view kHistoryDaysFilePrefix =  // 托管记录-每日-
+    "\xCD\xD0\xB9\xDC\xBC\xC7\xC2\xBC-\xC3\xBF\xC8\xD5-";
+inline constexpr std::string_view kHistoryTriesFilePrefix =  // 托管记录-尝试-
+    "\xCD\xD0\xB9\xDC\xBC\xC7\xC2\xBC-\xB3\xA2\xCA\xD4-";
 inline constexpr std::string_view kHistoryCannotWriteFile = "\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB ";  // 无法写入
 
 }  // namespace qtf

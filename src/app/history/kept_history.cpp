@@ -47,7 +47,7 @@ void KeptHistory::open_window() {
     QLibrary module(QString::fromStdString(history_window_module(program_directory())));
     const auto open = reinterpret_cast<HistoryWindowFactory>(module.resolve(kHistoryWindowFactory));
     if (!open) return window_.show_trouble(Text(kModuleMissing) + module.fileName().toStdString());
-    history_window_ = open(history_path_, clocks_, &window_);
+    history_window_ = open(history_path_, clocks_, planned_requests_, &window_);
   }
   history_window_->show();
   history_window_->raise();

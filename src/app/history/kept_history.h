@@ -6,11 +6,11 @@
 //   TaskWorkflow flow(window, session, clocks, history.journal());
 #pragma once
 
+#include <QWidget>
 #include <memory>
 #include <string>
 
-#include <QWidget>
-
+#include "app/history/history_window_module.h"
 #include "app/window/main_window.h"
 #include "history/history_store.h"
 #include "tasks/hosting/hosting_journal.h"
@@ -28,6 +28,9 @@ class KeptHistory {
   const std::string& path() const { return history_path_; }
   // What the workflow tells; null when no history is kept.
   HostingJournal* journal() { return store_.get(); }
+  // What 托管记录 shows beside the tasks seen per hour: the hall requests planned for today;
+  // for the window opened from then on.
+  void set_planned_requests(PlannedRequests planned) { planned_requests_ = std::move(planned); }
   // The window 托管记录 (a HistoryWindow) once opened, else null.
   QWidget* history_window() const { return history_window_; }
 
@@ -37,6 +40,7 @@ class KeptHistory {
   MainWindow& window_;
   std::string history_path_;
   const Clocks& clocks_;
+  PlannedRequests planned_requests_;
   QWidget* history_window_ = nullptr;  // the main window's
   std::unique_ptr<HistoryStore> store_;
 };

@@ -2,11 +2,15 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <chrono>
 #include <utility>
 
 #include "history/history_reader.h"
 #include "history/sqlite_connection.h"
+#include "tasks/pace/release_plan.h"
 #include "tasks/pace/release_rate.h"
+#include "text/text_numbers.h"
+#include "widgets/shown_text.h"
 
 namespace qtf {
 namespace {
@@ -35,6 +39,23 @@ ReleasePaceControl::ReleasePaceControl(MainWindow& window, TaskWorkflow& workflo
   });
   connect(window_.hosting_button, &QPushButton::clicked, this, &ReleasePaceControl::follow_box);
   follow_box();
+}
+
+std::optional<std::array<double, 24>> ReleasePaceControl::planned_requests_today() const {
+  HostingClock::duration period = workflow_.schedule().period();
+  if (!workflow_.hosting_runs()) {
+    period = std::chrono::milliseconds(static_cast<long long>(to_number(text_of(window_.period_box->text())) * 1000));
+  }
+  if (period <= HostingClock::duration::zero()) return std::nullopt;
+  const WeekPeriods periods = workflow_.planned_periods(period);
+  const std::array<double, 24> within = hours_within(workflow_.schedule().hours());
+  const int today = hour_of_week(clocks_.wall_now()) / 24 * 24;
+  std::array<double, 24> requests{};
+  for (int hour = 0; hour < 24; ++hour) {
+    const double seconds = std::chrono::duration<double>(periods[static_cast<std::size_t>(today + hour)]).count();
+    requests[static_cast<std::size_t>(hour)] = within[static_cast<std::size_t>(hour)] * 3600 / seconds;
+  }
+  return requests;
 }
 
 void ReleasePaceControl::follow_box() {

@@ -8,6 +8,8 @@
 
 #include <QObject>
 #include <QTimer>
+#include <array>
+#include <optional>
 #include <string>
 
 #include "app/window/main_window.h"
@@ -22,6 +24,10 @@ class ReleasePaceControl : public QObject {
  public:
   ReleasePaceControl(MainWindow& window, TaskWorkflow& workflow, Settings& settings, std::string history_path,
                      const Clocks& clocks);
+
+  // The hall requests planned for each hour of today within the hosting hours, for the
+  // period of the run under way or else the period box's; nullopt without a period.
+  std::optional<std::array<double, 24>> planned_requests_today() const;
 
  private:
   // The box's state in force: the rate read anew, or the pace off.

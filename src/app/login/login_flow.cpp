@@ -36,12 +36,12 @@ void answer_check(LoginSession& login, std::uint64_t run, const Text& name, cons
 void login_window_closed(LoginSession& login, Text cookies, Text kept_names) {
   login.main_window.setEnabled(true);
   if (!login.account_name.empty()) return confirm_login(login, std::exchange(login.account_name, {}));
-  login.checks.start(check_closed_login(login, std::move(cookies), std::move(kept_names)));
+  login.checks.start(check_cookie_login(login, std::move(cookies), std::move(kept_names)));
 }
 
 void login_window_ended(LoginSession& login, bool unexpectedly) {
   login.main_window.setEnabled(true);
-  if (unexpectedly) login.status_bar.showMessage(shown_text(kLoginWindowEndedUnexpectedly), kEndedNoticeMs);
+  if (unexpectedly) login.status_message.show_for(shown_text(kLoginWindowEndedUnexpectedly), kEndedNoticeMs);
   if (login.account_name.empty()) return;
   // "登陆成功" was told and dismissed before the window closed.
   confirm_login(login, std::exchange(login.account_name, {}));
@@ -67,7 +67,8 @@ void open_login_window(LoginSession& login) {
   login.account_name.clear();
   login.main_window.setEnabled(false);
   login.process.start(login.session.site_address(),
-                      session_only_cookies(login.session.cookies(), login.kept_cookie_names));
+                      session_only_cookies(login.session.cookies(), login.kept_cookie_names),
+                      login.main_window.frameGeometry());
 }
 
 Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies, Text kept_names) {
@@ -78,15 +79,24 @@ Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies, Text k
   });
 }
 
-Async<> check_closed_login(LoginSession& login, Text cookies, Text kept_names) {
+Async<> check_cookie_login(LoginSession& login, Text cookies, Text kept_names,
+                           std::function<void(CookieLogin)> told) {
   ServiceSession captured = login.session.with_cookies(std::move(cookies));
   const MemberAccount account = co_await member_account_name(captured);
-  if (account.name.empty()) co_return;  // no login made: nothing changes
-  QTimer::singleShot(0, &login.process, [&login, name = account.name, cookies = captured.cookies(), kept_names] {
-    take_cookies(login, cookies, kept_names);
-    confirm_login(login, name);
+  const CookieLogin outcome = !account.name.empty()            ? CookieLogin::kHeld
+                              : account.answer.service_failed() ? CookieLogin::kNoAnswer
+                                                                : CookieLogin::kNoAccount;
+  QTimer::singleShot(0, &login.process, [&login, name = account.name, cookies = captured.cookies(), kept_names,
+                                         outcome, told = std::move(told)] {
+    if (outcome == CookieLogin::kHeld) {
+      take_cookies(login, cookies, kept_names);
+      confirm_login(login, name);
+    }
+    if (told) told(outcome);
   });
 }
+
+void recall_kept_login(LoginSession& login) { login.process.recall(login.session.site_address()); }
 
 void confirm_login(LoginSession& login, Text account_name) {
   login.session.log_in(std::move(account_name));

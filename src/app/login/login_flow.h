@@ -2,13 +2,12 @@
 // the cookies it captures, and the login confirmed into the service session, whose login
 // state that button's caption shows.
 //
-//   LoginSession login{session, window, *window.login_button, *window.status_bar, login_process};
+//   LoginSession login{session, window, *window.login_button, *window.status_message, login_process};
 //   bind_login_window(login);
 //   open_login_window(login);          // returns at once; the main window waits disabled
 #pragma once
 
 #include <QPushButton>
-#include <QStatusBar>
 #include <QWidget>
 #include <functional>
 
@@ -16,6 +15,7 @@
 #include "tasks/session/async.h"
 #include "tasks/session/service_session.h"
 #include "text/text_types.h"
+#include "widgets/status_message.h"
 
 namespace qtf {
 
@@ -23,7 +23,7 @@ struct LoginSession {
   ServiceSession& session;    // the program's: a confirmed login sets its cookies
   QWidget& main_window;       // disabled while the login window runs
   QPushButton& login_button;  // the main window's; its caption shows the session's login state
-  QStatusBar& status_bar;
+  StatusMessage& status_message;  // the status bar's, beside the hosting state
   LoginProcess& process;
   std::function<void()> logged_in = {};  // after a confirmed login
   Text account_name = {};                // confirmed, the session's once the window is gone
@@ -42,10 +42,17 @@ void open_login_window(LoginSession& login);
 // the cookies become the session's and the window is told to show "登陆成功" and close.
 // Else it shows "登陆失败" and the session stays as it was.
 Async<> check_login(LoginSession& login, std::uint64_t run, Text cookies, Text kept_names);
-// The login window closed without "登陆成功点我" confirming a login: the cookies it
-// captured at its close are checked as the button would, and an account found logs in
-// without a message (the button shows it); else nothing changes.
-Async<> check_closed_login(LoginSession& login, Text cookies, Text kept_names);
+// What the member page said of cookies the session does not hold yet.
+enum class CookieLogin { kHeld, kNoAccount, kNoAnswer };
+// The login window closed without "登陆成功点我" confirming a login, or its store recalled
+// the cookies it kept: they are checked as the button would, and an account found logs in
+// without a message (the button shows it); else nothing changes. told, when given, hears
+// how it went, from the top of the loop.
+Async<> check_cookie_login(LoginSession& login, Text cookies, Text kept_names,
+                           std::function<void(CookieLogin)> told = {});
+// Starts the login window's program without a window, for the cookies its store kept
+// (LoginProcess::recalled); nothing while a login window runs.
+void recall_kept_login(LoginSession& login);
 // A login the member page confirmed: the session holds the account (a loss ends), the
 // button shows it, and logged_in runs.
 void confirm_login(LoginSession& login, Text account_name);

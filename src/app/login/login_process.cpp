@@ -37,15 +37,27 @@ LoginProcess::~LoginProcess() {
   process_.waitForFinished(kClosingMs);
 }
 
-void LoginProcess::start(const Text& site_address, const Text& session_cookies) {
+void LoginProcess::start(const Text& site_address, const Text& session_cookies, const QRect& over) {
+  begin({LoginMessageKind::kOpen, {site_address, session_cookies}},
+        {QString::fromLatin1(kOverOption.data(), kOverOption.size()) +
+         QStringLiteral("%1,%2,%3,%4").arg(over.x()).arg(over.y()).arg(over.width()).arg(over.height())});
+}
+
+void LoginProcess::recall(const Text& site_address) { begin({LoginMessageKind::kRecall, {site_address}}, {}); }
+
+void LoginProcess::begin(const LoginMessage& first, const QStringList& options) {
   if (running()) return;
   ++run_;
   ended_ = false;
   reader_ = LineReader();
   error_partial_.clear();
-  process_.setArguments(arguments_);
+  process_.setArguments(arguments_ + options);
+  // The program's helper, ended by the program: no client of the session manager's.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("SESSION_MANAGER"));
+  process_.setProcessEnvironment(environment);
   process_.start();
-  send({LoginMessageKind::kOpen, {site_address, session_cookies}});
+  send(first);
 }
 
 void LoginProcess::send(const LoginMessage& message) {
@@ -70,6 +82,8 @@ void LoginProcess::read_output() {
         read_errors();
         if (run == run_) emit closed(cookies, kept);
       });
+    } else if (decoded.message->kind == LoginMessageKind::kKept) {
+      emit recalled(decoded.message->fields[0], decoded.message->fields[1]);
     } else {
       emit captured(decoded.message->fields[0], decoded.message->fields[1]);
     }

@@ -4,10 +4,11 @@
 //
 //   LoginProcess process(QString::fromStdString(login_window_program(dir, installed)));
 //   connect(&process, &LoginProcess::captured, ...);   // "登陆成功点我" was clicked
-//   process.start(site_address, session_cookies);
+//   process.start(site_address, session_cookies, main_window.frameGeometry());
 #pragma once
 
 #include <QProcess>
+#include <QRect>
 #include <QStringList>
 #include <cstdint>
 
@@ -29,8 +30,12 @@ class LoginProcess : public QObject {
   // Passed to the login window on its command line (tests: its hidden option).
   void set_arguments(QStringList arguments) { arguments_ = std::move(arguments); }
 
-  // Starts the login window unless it runs; it opens on site_address + "/login".
-  void start(const Text& site_address, const Text& session_cookies);
+  // Starts the login window unless it runs; it opens on site_address + "/login", over the
+  // frame given (of the main window).
+  void start(const Text& site_address, const Text& session_cookies, const QRect& over);
+  // Starts the login window's program without a window, unless it runs, for the site's
+  // cookies its store kept (recalled).
+  void recall(const Text& site_address);
   // A message to the running login window; nothing when it is not running.
   void send(const LoginMessage& message);
 
@@ -40,6 +45,8 @@ class LoginProcess : public QObject {
   // The window has closed, by any means; the same capture as the button's. The process
   // ends next.
   void closed(const std::string& cookies, const std::string& kept_names);
+  // After recall: the site's cookies the browser kept, and their names. The process ends next.
+  void recalled(const std::string& cookies, const std::string& kept_names);
   // The run is over, whether the window closed or the process failed to start, crashed or was killed.
   void ended(bool unexpectedly);
   // A line of the process's error output.
@@ -49,6 +56,8 @@ class LoginProcess : public QObject {
   void read_output();
   void read_errors();
   void finish(bool unexpectedly);
+  // Starts the program with the options given and sends it first.
+  void begin(const LoginMessage& first, const QStringList& options);
 
   QString program_;
   QStringList arguments_;

@@ -5,7 +5,7 @@
 // the push is not killed with the program.
 //
 //   HostingEndPush end(push, settings, [&] { return hosting_armed(workflow.state()); });
-//   end.session_ends();   // a logout or a shutdown is why
+//   end.session_ending(true);   // a logout or a shutdown is why
 #pragma once
 
 #include <QObject>
@@ -25,8 +25,9 @@ class HostingEndPush : public QObject {
   HostingEndPush(const ApprisePush& push, const Settings& settings, std::function<bool()> hosting,
                  QObject* parent = nullptr);
 
-  // The session ends (a logout, a shutdown): the push names it as why.
-  void session_ends() { why_ = ProgramEnd::kSessionEnd; }
+  // The session ends (a logout, a shutdown): the push names it as why; false, a logout
+  // called off.
+  void session_ending(bool ending) { why_ = ending ? ProgramEnd::kSessionEnd : ProgramEnd::kQuit; }
 
  private:
   void program_quits() const;

@@ -47,6 +47,10 @@ constexpr std::string_view kAlarmVolumeLabel =  // 抢到任务后的提醒声�
     "\xC7\xC0\xB5\xBD\xC8\xCE\xCE\xF1\xBA\xF3\xB5\xC4\xCC\xE1\xD0\xD1\xC9\xF9\xD2\xF4\xD2\xF4\xC1\xBF"
     "\xA3\xA8" "0\xA3\xBA\xBE\xB2\xD2\xF4\xA3\xA9";
 
+constexpr std::string_view kAutostartCaption = "\xCB\xE6\xCF\xB5\xCD\xB3\xC6\xF4\xB6\xAF";  // 随系统启动
+constexpr std::string_view kResumeCaption =  // 启动时继续上次的托管
+    "\xC6\xF4\xB6\xAF\xCA\xB1\xBC\xCC\xD0\xF8\xC9\xCF\xB4\xCE\xB5\xC4\xCD\xD0\xB9\xDC";
+
 template <typename Control>
 Control* named(Control* control, const char* name) {
   control->setObjectName(QString::fromLatin1(name));
@@ -65,6 +69,12 @@ QSpinBox* number_box(const char* name, int longest, int value) {
   auto* box = named(new QSpinBox, name);
   box->setRange(0, longest);
   box->setValue(value);
+  return box;
+}
+
+QCheckBox* check_box(std::string_view caption, const char* name, bool checked) {
+  auto* box = named(new QCheckBox(shown_text(caption)), name);
+  box->setChecked(checked);
   return box;
 }
 
@@ -106,6 +116,12 @@ PushSettingsDialog::PushSettingsDialog(Settings& settings, QWidget* parent)
   schedule->addRow(plain_label(kRepeatLabel, "take_repeat_label"), repeat_minutes_box);
   schedule->addRow(plain_label(kAlarmVolumeLabel, "alarm_volume_label"), alarm_volume_box);
   schedule->addRow(plain_label(kDigestLabel, "digest_label"), digest_hours_box);
+  autostart_box = check_box(kAutostartCaption, "autostart_box", settings_.starts_with_session());
+  resume_box = check_box(kResumeCaption, "resume_hosting_box", settings_.resume_hosting());
+  auto* start = new QHBoxLayout;
+  start->addWidget(autostart_box);
+  start->addWidget(resume_box);
+  start->addStretch();
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(test_button);
@@ -118,6 +134,7 @@ PushSettingsDialog::PushSettingsDialog(Settings& settings, QWidget* parent)
   layout->addWidget(install_hint);
   layout->addWidget(outcome_label);
   layout->addLayout(schedule);
+  layout->addLayout(start);
   layout->addLayout(buttons);
   resize(520, 360);
 
@@ -184,7 +201,8 @@ void PushSettingsDialog::reject() {
     for (const EditedUrl& url : *edited) urls.push_back(url.url);
   }
   // A URL that just tested fine is not lost to a click on 取消.
-  if ((!edited || urls != settings_.push_urls() || schedule_changed()) && ask_question(kSaveChanges)) {
+  if ((!edited || urls != settings_.push_urls() || schedule_changed() || start_changed()) &&
+      ask_question(kSaveChanges)) {
     save();
     return;
   }
@@ -195,6 +213,11 @@ bool PushSettingsDialog::schedule_changed() const {
   return repeat_minutes_box->value() != settings_.take_repeat_minutes() ||
          digest_hours_box->value() != settings_.digest_hours() ||
          alarm_volume_box->value() != settings_.alarm_volume();
+}
+
+bool PushSettingsDialog::start_changed() const {
+  return autostart_box->isChecked() != settings_.starts_with_session() ||
+         resume_box->isChecked() != settings_.resume_hosting();
 }
 
 void PushSettingsDialog::save() {
@@ -215,6 +238,8 @@ void PushSettingsDialog::save() {
     settings_.set_digest_hours(digest_hours_box->value());
   }
   if (alarm_volume_box->value() != settings_.alarm_volume()) settings_.set_alarm_volume(alarm_volume_box->value());
+  settings_.set_starts_with_session(autostart_box->isChecked());
+  if (resume_box->isChecked() != settings_.resume_hosting()) settings_.set_resume_hosting(resume_box->isChecked());
   accept();
 }
 

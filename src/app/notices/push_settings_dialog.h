@@ -1,14 +1,15 @@
 // The dialog "推送设置": the Apprise URLs that pushes go to, one a line, a test push to the
 // URLs as edited with an outcome for each line, and how to install apprise when it is
-// missing; how often a take's notice repeats and a digest goes out, and the alarm's
-// volume. 取消 or its close box
-// asks whether to save what was changed. It saves through the program's Settings, which
-// tells a failed write itself.
+// missing; how often a take's notice repeats and a digest goes out, and the alarm's volume;
+// whether the program starts with the session and resumes hosting it ran at its end. 取消
+// or its close box asks whether to save what was changed. It saves through the program's
+// Settings, which tells a failed write itself.
 //
 //   PushSettingsDialog dialog(settings, &window);
 //   dialog.exec();
 #pragma once
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -39,9 +40,11 @@ class PushSettingsDialog : public QDialog {
   QSpinBox* repeat_minutes_box;  // take_repeat_minutes_box: minutes between a take's repeats; 0: once
   QSpinBox* digest_hours_box;    // digest_hours_box: hours between digests while hosting; 0: none
   QSpinBox* alarm_volume_box;    // alarm_volume_box: the alarm's volume in percent; 0: muted
+  QCheckBox* autostart_box;      // autostart_box: 随系统启动, to the tray
+  QCheckBox* resume_box;         // resume_hosting_box: 启动时继续上次的托管
 
-  // 取消, Esc or the close box: with the URLs or a number changed, asks whether to save
-  // them first.
+  // 取消, Esc or the close box: with the URLs, a number or the start changed, asks whether
+  // to save them first.
   void reject() override;
 
  private:
@@ -57,6 +60,8 @@ class PushSettingsDialog : public QDialog {
   void show_outcomes(const PushOutcomes& outcomes);
   // The repeat, digest or volume box differs from the setting.
   bool schedule_changed() const;
+  // A start box differs from the setting.
+  bool start_changed() const;
   void save();
 
   Settings& settings_;

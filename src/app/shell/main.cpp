@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "settings/settings.h"
+#include "settings/autostart_entry.h"
 #include "settings/settings_file.h"
 #include "history/history_command.h"
 #include "app/shell/program.h"
@@ -14,6 +15,8 @@
 #include "settings/user_directories.h"
 #include "text/text_numbers.h"
 #include "app/shell/single_instance.h"
+#include "widgets/qt_texts.h"
+#include "app/shell/termination_signals.h"
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
 
@@ -28,6 +31,9 @@ constexpr const char* kHelp =
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
+    "      --autostart\n"
+    "                 start in the tray where the desktop has one, as the session's\n"
+    "                 autostart entry does\n"
     "      --history-csv days|tries|plan\n"
     "                 print the hosting history as CSV and exit, also while the program\n"
     "                 hosts: days gives date,seen,passed,tried,lost,taken,reward,\n"
@@ -61,10 +67,12 @@ bool answered_information_option(int argc, char* argv[]) {
   return false;
 }
 
-// What Qt left of the command line: the program takes no operands and no other options.
+// What Qt left of the command line: the program takes no operands and no other options
+// but --autostart.
 bool arguments_left_are_known(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
+    if (argument == qtf::kAutostartOption) continue;
     const char* problem = "unrecognized option";
     if (argument == "--") {
       if (++i == argc) break;
@@ -95,7 +103,13 @@ int main(int argc, char* argv[]) {
     return *status;
   }
   QApplication app(argc, argv);
+  if (!qtf::use_chinese_qt_texts(app)) {
+    std::fputs("qitongfang: Qt's Chinese texts are missing (qt6-translations-l10n)\n", stderr);
+  }
+  // The desktop entry's name: a Wayland compositor finds the program's name and icon by it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.qitongfang"));
   if (!arguments_left_are_known(argc, argv)) return 2;
+  const bool autostarted = QCoreApplication::arguments().contains(QLatin1String(qtf::kAutostartOption));
   qtf::SingleInstance instance(qtf::runtime_directory());
   const qtf::InstanceStart start = instance.take();
   if (start.kind == qtf::InstanceStart::Kind::kKnocked) return 0;  // the program already running comes to the front
@@ -107,12 +121,18 @@ int main(int argc, char* argv[]) {
   }
   qtf::Program program(qtf::settings_directory(qtf::program_directory(), user), qtf::site_address_from_environment(),
                        qtf::taken_record_path(user), qtf::hall_title_path(user),
-                       qtf::window_size_path(user), qtf::history_path(user));
+                       qtf::window_size_path(user), qtf::history_path(user), qtf::hosting_state_path(user),
+                       qtf::autostart_entry_path(user));
   QObject::connect(&instance, &qtf::SingleInstance::knocked, &program.window(),
-                   [&program] { qtf::bring_to_front(program.window()); });
-  program.start();
+                   [&program](const QString& token) { qtf::bring_to_front(program.window(), token); });
+  qtf::TerminationSignals termination;
+  QObject::connect(&termination, &qtf::TerminationSignals::received, &program.window(), [&program] {
+    program.session_ending();
+    QCoreApplication::quit();
+  });
+  program.start(autostarted);
   if (start.failure != qtf::InstanceStart::Failure::kNone) {
-    program.window().status_bar->showMessage(qtf::shown_text(qtf::instance_start_text(start)), kStartFailureShownMs);
+    program.window().status_message->show_for(qtf::shown_text(qtf::instance_start_text(start)), kStartFailureShownMs);
   }
   return app.exec();
 }

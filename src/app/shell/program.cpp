@@ -1,5 +1,8 @@
 #include "app/shell/program.h"
 
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QTimer>
 #include <chrono>
 #include <utility>
 
@@ -11,17 +14,27 @@
 #include "widgets/shown_text.h"
 
 namespace qtf {
+namespace {
+
+// Longer than a logout takes once every program has saved.
+constexpr std::chrono::seconds kSessionEndGrace{30};
+
+}  // namespace
 
 Program::Program(const std::string& settings_directory, Text site_address, std::string taken_record_path,
-                 std::string hall_title_path, std::string window_size_path, std::string history_path)
+                 std::string hall_title_path, std::string window_size_path, std::string history_path,
+                 std::string hosting_state_path, std::string autostart_path)
     : clocks_(system_clocks()),
       session_(requests_.requests(), std::move(site_address)),
       settings_({.settings = settings_file_path(settings_directory),
                  .hall_title = std::move(hall_title_path),
-                 .window_size = std::move(window_size_path)},
+                 .window_size = std::move(window_size_path),
+                 .hosting_state = std::move(hosting_state_path),
+                 .autostart = std::move(autostart_path),
+                 .autostart_program = program_directory() + "/qitongfang"},
                 [this](const Text& text) { window_.show_trouble(text); }),
       login_process_(QString::fromStdString(login_window_program(program_directory(), QTF_LOGIN_WINDOW_DIRECTORY))),
-      login_{session_, window_, *window_.login_button, *window_.status_bar, login_process_},
+      login_{session_, window_, *window_.login_button, *window_.status_message, login_process_},
       history_(window_, std::move(history_path), clocks_),
       task_window_(window_, clocks_, settings_, std::move(taken_record_path),
                    worker_notice_senders(push_, settings_, &notice_actions_)),
@@ -29,6 +42,13 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
       ringing_(
           *window_.acknowledge_button,
           [this](const NoticeText& repeat) { task_window_.tell_worker(repeat, NoticeUrgency::kCritical); }, clocks_),
+      tray_(window_, ringing_),
+      resume_(
+          login_, *window_.hosting_button,
+          [this] {
+            if (!workflow_.hosting_runs()) window_.hosting_button->click();
+          },
+          [this](const NoticeText& notice) { task_window_.tell_worker(notice, NoticeUrgency::kCritical); }),
       controls_(window_, workflow_, tasks_, settings_),
       release_pace_(window_, workflow_, settings_, history_.path(), clocks_) {
   login_.logged_in = [this] { workflow_.logged_in(); };
@@ -48,6 +68,8 @@ Program::Program(const std::string& settings_directory, Text site_address, std::
     }
   });
   bind_unattended_hosting();
+  history_.set_planned_requests([this] { return release_pace_.planned_requests_today(); });
+  bind_program_life();
 }
 
 void Program::follow_reminder_settings() {
@@ -70,16 +92,49 @@ void Program::bind_unattended_hosting() {
   QObject::connect(&notice_actions_, &NoticeActions::acknowledged, &ringing_, &TakeRinging::acknowledge);
   QObject::connect(window_.hosting_button, &QPushButton::clicked, &ringing_, &TakeRinging::acknowledge);
 
-  // The system kept awake exactly while hosting runs; a wake-up catches up at once.
-  task_window_.status_shown = [this](const HostingStatus& status) { power_.keep_awake(hosting_runs(status)); };
+  // The system kept awake exactly while hosting runs; a wake-up catches up at once. The
+  // tray shows each status, and the state file whether hosting runs.
+  task_window_.status_shown = [this](const HostingStatus& status) {
+    power_.keep_awake(hosting_runs(status));
+    tray_.show_status(status);
+    settings_.set_hosting_running(hosting_runs(status) || status.state == HostingState::kOutsideHours);
+  };
   QObject::connect(&power_, &HostingPower::unavailable, &window_, [this] { workflow_.set_sleep_unguarded(); });
   QObject::connect(&power_, &HostingPower::woke, &window_,
                    [this](qint64 slept_ms) { workflow_.system_woke(std::chrono::milliseconds(slept_ms)); });
 }
 
-void Program::start() {
+void Program::bind_program_life() {
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window_, [this] { session_ending(); });
+  // Starting with the session is the autostart entry's alone, which the worker sets.
+  QObject::connect(qApp, &QGuiApplication::saveStateRequest, &window_,
+                   [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
+  // The history hears that the program ended hosting; the state file keeps it running.
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, &window_, [this] { workflow_.program_ending(); });
+  // Told why: the next start does not try again.
+  QObject::connect(&resume_, &HostingResume::given_up, &window_, [this] { settings_.set_hosting_running(false); });
+}
+
+void Program::session_ending() {
+  window_.close_without_asking(true);
+  end_push_.session_ending(true);
+  settings_.flush();
+  // A logout that another program cancelled leaves this one as it was.
+  QTimer::singleShot(kSessionEndGrace, &window_, [this] {
+    window_.close_without_asking(false);
+    end_push_.session_ending(false);
+  });
+}
+
+void Program::start(bool in_tray) {
   load_filter_settings(window_, settings_);
-  window_.show_sized(settings_.window_size());
+  tray_.look_for_tray();
+  window_.show_sized(settings_.window_size(), !(in_tray && tray_.in_tray()));
+  if (settings_.resume_hosting() && settings_.hosting_left_running()) {
+    resume_.start();
+  } else {
+    settings_.set_hosting_running(false);
+  }
 }
 
 }  // namespace qtf

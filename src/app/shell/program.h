@@ -21,7 +21,9 @@
 #include "app/login/login_process.h"
 #include "app/window/hosting_controls.h"
 #include "app/window/main_window.h"
+#include "app/shell/hosting_resume.h"
 #include "app/shell/qt_request_loop.h"
+#include "app/shell/tray_icon.h"
 #include "app/window/widget_task_window.h"
 #include "settings/settings.h"
 #include "tasks/session/service_session.h"
@@ -36,15 +38,22 @@ class Program {
   // taken_record_path, when given, gets a line for every task hosting takes;
   // hall_title_path, when given, keeps the hall's title across runs; window_size_path,
   // when given, the main window's size; history_path, when given, what hosting did, shown
-  // in 托管记录.
+  // in 托管记录; hosting_state_path, when given, whether hosting runs; autostart_path, when
+  // given, where 随系统启动 puts the autostart entry.
   Program(const std::string& settings_directory, Text site_address, std::string taken_record_path = {},
-          std::string hall_title_path = {}, std::string window_size_path = {}, std::string history_path = {});
+          std::string hall_title_path = {}, std::string window_size_path = {}, std::string history_path = {},
+          std::string hosting_state_path = {}, std::string autostart_path = {});
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Loads the filter settings into the hidden window, then shows it centred, at the size
-  // kept.
-  void start();
+  // Loads the filter settings into the hidden window, puts the icon in the tray where
+  // there is one, then shows the window centred, at the size kept; in_tray, the window
+  // stays hidden where the icon went into a tray. Hosting that ran as the program last
+  // ended resumes where 继续上次的托管 is ticked.
+  void start(bool in_tray = false);
+  // The session ends, or the system asks the program to: nothing is asked, nothing goes
+  // to the tray, and what waits is written.
+  void session_ending();
 
   MainWindow& window() { return window_; }
   LoginProcess& login_process() { return login_process_; }
@@ -58,6 +67,7 @@ class Program {
   // The push as the program quits while hosting.
   HostingEndPush& end_push() { return end_push_; }
   HostingPower& power() { return power_; }
+  TrayIcon& tray() { return tray_; }
   // The window 托管记录 (a HistoryWindow) once opened, else null.
   QWidget* history_window() { return history_.history_window(); }
 
@@ -66,6 +76,8 @@ class Program {
   void follow_reminder_settings();
   // A take that rings, the system kept awake and its wake-ups.
   void bind_unattended_hosting();
+  // The session's end, the program's end, and whether hosting runs kept across them.
+  void bind_program_life();
 
   const Clocks& clocks_;
   QtRequestLoop requests_;
@@ -86,6 +98,8 @@ class Program {
   // Before whatever stops hosting as the program quits, so that it still sees hosting armed.
   HostingEndPush end_push_{push_, settings_, [this] { return hosting_armed(workflow_.state()); }};
   HostingPower power_;
+  TrayIcon tray_;
+  HostingResume resume_;
   // Before the controls that start work in it; gone after them, and first of the rest:
   // work still waiting is destroyed while what it refers to is there.
   TaskScope tasks_;

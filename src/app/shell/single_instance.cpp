@@ -3,8 +3,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
+#include <algorithm>
 #include <string>
 
 #include "widgets/shown_text.h"
@@ -21,6 +22,13 @@ QString lock_error_text(QLockFile::LockError error) {
     case QLockFile::UnknownError: break;
   }
   return QStringLiteral("unknown error");
+}
+
+// Tokens are short printable words; anything else is no token.
+constexpr qsizetype kLongestToken = 512;
+
+bool token_like(const QByteArray& line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return c > ' ' && c < 0x7f; });
 }
 
 // The running program's process id as its lock file names it; 0 when unreadable.
@@ -59,18 +67,37 @@ SingleInstance::SingleInstance(const QString& directory, std::chrono::millisecon
   // Never stale by age: only a lock whose program is gone is taken over.
   lock_.setStaleLockTime(0);
   connect(&server_, &QLocalServer::newConnection, this, [this] {
-    // Closing the connection tells the second program that its knock was taken.
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-      connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-      socket->disconnectFromServer();
-    }
-    emit knocked();
+    while (QLocalSocket* socket = server_.nextPendingConnection()) take_knock(socket);
   });
 }
 
-InstanceStart SingleInstance::take() {
+void SingleInstance::take_knock(QLocalSocket* socket) {
+  // The token's line, or whatever came by the time limit or the end of the connection;
+  // closing the connection tells the second program that its knock was taken.
+  auto* limit = new QTimer(socket);
+  const auto taken = [this, socket, limit] {
+    if (!limit->isActive()) return;  // taken already
+    limit->stop();
+    QByteArray line = socket->readLine(kLongestToken + 2);
+    const bool whole = line.endsWith('\n');
+    line = line.trimmed();
+    if (!whole || !token_like(line)) line.clear();
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    socket->disconnectFromServer();
+    emit knocked(QString::fromLatin1(line));
+  };
+  connect(socket, &QLocalSocket::readyRead, socket, [socket, taken] {
+    if (socket->canReadLine()) taken();
+  });
+  connect(socket, &QLocalSocket::disconnected, socket, taken);
+  connect(limit, &QTimer::timeout, socket, taken);
+  limit->start(kKnockLineTimeLimit);
+  if (socket->canReadLine()) taken();
+}
+
+InstanceStart SingleInstance::take(const QByteArray& activation_token) {
   if (lock_.tryLock(0)) return listen();
-  if (lock_.error() == QLockFile::LockFailedError) return knock();
+  if (lock_.error() == QLockFile::LockFailedError) return knock(activation_token);
   // Nothing tells whether another program runs; the worker can still work in this one.
   return {InstanceStart::Kind::kFirst, InstanceStart::Failure::kNoLock,
           QStringLiteral("cannot make the lock file %1: %2").arg(lock_.fileName(), lock_error_text(lock_.error()))};
@@ -84,7 +111,7 @@ InstanceStart SingleInstance::listen() {
           QStringLiteral("cannot listen on %1: %2").arg(socket_path_, server_.errorString())};
 }
 
-InstanceStart SingleInstance::knock() {
+InstanceStart SingleInstance::knock(const QByteArray& activation_token) {
   InstanceStart start{InstanceStart::Kind::kUnreachable};
   start.holder = lock_holder(lock_);
   const QDeadlineTimer deadline(knock_limit_);
@@ -97,6 +124,7 @@ InstanceStart SingleInstance::knock() {
     start.detail = QStringLiteral("cannot connect to %1: %2").arg(socket_path_, socket.errorString());
     return start;
   }
+  socket.write(activation_token + '\n');
   if (socket.state() == QLocalSocket::UnconnectedState ||
       socket.waitForDisconnected(static_cast<int>(deadline.remainingTime()))) {
     start.kind = InstanceStart::Kind::kKnocked;
@@ -107,10 +135,15 @@ InstanceStart SingleInstance::knock() {
   return start;
 }
 
-void bring_to_front(QWidget& window) {
+void bring_to_front(QWidget& window, const QString& activation_token) {
+  const bool hand_over = !activation_token.isEmpty() && QGuiApplication::platformName() == QLatin1String("wayland");
+  if (hand_over) qputenv("XDG_ACTIVATION_TOKEN", activation_token.toLatin1());
   window.showNormal();
   window.raise();
   window.activateWindow();
+  // A compositor without the activation protocol leaves it unused: no later window, nor the
+  // login window's process, may take it for its own.
+  if (hand_over) qunsetenv("XDG_ACTIVATION_TOKEN");
   QApplication::alert(&window);
 }
 

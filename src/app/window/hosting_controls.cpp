@@ -63,7 +63,7 @@ HostingHours HostingControls::shown_hours() const {
 }
 
 void HostingControls::bind_hours() {
-  // Ticked, the two clock times; in force at once, saved as edited.
+  // Ticked, the two clock times; in force and saved once typed (a half-typed time never is).
   const HostingHours hours = settings_.hosting_hours();
   workflow_.set_hours(hours);
   window_.hosting_hours_box->setChecked(!hours.always());
@@ -79,8 +79,8 @@ void HostingControls::bind_hours() {
     settings_.set_hosting_hours(workflow_.schedule().hours());
   };
   QObject::connect(window_.hosting_hours_box, &QCheckBox::toggled, &window_, hours_edited);
-  QObject::connect(window_.hours_from_box, &QTimeEdit::timeChanged, &window_, hours_edited);
-  QObject::connect(window_.hours_to_box, &QTimeEdit::timeChanged, &window_, hours_edited);
+  QObject::connect(window_.hours_from_box, &QTimeEdit::editingFinished, &window_, hours_edited);
+  QObject::connect(window_.hours_to_box, &QTimeEdit::editingFinished, &window_, hours_edited);
 }
 
 }  // namespace qtf

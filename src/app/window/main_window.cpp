@@ -1,16 +1,15 @@
 #include "app/window/main_window.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMetaObject>
-#include <QScreen>
 #include <QShortcut>
 #include <initializer_list>
 #include <limits>
 
 #include "app/window/control_tips.h"
 #include "app/window/warning_colour.h"
+#include "widgets/clock_edit.h"
 #include "widgets/program_icon.h"
 #include "widgets/show_message.h"
 #include "widgets/shown_text.h"
@@ -18,10 +17,19 @@
 #include "widgets/window_frame.h"
 #include "tasks/status/hosting_status.h"
 #include "tasks/hall/task_columns.h"
+#include "tasks/hosting/hosting_filter.h"
 #include "settings/settings.h"
 
 namespace qtf {
 namespace {
+
+constexpr std::string_view kHoursFromName =
+    "\xCD\xD0\xB9\xDC\xCA\xB1\xB6\xCE\xA3\xA8\xBF\xAA\xCA\xBC\xA3\xA9";  // 托管时段（开始）
+constexpr std::string_view kHoursToName =
+    "\xCD\xD0\xB9\xDC\xCA\xB1\xB6\xCE\xA3\xA8\xBD\xE1\xCA\xF8\xA3\xA9";  // 托管时段（结束）
+constexpr std::string_view kAtMost = "\xD7\xEE\xB6\xE0 ";              // 最多
+constexpr std::string_view kTypedPrefix = "\xA3\xAC\xCA\xE4\xC8\xEB\xB5\xC4 ";  // ，输入的
+constexpr std::string_view kChangedTo = " \xD2\xD1\xB8\xC4\xCE\xAA ";  // 已改为
 
 template <typename Control>
 Control* place(Control* control, const char* name, int left, int top, int width, int height) {
@@ -61,8 +69,7 @@ TypedDigitsEdit* make_edit(QWidget* parent, const char* name, int left, int top)
 
 // A clock time on the hosting group's top line.
 QTimeEdit* make_time_edit(QWidget* parent, const char* name, int left) {
-  auto* edit = place(new QTimeEdit(parent), name, left, 0, 62, 20);
-  edit->setDisplayFormat(QStringLiteral("HH:mm"));
+  auto* edit = place(new ClockEdit(parent), name, left, 0, 62, 20);
   edit->setEnabled(false);  // until 托管时段 is ticked
   return edit;
 }
@@ -96,7 +103,7 @@ TaskList* make_task_list(QWidget* parent) {
   header->setSectionsClickable(true);
   header->setSectionsMovable(false);
   header->setHighlightSections(false);
-  header->setStretchLastSection(false);
+  header->setStretchLastSection(true);  // 返回状态 takes the room the others leave
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // A report view has no row headers; fixed row heights keep appending rows cheap.
   list->verticalHeader()->hide();
@@ -146,8 +153,14 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
   random_intervals_box = place(new QCheckBox(shown_text(kRandomIntervalsCaption), hosting_group),
                                "random_intervals_box", 440, 0, 84, 20);
   rest_minutes_label = make_label(hosting_group, "rest_minutes_label", kRestMinutesLabel, 532, 0, 84, 20);
-  rest_minutes_box = place(new QSpinBox(hosting_group), "rest_minutes_box", 616, 0, 88, 20);
+  rest_minutes_box = place(new BoundedSpinBox(hosting_group), "rest_minutes_box", 616, 0, 88, 20);
   rest_minutes_box->setRange(0, kLongestRestMinutes);
+  connect(rest_minutes_box, &BoundedSpinBox::capped, this, [this](const QString& typed) {
+    // "冷却（分钟）最多 1440，输入的 5000 已改为 1440"
+    const Text most = std::to_string(kLongestRestMinutes);
+    show_trouble(Text(kRestMinutesLabel) + Text(kAtMost) + most + Text(kTypedPrefix) + text_of(typed) +
+                 Text(kChangedTo) + most);
+  });
   hosting_hours_box = place(new QCheckBox(shown_text(kHostingHoursCaption), hosting_group), "hosting_hours_box",
                             96, 0, 84, 20);
   hours_from_box = make_time_edit(hosting_group, "hours_from_box", 184);
@@ -172,9 +185,12 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
   hosting_state_label->setTextFormat(Qt::PlainText);
   hosting_state_label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   hosting_state_label->setContentsMargins(0, 0, 8, 0);  // apart from the detail
+  status_message = new StatusMessage(status_bar);
+  status_message->setObjectName(QStringLiteral("status_message"));
   hosting_status_label = make_status_label(status_bar, "hosting_status_label");
   push_status_label = make_status_label(status_bar, "push_status_label");
   status_bar->addWidget(hosting_state_label);
+  status_bar->addWidget(status_message);
   status_bar->addWidget(hosting_status_label, 1);
   status_bar->addPermanentWidget(push_status_label);
   show_hosting_status({});
@@ -194,6 +210,17 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
       {history_button, kHistoryButtonTip},
   };
   for (const auto& [control, tip] : tips) control->setToolTip(shown_text(tip));
+  // Named by their labels, not by the group they sit in.
+  const std::pair<QWidget*, Text> names[] = {
+      {price_low_box, filter_box_name(FilterBox::kPriceLow)},
+      {price_high_box, filter_box_name(FilterBox::kPriceHigh)},
+      {min_reward_box, filter_box_name(FilterBox::kMinReward)},
+      {period_box, filter_box_name(FilterBox::kPeriod)},
+      {rest_minutes_box, Text(kRestMinutesLabel)},
+      {hours_from_box, Text(kHoursFromName)},
+      {hours_to_box, Text(kHoursToName)},
+  };
+  for (const auto& [control, name] : names) control->setAccessibleName(shown_text(name));
 
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
@@ -202,15 +229,10 @@ MainWindow::MainWindow() : QWidget(nullptr, kResizableWindowFlags) {
 
 void MainWindow::show_centred() { show_sized(std::nullopt); }
 
-void MainWindow::show_sized(const std::optional<WindowSize>& kept) {
-  const QSize wanted = kept ? QSize(kept->width, kept->height) : QSize(kMainWindowWidth, kMainWindowHeight);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect at = opening_geometry(wanted, minimumSize(), screen->geometry(), screen->availableGeometry());
-    resize(at.size());
-    move(at.topLeft());
-  } else {
-    resize(wanted);
-  }
+void MainWindow::show_sized(const std::optional<WindowSize>& kept, bool shown) {
+  place_over(*this, kept ? QSize(kept->width, kept->height) : QSize(kMainWindowWidth, kMainWindowHeight), minimumSize(),
+             std::nullopt);
+  if (!shown) return;
   if (kept && kept->maximized) {
     showMaximized();
   } else {
@@ -225,7 +247,7 @@ WindowSize MainWindow::kept_size() const {
 
 void MainWindow::show_trouble(const Text& text) {
   QMetaObject::invokeMethod(
-      this, [this, shown = shown_text(text)] { status_bar->showMessage(shown, kTroubleShownMs); },
+      this, [this, shown = shown_text(text)] { status_message->show_for(shown, kTroubleShownMs); },
       Qt::QueuedConnection);
 }
 
@@ -244,7 +266,8 @@ void MainWindow::show_hosting_status(const HostingStatus& status) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (hosting_timer->isActive() && !ask_question(kQuitWhileHosting)) {
+  if (hosting_timer->isActive() && !closes_without_asking_ &&
+      ((close_to_tray && close_to_tray()) || !ask_question(kQuitWhileHosting))) {
     event->ignore();
     return;
   }
@@ -262,6 +285,7 @@ void MainWindow::lay_out_list_and_status_bar() {
                          height() - kListTop - kListBottomMargin);
   status_bar->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
   push_status_label->setMaximumWidth(width() / 3);  // the hosting status comes first
+  status_message->setMaximumWidth(width() / 2);
 }
 
 }  // namespace qtf

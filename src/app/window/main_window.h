@@ -17,9 +17,12 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
+#include "widgets/bounded_spin_box.h"
 #include "widgets/elided_label.h"
+#include "widgets/status_message.h"
 #include "app/window/deadline_timer.h"
 #include "app/window/task_list.h"
 #include "settings/window_size_file.h"
@@ -41,15 +44,22 @@ class MainWindow : public QWidget {
   // Shows the window, centred on the screen.
   void show_centred();
   // Shows the window at the size kept (729 x 689 without one; maximized when it was),
-  // centred on the screen, and made smaller where the screen is smaller.
-  void show_sized(const std::optional<WindowSize>& kept);
+  // centred on the screen, and made smaller where the screen is smaller. Not shown, it
+  // only takes that size and place, for a start in the tray.
+  void show_sized(const std::optional<WindowSize>& kept, bool shown = true);
   // The size to keep: the window's, or the one it returns to from maximized.
   WindowSize kept_size() const;
   // The state word (in the warning colour for a trouble) and the rest of the status.
   void show_hosting_status(const HostingStatus& status);
-  // A trouble of the history or the settings, in the status bar for a minute. From any
-  // thread: it reaches the window through its event loop.
+  // A trouble of the history or the settings, in the status bar beside the state word for
+  // a minute. From any thread: it reaches the window through its event loop.
   void show_trouble(const Text& text);
+  // Asked as the window closes while hosting runs: true when it went to the tray instead,
+  // and hosting goes on. Unset, or false, the window asks whether to quit.
+  std::function<bool()> close_to_tray;
+  // The program ends on its own account (the session ends, 退出): the window closes without
+  // asking, and does not go to the tray.
+  void close_without_asking(bool on) { closes_without_asking_ = on; }
 
   // The controls; their object names are the form names beside them.
   QPushButton* login_button;        // 按钮1: opens the login window; its caption shows the login state
@@ -69,13 +79,14 @@ class MainWindow : public QWidget {
   QCheckBox* random_intervals_box;  // 随机间隔: waits drawn from 0.8 to 1.2 periods
   QCheckBox* release_pace_box;      // 按时段调速: the period follows the hours at which tasks appear
   QLabel* rest_minutes_label;       // 冷却（分钟）
-  QSpinBox* rest_minutes_box;       // minutes a task refused for a lasting reason rests; 0: off
+  BoundedSpinBox* rest_minutes_box;  // minutes a task refused for a lasting reason rests; 0: off
   QPushButton* hosting_button;      // 按钮4: starts hosting
   TaskList* task_list;              // 超级列表框1
   QPushButton* test_grab_button;    // 按钮2: hidden, bound to nothing
   DeadlineTimer* hosting_timer;     // 时钟1: armed exactly while hosting runs or waits for its hours
   QStatusBar* status_bar;           // under the list: how hosting goes
   QLabel* hosting_state_label;        // the state word, never cut
+  StatusMessage* status_message;      // beside it for a while: a trouble, the login window's end
   ElidedLabel* hosting_status_label;  // the cause, the last tick, the tasks taken
   ElidedLabel* push_status_label;     // how the last push went
   // A take that rings, and the hosting hours on the hosting group's top line.
@@ -92,13 +103,16 @@ class MainWindow : public QWidget {
   void closing();
 
  protected:
-  // While hosting runs, closing (Esc, the close box) asks first; the default keeps it open.
+  // While hosting runs, closing (Esc, the close box) goes to the tray where there is one,
+  // else asks first; the default keeps it open.
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   // The list and the status bar fill the window below the controls.
   void lay_out_list_and_status_bar();
+
+  bool closes_without_asking_ = false;
 };
 
 }  // namespace qtf

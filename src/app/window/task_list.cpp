@@ -4,9 +4,16 @@
 #include <QScrollBar>
 #include <numeric>
 
+#include "tasks/status/hosting_status.h"
 #include "widgets/shown_text.h"
 
 namespace qtf {
+namespace {
+
+constexpr std::string_view kOldRowsReadAt = "\xA3\xA8\xC1\xD0\xB1\xED\xB6\xC1\xC8\xA1\xD3\xDA ";  // （列表读取于
+constexpr std::string_view kOldRowsNotRefreshed = "\xA3\xAC\xCE\xB4\xC4\xDC\xCB\xA2\xD0\xC2\xA3\xA9";  // ，未能刷新）
+
+}  // namespace
 
 TaskList::TaskList(QWidget* parent) : QTableWidget(0, kTaskColumnCount, parent) {
   // Sorted by hand: the widget's own sort would move rows under the workflow's writes.
@@ -19,13 +26,6 @@ int TaskList::shown_row(int row) const {
   return shown_rows_[static_cast<std::size_t>(row)];
 }
 
-void TaskList::clear_rows() {
-  if (!remembered_) remembered_ = current_view();
-  setRowCount(0);
-  shown_rows_.clear();
-  taken_row_pinned_ = false;
-}
-
 void TaskList::append_task_row(const QString& caption) {
   const int shown = rowCount();
   setRowCount(shown + 1);
@@ -34,8 +34,28 @@ void TaskList::append_task_row(const QString& caption) {
 }
 
 void TaskList::show_rows(const std::vector<TaskListRow>& rows) {
-  const View view = remembered_ ? *remembered_ : current_view();
-  remembered_.reset();
+  if (old_read_at_) {
+    old_read_at_.reset();
+    horizontalHeaderItem(kStatusColumn)->setText(status_title_);
+  }
+  rebuild(rows);
+}
+
+void TaskList::show_rows_as_old(std::time_t read_at) {
+  if (rowCount() == 0) return;  // nothing read yet
+  QTableWidgetItem& title = *horizontalHeaderItem(kStatusColumn);
+  if (!old_read_at_) status_title_ = title.text();
+  old_read_at_ = read_at;
+  title.setText(status_title_ + shown_text(Text(kOldRowsReadAt) + wall_clock_text(read_at) + Text(kOldRowsNotRefreshed)));
+  for (int shown = 0; shown < rowCount(); ++shown) {
+    for (int column = 0; column < kTaskColumnCount; ++column) {
+      if (QTableWidgetItem* cell = item(shown, column)) grey(*cell);
+    }
+  }
+}
+
+void TaskList::rebuild(const std::vector<TaskListRow>& rows) {
+  const View view = current_view();
   std::vector<int> order(rows.size());
   std::iota(order.begin(), order.end(), 0);
   if (sort_column_) {
@@ -68,9 +88,22 @@ void TaskList::show_rows(const std::vector<TaskListRow>& rows) {
 void TaskList::set_row(int shown, const TaskListRow& row) {
   for (int column = 0; column < kTaskColumnCount; ++column) {
     const Text& text = row[static_cast<std::size_t>(column)];
-    if (!text.empty()) setItem(shown, column, new QTableWidgetItem(shown_text(text)));
+    if (text.empty()) continue;
+    auto* cell = new QTableWidgetItem(shown_text(text));
+    if (column == kStatusColumn) cell->setToolTip(cell->text());
+    if (old_read_at_) grey(*cell);
+    setItem(shown, column, cell);
   }
 }
+
+void TaskList::set_cell(int shown, int column, const QString& text) {
+  QTableWidgetItem* cell = item(shown, column);
+  if (!cell) setItem(shown, column, cell = new QTableWidgetItem);
+  cell->setText(text);
+  if (column == kStatusColumn) cell->setToolTip(text);
+}
+
+void TaskList::grey(QTableWidgetItem& cell) const { cell.setForeground(palette().color(QPalette::Disabled, QPalette::Text)); }
 
 void TaskList::hold_taken_row(int row) {
   const int shown = shown_row(row);
@@ -87,7 +120,7 @@ void TaskList::hold_taken_row(int row) {
 void TaskList::release_taken_row() {
   if (!taken_) return;
   taken_.reset();
-  if (!remembered_) show_rows(rows_in_hall_order());  // else the rows on their way show it
+  rebuild(rows_in_hall_order());
 }
 
 void TaskList::highlight(int shown) {
@@ -106,7 +139,7 @@ void TaskList::sort_by(int column) {
   horizontalHeader()->setSortIndicatorShown(true);
   horizontalHeader()->setSortIndicator(column, sort_order_ == SortOrder::kAscending ? Qt::AscendingOrder
                                                                                      : Qt::DescendingOrder);
-  if (!remembered_) show_rows(rows_in_hall_order());  // else the rows on their way come sorted
+  rebuild(rows_in_hall_order());
 }
 
 std::vector<TaskListRow> TaskList::rows_in_hall_order() const {

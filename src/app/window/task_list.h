@@ -1,19 +1,23 @@
 // The task list 超级列表框1 as the worker keeps it while hosting rebuilds it every tick:
-// the column it is sorted by (a click on a header; again for the reverse; numbers as
-// numbers), the selected task (by its id) and the scroll position stay; the row of a task
-// taken stays shown and highlighted until hosting starts again, at the top when the hall
-// no longer lists it.
+// the rows stay until new ones replace them in one go; the column it is sorted by (a click
+// on a header; again for the reverse; numbers as numbers), the selected task (by its id)
+// and the scroll position stay; the row of a task taken stays shown and highlighted until
+// hosting starts again, at the top when the hall no longer lists it; rows whose hall could
+// not be read again are greyed, and the status column's title says when they were read.
+// The status column takes the room the others leave, and a status shows whole as its
+// cell's tooltip.
 //
 // The workflow numbers rows in the hall's order; shown_row() gives where such a row
 // stands on screen, which sorting and the held row of a task taken change.
 //
-//   list->clear_rows();             // before a refresh: the view remembered
-//   list->show_rows(rows);          // after it: rows sorted, selection and scroll restored
+//   list->show_rows(rows);          // a hall read: rows sorted, selection and scroll kept
+//   list->show_rows_as_old(at);     // the next read failed: the same rows, greyed, read at
 //   list->hold_taken_row(row);      // highlighted, kept across refreshes
 #pragma once
 
 #include <QTableWidget>
 #include <array>
+#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -37,13 +41,17 @@ class TaskList : public QTableWidget {
   int task_rows() const { return static_cast<int>(shown_rows_.size()); }
   // Where the row-th task of the hall's order stands on screen; -1 when there is no such row.
   int shown_row(int row) const;
-  // Empties the list at once; the selection and the scroll are remembered for show_rows.
-  void clear_rows();
   // Appends a task row whose column 0 is caption and whose other cells are empty.
   void append_task_row(const QString& caption);
-  // Shows rows (the hall's order) in the chosen sort, with the held row of a task taken,
-  // and the selected task and the scroll as they were.
+  // Writes a cell of the row shown at shown.
+  void set_cell(int shown, int column, const QString& text);
+  // Shows rows (the hall's order), a hall just read, in place of those shown: in the chosen
+  // sort, with the held row of a task taken, and the selected task and the scroll as they were.
   void show_rows(const std::vector<TaskListRow>& rows);
+  // The hall could not be read again: the rows shown stay, greyed, read at read_at.
+  void show_rows_as_old(std::time_t read_at);
+  // When the rows shown were read, if they are old; else nullopt.
+  std::optional<std::time_t> old_rows_read_at() const { return old_read_at_; }
 
   // The row-th task was taken: highlighted and scrolled to, and held until release.
   void hold_taken_row(int row);
@@ -67,13 +75,17 @@ class TaskList : public QTableWidget {
   void restore(const View& view);
   // The task rows as shown now, in the hall's order.
   std::vector<TaskListRow> rows_in_hall_order() const;
+  // Rows in place of those shown, keeping whether they are old.
+  void rebuild(const std::vector<TaskListRow>& rows);
   void set_row(int shown, const TaskListRow& row);
   void highlight(int shown);
+  void grey(QTableWidgetItem& cell) const;
 
   std::vector<int> shown_rows_;       // the hall's order -> row on screen
   bool taken_row_pinned_ = false;     // the held row stands at the top, not from the hall
   std::optional<TaskListRow> taken_;  // the task taken, held until hosting starts again
-  std::optional<View> remembered_;    // from clear_rows until show_rows
+  std::optional<std::time_t> old_read_at_;  // the rows are those of an earlier read
+  QString status_title_;              // the status column's own title
   std::optional<int> sort_column_;
   SortOrder sort_order_ = SortOrder::kAscending;
 };

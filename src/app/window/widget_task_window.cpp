@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <utility>
 
 #include "app/login/login_flow.h"
 #include "app/window/warning_colour.h"
@@ -22,10 +23,13 @@ WidgetTaskWindow::WidgetTaskWindow(MainWindow& window, const Clocks& clocks, Set
       taken_record_path_(std::move(taken_record_path)),
       notices_(std::move(notices)) {}
 
-void WidgetTaskWindow::delete_all_rows() {
-  window_.task_list->clear_rows();
+void WidgetTaskWindow::begin_rows() {
   unshown_rows_.emplace();
+  keep_old_rows_ = false;
+  reading_at_ = clocks_.wall_now();
 }
+
+void WidgetTaskWindow::keep_old_rows() { keep_old_rows_ = unshown_rows_.has_value(); }
 
 int WidgetTaskWindow::row_count() const {
   return unshown_rows_ ? static_cast<int>(unshown_rows_->size()) : window_.task_list->task_rows();
@@ -45,13 +49,7 @@ void WidgetTaskWindow::set_cell(int row, int column, const Text& text) {
     (*unshown_rows_)[row][column] = text;
     return;
   }
-  TaskList& list = *window_.task_list;
-  const int shown = list.shown_row(row);
-  if (QTableWidgetItem* item = list.item(shown, column)) {
-    item->setText(shown_text(text));
-  } else {
-    list.setItem(shown, column, new QTableWidgetItem(shown_text(text)));
-  }
+  window_.task_list->set_cell(window_.task_list->shown_row(row), column, shown_text(text));
 }
 
 Text WidgetTaskWindow::cell(int row, int column) const {
@@ -71,7 +69,12 @@ void WidgetTaskWindow::show_rows() {
   if (!unshown_rows_) return;
   TaskList& list = *window_.task_list;
   list.setUpdatesEnabled(false);
-  list.show_rows(*unshown_rows_);
+  if (std::exchange(keep_old_rows_, false)) {
+    list.show_rows_as_old(read_at_);
+  } else {
+    list.show_rows(*unshown_rows_);
+    read_at_ = reading_at_;
+  }
   unshown_rows_.reset();
   if (unshown_taken_row_) highlight_row(*unshown_taken_row_);
   unshown_taken_row_.reset();
@@ -135,13 +138,7 @@ void WidgetTaskWindow::report_task_taken(const TakenTask& task) {
 }
 
 void WidgetTaskWindow::report_hosting_notice(const HostingNotice& notice) {
-  // Hosting cannot go on by itself until the worker acts (a page in the hall's place is
-  // mostly a verification only the worker can pass, a stall a look at the program); a
-  // slow-down and every return are news.
-  const bool needs_worker = notice.kind == HostingNoticeKind::kSessionLost ||
-                            notice.kind == HostingNoticeKind::kServiceUnreachable ||
-                            notice.kind == HostingNoticeKind::kOtherPage || notice.kind == HostingNoticeKind::kStalled;
-  tell_worker(notice_text(notice), needs_worker ? NoticeUrgency::kCritical : NoticeUrgency::kNormal);
+  tell_worker(notice_text(notice), notice_needs_worker(notice) ? NoticeUrgency::kCritical : NoticeUrgency::kNormal);
 }
 
 void WidgetTaskWindow::tell_worker(const NoticeText& notice, NoticeUrgency urgency) {

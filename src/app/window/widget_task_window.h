@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <array>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,8 +29,10 @@ class WidgetTaskWindow : public TaskWindow {
   WidgetTaskWindow(MainWindow& window, const Clocks& clocks, Settings& settings, std::string taken_record_path = {},
                    NoticeSenders notices = {});
 
-  // Empties the shown list at once; the rows written after it are shown by show_rows.
-  void delete_all_rows() override;
+  // The list shown stays until show_update; the rows written meanwhile wait beside it.
+  void begin_rows() override;
+  // Old rows are greyed, with the time their read began.
+  void keep_old_rows() override;
   int row_count() const override;
   void append_row(const Text& caption) override;
   void set_cell(int row, int column, const Text& text) override;
@@ -50,7 +53,7 @@ class WidgetTaskWindow : public TaskWindow {
   void report_task_taken(const TakenTask& task) override;
   void report_hosting_notice(const HostingNotice& notice) override;
   void show_login(const LoginState& login) override;
-  // Puts the rows written since delete_all_rows into the list widget, in one repaint, the
+  // Puts the rows written since begin_rows into the list widget, in one repaint, the
   // last text given since then on the clipboard, and the status into the status bar.
   void show_update(const HostingStatus& status) override;
   // The status bar, and 停止托管 enabled while hosting runs; hosting that runs again lets
@@ -82,6 +85,9 @@ class WidgetTaskWindow : public TaskWindow {
   std::optional<std::vector<Row>> unshown_rows_;
   std::optional<Text> unshown_clipboard_text_;
   std::optional<int> unshown_taken_row_;
+  bool keep_old_rows_ = false;
+  std::time_t reading_at_ = 0;  // when the read under way began
+  std::time_t read_at_ = 0;     // when that of the rows shown began
 };
 
 // The edit box behind a filter box.

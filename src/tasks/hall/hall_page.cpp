@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::string_view kHallName = "\xc8\xce\xce\xf1\xb4\xf3\xcc\xfc";  // 任务大厅
 constexpr std::string_view kEllipsis = "\xa1\xad";                         // …
+constexpr std::array<std::string_view, 3> kMaintenanceWords = {"\xce\xac\xbb\xa4",  // 维护
+                                                               "\xc9\xfd\xbc\xb6",  // 升级
+                                                               "maintenance"};
 // The input a login form asks the password in, as pages write it.
 constexpr std::array<std::string_view, 3> kPasswordInputs = {"type=\"password\"", "type='password'",
                                                              "type=password"};
@@ -84,6 +87,19 @@ HallPage read_hall_page(std::string_view page, std::size_t rows, std::string_vie
   const bool hall = !title.empty() && ((!known_hall_title.empty() && title == known_hall_title) ||
                                        find(title, kHallName) != -1);
   return {hall ? HallPageKind::kEmptyHall : HallPageKind::kOtherPage, std::move(title)};
+}
+
+bool answer_is_hall(const Answer& hall, std::size_t rows, std::string_view known_hall_title) {
+  if (rows > 0) return true;
+  if (hall.service_failed() || hall.status_code < 200 || hall.status_code >= 300) return false;
+  return read_hall_page(hall.page, 0, known_hall_title).kind == HallPageKind::kEmptyHall;
+}
+
+bool maintenance_page(std::string_view title) {
+  for (std::string_view word : kMaintenanceWords) {
+    if (find(title, word, std::nullopt, /*ignore_case=*/true) != -1) return true;
+  }
+  return false;
 }
 
 }  // namespace qtf

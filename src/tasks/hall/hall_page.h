@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "tasks/session/service_session.h"
 #include "text/text_types.h"
 
 namespace qtf {
@@ -41,6 +42,15 @@ struct HallPage {
 // it, and known_hall_title the hall's title as last read with rows (empty: none yet). Pages
 // of failed requests are the outage watch's, not this.
 HallPage read_hall_page(std::string_view page, std::size_t rows, std::string_view known_hall_title);
+
+// Whether the hall request's answer is the hall, with rows or without; not so: no answer,
+// an error status (a server error, a slow-down), the login page, another page in its place.
+bool answer_is_hall(const Answer& hall, std::size_t rows, std::string_view known_hall_title);
+
+// Whether a page in the hall's place says the service is under maintenance (its title names
+// 维护, 升级 or maintenance): it comes back by itself and asks nothing of the worker. Any
+// other page may need the worker in a browser, a verification (安全验证) above all.
+bool maintenance_page(std::string_view title);
 
 // The text of the page's first <title> element: every run of blanks and control bytes made
 // one blank, trimmed, and bounded by kLongestPageTitle; empty when the page has no title.

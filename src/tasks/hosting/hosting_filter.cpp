@@ -32,6 +32,8 @@ constexpr std::string_view kEditNotApplied = "\xD0\xDE\xB8\xC4\xCE\xB4\xC9\xFA\x
 constexpr std::string_view kPriceBetween = " < \xBC\xDB\xB8\xF1 < ";  // < 价格 <
 constexpr std::string_view kRewardAbove = "\xA3\xAC\xD3\xB6\xBD\xF0 > ";  // ，佣金 >
 
+}  // namespace
+
 Text filter_box_name(FilterBox box) {
   switch (box) {
     case FilterBox::kPriceLow: return Text(kPriceLowName);
@@ -41,8 +43,6 @@ Text filter_box_name(FilterBox box) {
   }
   return Text(kPeriodName);
 }
-
-}  // namespace
 
 FilterReading read_hosting_filter(const TaskWindow& window) {
   FilterReading reading;

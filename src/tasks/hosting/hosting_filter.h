@@ -32,6 +32,8 @@ struct FilterReading {
 
 FilterReading read_hosting_filter(const TaskWindow& window);
 
+// The box as its label names it, e.g. "金额区间（下限）", "刷新频率（秒）".
+Text filter_box_name(FilterBox box);
 // The bounds in force, e.g. "10 < 价格 < 20，佣金 > 3" (code page 936).
 Text filter_text(const HostingFilter& filter);
 

@@ -20,8 +20,15 @@ class TaskWindow {
  public:
   virtual ~TaskWindow() = default;
 
-  // The task list. A row or column out of range is ignored by set_cell and reads empty.
-  virtual void delete_all_rows() = 0;
+  // The task list. A hall read begins with begin_rows and ends with show_update: in
+  // between, row_count and cell read the rows written since begin_rows, while the list on
+  // screen keeps the rows it had; otherwise they read the rows shown. A row or column out
+  // of range is ignored by set_cell and reads empty.
+  virtual void begin_rows() = 0;
+  // The hall did not come (no answer, an error, a page in its place): show_update keeps
+  // the rows shown, marked as old with when they were read, for an empty list would look
+  // like an empty hall.
+  virtual void keep_old_rows() = 0;
   virtual int row_count() const = 0;
   // Appends a row whose column 0 is caption and whose other columns are empty.
   virtual void append_row(const Text& caption) = 0;
@@ -56,9 +63,9 @@ class TaskWindow {
   // account while logged in, else asks for a login.
   virtual void show_login(const LoginState& login) = 0;
 
-  // A refresh or a tick ended: the rows written since delete_all_rows, the last clipboard
-  // text and the hosting status reach the screen now, never between one request and the
-  // next. Every caller that changes the list ends with it.
+  // A refresh or a tick ended: the rows written since begin_rows replace the list in one
+  // update, and the last clipboard text and the hosting status reach the screen now, never
+  // between one request and the next. Every caller that changes the list ends with it.
   virtual void show_update(const HostingStatus& status) = 0;
   // Hosting started or stopped while a refresh or a tick still runs: the status reaches
   // the screen now, the list waits for show_update.

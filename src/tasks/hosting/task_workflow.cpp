@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tasks/hall/hall_page.h"
 #include "tasks/hall/hall_trouble.h"
 #include "tasks/hall/task_columns.h"
 #include "tasks/session/member_page.h"
@@ -117,6 +118,13 @@ void TaskWorkflow::set_release_rate(const std::optional<ReleaseRate>& rate) {
   });
 }
 
+WeekPeriods TaskWorkflow::planned_periods(HostingClock::duration period) {
+  if (release_pace_ && planner_.rate().ready) return planner_.periods(period, schedule_.hours());
+  WeekPeriods even;
+  even.fill(period);
+  return even;
+}
+
 bool TaskWorkflow::answered(const Answer& answer) {
   return polite_.answered(answer, clocks_.now(), clocks_.wall_now());
 }
@@ -129,12 +137,16 @@ bool TaskWorkflow::require_login() {
 }
 
 Async<Answer> TaskWorkflow::read_hall() {
-  // Emptied before the fetch, so a failed fetch leaves no stale rows behind.
-  window_.delete_all_rows();
+  // The list on screen keeps its rows until the rows read replace them.
+  window_.begin_rows();
   co_return co_await fetch_task_hall(session_);
 }
 
-void TaskWorkflow::show_rows(const std::vector<TaskRow>& rows) {
+void TaskWorkflow::show_rows(const Answer& hall, const std::vector<TaskRow>& rows) {
+  if (!answer_is_hall(hall, rows.size(), polite_.hall_title())) {
+    window_.keep_old_rows();
+    return;
+  }
   for (const TaskRow& row : rows) {
     window_.append_row(row.row_number);
     const int n = window_.row_count() - 1;
@@ -215,7 +227,7 @@ void TaskWorkflow::tell_hosting_change(bool was_running, HostingStopReason why_s
 
 // Hosting stops, by the worker or with a task taken: no tick is due, a tick in flight
 // sends no further request, and the state keeps why.
-void TaskWorkflow::stop_hosting(HostingState why) {
+void TaskWorkflow::stop_hosting(HostingState why, HostingStopReason reason) {
   const bool was_running = hosting_runs();
   state_ = why;
   schedule_.stop();
@@ -223,8 +235,7 @@ void TaskWorkflow::stop_hosting(HostingState why) {
   filter_text_.clear();
   stall_.stop();
   digest_.stop();
-  tell_hosting_change(was_running,
-                      why == HostingState::kStoppedTaken ? HostingStopReason::kTaskTaken : HostingStopReason::kWorker);
+  tell_hosting_change(was_running, reason);
 }
 
 // Outside its hours hosting waits without requests: no stall, no digest, the next tick at
@@ -307,7 +318,7 @@ Async<> TaskWorkflow::refresh_clicked() {
   std::vector<HostingNotice> notices;
   const Answer hall = co_await read_hall();
   window_.set_clipboard_text(hall.page);
-  show_rows(task_rows_from_page(hall.page));
+  show_rows(hall, task_rows_from_page(hall.page));
   note_hall_result(hall, notices);
   rows_prove_session(notices);
   end_update(notices);
@@ -359,7 +370,7 @@ void TaskWorkflow::hosting_clicked() {
 }
 
 void TaskWorkflow::stop_hosting_clicked() {
-  stop_hosting(HostingState::kStoppedByWorker);
+  stop_hosting(HostingState::kStoppedByWorker, HostingStopReason::kWorker);
   show_hosting_change();
 }
 
@@ -375,6 +386,10 @@ void TaskWorkflow::boxes_edited() {
     for (const auto& [key, box] : kFilterSettingKeys) window_.save_filter_setting(key, trim(window_.box_text(box)));
   }
   window_.show_status(status());
+}
+
+void TaskWorkflow::program_ending() {
+  if (hosting_armed()) stop_hosting(HostingState::kStoppedByWorker, HostingStopReason::kProgramEnded);
 }
 
 Async<> TaskWorkflow::timer_fired() {
@@ -449,7 +464,7 @@ Async<> TaskWorkflow::run_tick() {
     task.status = polite_.grab_ended(task_id, outcome, clocks_.now(), clocks_.wall_now());
     if (outcome.taken()) {
       taken = TakenTask{.task_id = task_id, .price = task.price, .reward = task.reward, .buyer_label = outcome.buyer_label};
-      stop_hosting(HostingState::kStoppedTaken);
+      stop_hosting(HostingState::kStoppedTaken, HostingStopReason::kTaskTaken);
       ++tasks_taken_;
       break;
     }
@@ -460,7 +475,7 @@ Async<> TaskWorkflow::run_tick() {
     }
   }
   if (!hall_copied) window_.set_clipboard_text(hall.page);
-  show_rows(rows);
+  show_rows(hall, rows);
   if (taken) window_.report_task_taken(*taken);
   if (hosting_armed() && !polite_.tick_slowed()) co_await watch_session(hall_failure(hall).empty(), notices);
   for (HostingNotice& notice : polite_.take_notices()) notices.push_back(std::move(notice));

@@ -63,6 +63,9 @@ class TaskWorkflow : private GrabHost {
   // reason, the status bar says so, and the values in force stay. Stopped, nothing happens:
   // 开始托管 reads the boxes.
   void boxes_edited();
+  // The program ends (a quit, the session's end): hosting stops as 停止托管 would, and the
+  // journal hears that the program ended it. Nothing is shown: the window is going.
+  void program_ending();
   // The window's timer fired. When the schedule says a tick is due: the list refreshed and
   // every passing task tried, until one is taken or the service asks to slow down; an empty
   // hall makes it ask, at most once a minute, whether the session still holds. Outside the
@@ -91,6 +94,9 @@ class TaskWorkflow : private GrabHost {
   // 按时段调速: with a rate, each hour's period follows it once it is ready (until then the
   // period evenly, and the status bar says why); nullopt turns it off. From the next wait on.
   void set_release_rate(const std::optional<ReleaseRate>& rate);
+  // The period of each hour of the week for a worker's period: 按时段调速's plan while it is
+  // in force, else that period evenly.
+  WeekPeriods planned_periods(HostingClock::duration period);
   // 冷却: how long a task refused for a lasting reason rests; 0 is off.
   void set_rest_length(HostingClock::duration length) { polite_.set_rest_length(length); }
   // The hall's title kept across runs, and where a new one goes.
@@ -138,14 +144,15 @@ class TaskWorkflow : private GrabHost {
   bool hosting_armed() const { return qtf::hosting_armed(state_); }
   Async<Answer> read_hall();
   Async<> run_tick();
-  // The rows of a tick or refresh, in place of the list's.
-  void show_rows(const std::vector<TaskRow>& rows);
+  // The rows of a tick or refresh, in place of the list's; a hall that did not come
+  // leaves the list of the last one read, marked as old.
+  void show_rows(const Answer& hall, const std::vector<TaskRow>& rows);
   void note_hall_result(const Answer& hall, std::vector<HostingNotice>& notices);
   void mark_session_lost(bool lost);
   void session_regained(std::vector<HostingNotice>& notices);
   void rows_prove_session(std::vector<HostingNotice>& notices);
   Async<> watch_session(bool hall_answered, std::vector<HostingNotice>& notices);
-  void stop_hosting(HostingState why);
+  void stop_hosting(HostingState why, HostingStopReason reason);
   void wait_for_hours();
   void resume_in_hours();
   bool outside_hours();

@@ -4,6 +4,7 @@
 
 #include "tasks/status/duration_text.h"
 #include "tasks/grab/grab_task.h"
+#include "tasks/hall/hall_page.h"
 #include "tasks/hall/task_columns.h"
 #include "text/text_numbers.h"
 
@@ -41,6 +42,9 @@ constexpr std::string_view kOtherPagePrefix =  // 任务大厅变成了“
 constexpr std::string_view kOtherPageBody =  // ”页面，托管已放慢；可能需要在浏览器中处理。
     "\xA1\xB1\xD2\xB3\xC3\xE6\xA3\xAC\xCD\xD0\xB9\xDC\xD2\xD1\xB7\xC5\xC2\xFD\xA3\xBB"
     "\xBF\xC9\xC4\xDC\xD0\xE8\xD2\xAA\xD4\xDA\xE4\xAF\xC0\xC0\xC6\xF7\xD6\xD0\xB4\xA6\xC0\xED\xA1\xA3";
+constexpr std::string_view kMaintenancePageBody =  // ”页面，托管已放慢，会自动再试，无需处理。
+    "\xA1\xB1\xD2\xB3\xC3\xE6\xA3\xAC\xCD\xD0\xB9\xDC\xD2\xD1\xB7\xC5\xC2\xFD\xA3\xAC"
+    "\xBB\xE1\xD7\xD4\xB6\xAF\xD4\xD9\xCA\xD4\xA3\xAC\xCE\xDE\xD0\xE8\xB4\xA6\xC0\xED\xA1\xA3";
 constexpr std::string_view kHallBackTitle = "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xD2\xD1\xBB\xD6\xB8\xB4";  // 任务大厅已恢复
 constexpr std::string_view kHallBackBody =  // 任务大厅重新出现，托管恢复原来的间隔。
     "\xC8\xCE\xCE\xF1\xB4\xF3\xCC\xFC\xD6\xD8\xD0\xC2\xB3\xF6\xCF\xD6\xA3\xAC"
@@ -135,7 +139,8 @@ NoticeText notice_text(const HostingNotice& notice) {
       return {.title = Text(kSlowDownOverTitle), .lines = {Text(kSlowDownOverBody)}};
     case HostingNoticeKind::kOtherPage:
       return {.title = Text(kOtherPageTitle),
-              .lines = {Text(kOtherPagePrefix) + notice.page_title + Text(kOtherPageBody)}};
+              .lines = {Text(kOtherPagePrefix) + notice.page_title +
+                        Text(maintenance_page(notice.page_title) ? kMaintenancePageBody : kOtherPageBody)}};
     case HostingNoticeKind::kHallBack: return {.title = Text(kHallBackTitle), .lines = {Text(kHallBackBody)}};
     case HostingNoticeKind::kStalled:
       return {.title = Text(kStalledTitle),
@@ -150,6 +155,12 @@ NoticeText notice_text(const HostingNotice& notice) {
     case HostingNoticeKind::kServiceBack: break;
   }
   return {.title = Text(kBackTitle), .lines = {Text(kBackBody)}};
+}
+
+bool notice_needs_worker(const HostingNotice& notice) {
+  if (notice.kind == HostingNoticeKind::kOtherPage) return !maintenance_page(notice.page_title);
+  return notice.kind == HostingNoticeKind::kSessionLost || notice.kind == HostingNoticeKind::kServiceUnreachable ||
+         notice.kind == HostingNoticeKind::kStalled;
 }
 
 }  // namespace qtf

@@ -29,5 +29,9 @@ NoticeText notice_text(const TakenTask& task);
 NoticeText notice_text(const HostingNotice& notice);
 // "托管已停止：程序已关闭（退出程序）", or （注销或关机） at the session's end.
 NoticeText notice_text(ProgramEnd why);
+// Whether hosting cannot go on by itself until the worker acts: the session lost, the
+// service unreachable, a page in the hall's place but a maintenance notice, a stall. Its
+// notice is sent as critical.
+bool notice_needs_worker(const HostingNotice& notice);
 
 }  // namespace qtf
