@@ -80,8 +80,8 @@ void Program::follow_reminder_settings() {
 
 void Program::bind_unattended_hosting() {
   follow_reminder_settings();
-  // A take rings until the worker says they saw it: 知道了, the notice's action, 开始托管.
-  // The alarm rings with it; with the repeats off, one round.
+  // A take rings until the worker says they saw it: 知道了 (the window's, the tray's, the
+  // notice's action), 开始托管. The alarm rings with it; with the repeats off, one round.
   task_window_.take_rings = [this](const TakenTask& task) {
     const bool rings = ringing_.taken(task);
     if (!rings) alarm_.ring_once();

@@ -64,8 +64,6 @@ class Program {
   TaskWorkflow& workflow() { return workflow_; }
   WidgetTaskWindow& task_window() { return task_window_; }
   TakeRinging& ringing() { return ringing_; }
-  // The push as the program quits while hosting.
-  HostingEndPush& end_push() { return end_push_; }
   HostingPower& power() { return power_; }
   TrayIcon& tray() { return tray_; }
   // The window 托管记录 (a HistoryWindow) once opened, else null.
