@@ -101,11 +101,11 @@ TEST(ReleaseRate, HoursOfTheWeekStartOnMondayInLocalTime) {
   }
 }
 
-// Requests a week of these periods makes within the hours.
-double week_requests(const WeekPeriods& periods, const HostingHours& hours) {
+// Requests the day from hour first of these periods makes within the hours.
+double day_requests(const WeekPeriods& periods, const HostingHours& hours, int first) {
   const std::array<double, 24> within = hours_within(hours);
   double requests = 0;
-  for (int hour = 0; hour < kHoursOfWeek; ++hour)
+  for (int hour = first; hour < first + 24; ++hour)
     requests += within[static_cast<std::size_t>(hour % 24)] * 3600 / seconds_of(periods[static_cast<std::size_t>(hour)]);
   return requests;
 }
@@ -137,14 +137,21 @@ TEST(ReleasePlan, SpendsTheSameRequestsWithinTheLimitsWhereTasksAppear) {
       {"a peak past what twice the rate can take", bunched({13}, 0.99), 2s, always},
       {"a short period: never under half a second", bunched({9, 13, 20}, 0.7), 600ms, always},
       {"within the hosting hours only", bunched({9, 13, 20}, 0.7), 1s, daytime},
+      {"a Monday busier than the other days", [] {
+         std::array<double, kHoursOfWeek> rate = bunched({9, 13, 20}, 0.7);
+         for (int hour = 0; hour < 24; ++hour) rate[static_cast<std::size_t>(hour)] *= 10;
+         return rate;
+       }(), 1s, always},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const WeekPeriods periods = plan_release_periods(c.rate, c.period, c.hours);
     WeekPeriods even;
     even.fill(c.period);
-    const double budget = week_requests(even, c.hours);
-    EXPECT_NEAR(week_requests(periods, c.hours), budget, budget * 0.001) << "the budget is kept";
+    const double budget = day_requests(even, c.hours, 0);
+    for (int first = 0; first < kHoursOfWeek; first += 24) {
+      EXPECT_NEAR(day_requests(periods, c.hours, first), budget, budget * 0.001) << "each day keeps the budget, from hour " << first;
+    }
     const HostingClock::duration fastest = std::max<HostingClock::duration>(c.period / 2, 500ms);
     const std::array<double, 24> within = hours_within(c.hours);
     for (int hour = 0; hour < kHoursOfWeek; ++hour) {

@@ -1,5 +1,5 @@
 // 按时段调速: the requests of the worker's period spent where tasks appear. Within the
-// hosting hours a week holds as many hall requests as the period kept evenly would (the
+// hosting hours each day holds as many hall requests as the period kept evenly would (the
 // budget); each hour's share follows its release rate to the power kReleaseExponent, never
 // faster than twice the worker's rate nor under half a second, never slower than three
 // periods, and the budget is spread again over the hours that clipping left free.
@@ -27,7 +27,7 @@ inline constexpr HostingClock::duration kShortestPlannedPeriod = std::chrono::mi
 using WeekPeriods = std::array<HostingClock::duration, kHoursOfWeek>;
 
 // The period of each hour of the week (Monday 00:00 first). Hours outside the hosting hours,
-// and every hour of a rate without tasks, keep the worker's period.
+// and every hour of a day without tasks, keep the worker's period.
 WeekPeriods plan_release_periods(const std::array<double, kHoursOfWeek>& rate, HostingClock::duration period,
                                  const HostingHours& hours, double exponent = kReleaseExponent);
 
