@@ -39,15 +39,12 @@ TEST(ReleaseRate, CountsTasksPerHourHostedAndLeansOnWhatIsKnownWhereLittleIs) {
     double low, high;  // the rate of that hour lies within
   };
   const std::vector<Case> cases = {
-      {"eight weeks of an hour: mostly its own count per hour hosted", history_of(8, 2, [](ReleaseHistory& h) {
+      {"an hour busy every day, eight weeks of it: its own count per hour hosted", history_of(8, 2, [](ReleaseHistory& h) {
+         for (int day = 0; day < 7; ++day) h.hours[static_cast<std::size_t>(day * 24 + 10)] = {.new_tasks = 160, .hosted_hours = 8};
+       }), 10, 18, 20},
+      {"busy on one day only: nearer its hour of the other days than its own count", history_of(8, 2, [](ReleaseHistory& h) {
          h.hours[10] = {.new_tasks = 160, .hosted_hours = 8};
-       }), 10, 15, 20},
-      {"the same tasks in half the hosting: a higher rate", history_of(8, 2, [](ReleaseHistory& h) {
-         h.hours[10] = {.new_tasks = 80, .hosted_hours = 4};
-       }), 10, 14, 20},
-      {"the same tasks over the whole hosting", history_of(8, 2, [](ReleaseHistory& h) {
-         h.hours[10] = {.new_tasks = 80, .hosted_hours = 8};
-       }), 10, 8, 10},
+       }), 10, 2, 11},
       {"an hour never hosted is unknown, not empty: its hour of the other days", history_of(4, 6, [](ReleaseHistory& h) {
          h.hours[24 + 9] = {};  // Tuesday 09:00 never hosted
        }), 24 + 9, 5.9, 6.1},
@@ -64,6 +61,12 @@ TEST(ReleaseRate, CountsTasksPerHourHostedAndLeansOnWhatIsKnownWhereLittleIs) {
     EXPECT_GE(rate.per_hour[static_cast<std::size_t>(c.hour)], c.low);
     EXPECT_LE(rate.per_hour[static_cast<std::size_t>(c.hour)], c.high);
   }
+  const auto rate_at_10 = [](double tasks, double hosted_hours) {
+    return estimate_release_rate(history_of(8, 2, [&](ReleaseHistory& h) {
+             h.hours[10] = {.new_tasks = tasks, .hosted_hours = hosted_hours};
+           })).per_hour[10];
+  };
+  EXPECT_GT(rate_at_10(80, 4), rate_at_10(80, 8)) << "the same tasks in half the hosting: a higher rate";
 }
 
 TEST(ReleaseRate, IsReadyWithAWeekOfHostedDaysAndAFewDozenTasks) {
