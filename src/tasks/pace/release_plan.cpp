@@ -40,7 +40,7 @@ WeekPeriods plan_release_periods(const std::array<double, kHoursOfWeek>& rate, H
   periods.fill(period);
   const std::array<double, 24> within = hours_within(hours);
   const double even = kSecondsAnHour / seconds(period);
-  const double fastest = kSecondsAnHour / std::max(seconds(period) / 2, seconds(kShortestPlannedPeriod));
+  const double fastest = kSecondsAnHour / std::max(seconds(period) / kFastestPlannedRate, seconds(kShortestPlannedPeriod));
   const double slowest = kSecondsAnHour / (3 * seconds(period));
   // Each day spends its own budget, so that no day asks more than the period would, however
   // the days of the week differ.

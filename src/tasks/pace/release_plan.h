@@ -1,8 +1,8 @@
 // 按时段调速: the requests of the worker's period spent where tasks appear. Within the
 // hosting hours each day holds as many hall requests as the period kept evenly would (the
 // budget); each hour's share follows its release rate to the power kReleaseExponent, never
-// faster than twice the worker's rate nor under half a second, never slower than three
-// periods, and the budget is spread again over the hours that clipping left free.
+// faster than three times the worker's rate nor under half a second, never slower than
+// three periods, and the budget is spread again over the hours that clipping left free.
 //
 //   ReleasePlanner planner;  planner.set_rate(estimate_release_rate(history));
 //   HostingClock::duration wait = planner.period_at(now, std::chrono::seconds(1), hours);
@@ -21,7 +21,11 @@ namespace qtf {
 // Between the square root of the rate, which minimises the mean delay before a task is
 // first seen, and the rate itself, which wins more races against rivals polling evenly.
 inline constexpr double kReleaseExponent = 0.75;
-// No hour polled faster than this, whatever the period.
+// No hour polled faster than this many times the worker's rate, nor faster than this, whatever
+// the period. Three times lets a day whose tasks come in a few hours spend its budget there
+// (at twice, the busiest three hours of a day holding 70% of its tasks wait 0.70 of the even
+// delay at best; at three times, 0.65).
+inline constexpr double kFastestPlannedRate = 3;
 inline constexpr HostingClock::duration kShortestPlannedPeriod = std::chrono::milliseconds(500);
 
 using WeekPeriods = std::array<HostingClock::duration, kHoursOfWeek>;
