@@ -18,9 +18,12 @@
 
 namespace qtf {
 
-// Between the square root of the rate, which minimises the mean delay before a task is
-// first seen, and the rate itself, which wins more races against rivals polling evenly.
-inline constexpr double kReleaseExponent = 0.75;
+// The square root of the rate minimises the mean delay before a task is first seen; the
+// rate itself wins more races against rivals polling evenly. The rate is learnt from what
+// hosting saw, and an hour asked more often sees more of its tasks before rivals take them,
+// so the history runs steeper than the release: the square root of it comes near the rate
+// itself, and higher powers chase the noise of single hours.
+inline constexpr double kReleaseExponent = 0.5;
 // No hour polled faster than this many times the worker's rate, nor faster than this, whatever
 // the period. Three times lets a day whose tasks come in a few hours spend its budget there
 // (at twice, the busiest three hours of a day holding 70% of its tasks wait 0.70 of the even
