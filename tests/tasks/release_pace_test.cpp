@@ -137,7 +137,7 @@ TEST(ReleasePlan, SpendsTheSameRequestsWithinTheLimitsWhereTasksAppear) {
   const std::vector<Case> cases = {
       {"70% in three hours", bunched({9, 13, 20}, 0.7), 1s, always},
       {"80% in ten day hours", bunched({8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, 0.8), 1s, always},
-      {"a peak past what three times the rate can take", bunched({13}, 0.99), 2s, always},
+      {"a peak past what twice the rate can take", bunched({13}, 0.99), 2s, always},
       {"a short period: never under half a second", bunched({9, 13, 20}, 0.7), 600ms, always},
       {"within the hosting hours only", bunched({9, 13, 20}, 0.7), 1s, daytime},
       {"a Monday busier than the other days", [] {
@@ -155,7 +155,7 @@ TEST(ReleasePlan, SpendsTheSameRequestsWithinTheLimitsWhereTasksAppear) {
     for (int first = 0; first < kHoursOfWeek; first += 24) {
       EXPECT_NEAR(day_requests(periods, c.hours, first), budget, budget * 0.001) << "each day keeps the budget, from hour " << first;
     }
-    const HostingClock::duration fastest = std::max<HostingClock::duration>(c.period / 3, 500ms);
+    const HostingClock::duration fastest = std::max<HostingClock::duration>(c.period / 2, 500ms);
     const std::array<double, 24> within = hours_within(c.hours);
     for (int hour = 0; hour < kHoursOfWeek; ++hour) {
       SCOPED_TRACE("hour " + std::to_string(hour));
@@ -185,13 +185,13 @@ TEST(ReleasePlan, AFlatRateOrNoTasksKeepThePeriod) {
 }
 
 TEST(ReleasePlan, ClippedPeaksLeaveTheirShareToTheOtherHours) {
-  // One hour holds nearly every task: it runs at three times the rate, and the rest of the
-  // budget goes to the other hours, which run faster than three periods.
+  // One hour holds nearly every task: it runs at twice the rate, and the rest of the budget
+  // goes to the other hours, which run faster than three periods.
   const WeekPeriods periods = plan_release_periods(bunched({13}, 0.99), 3s, HostingHours{});
-  EXPECT_EQ(periods[13], 1s);
+  EXPECT_EQ(periods[13], 1500ms);
   EXPECT_LT(periods[2], 9s);
   EXPECT_GT(periods[2], 3s);
-  // Under a second and a half, half a second is the fastest.
+  // Under a second, half a second is the fastest.
   EXPECT_EQ(plan_release_periods(bunched({13}, 0.99), 1s, HostingHours{})[13], 500ms);
 }
 

@@ -1,8 +1,8 @@
 // 按时段调速: the requests of the worker's period spent where tasks appear. Within the
 // hosting hours each day holds as many hall requests as the period kept evenly would (the
 // budget); each hour's share follows its release rate to the power kReleaseExponent, never
-// faster than three times the worker's rate nor under half a second, never slower than
-// three periods, and the budget is spread again over the hours that clipping left free.
+// faster than twice the worker's rate nor under half a second, never slower than three
+// periods, and the budget is spread again over the hours that clipping left free.
 //
 //   ReleasePlanner planner;  planner.set_rate(estimate_release_rate(history));
 //   HostingClock::duration wait = planner.period_at(now, std::chrono::seconds(1), hours);
@@ -25,10 +25,10 @@ namespace qtf {
 // itself, and higher powers chase the noise of single hours.
 inline constexpr double kReleaseExponent = 0.5;
 // No hour polled faster than this many times the worker's rate, nor faster than this, whatever
-// the period. Three times lets a day whose tasks come in a few hours spend its budget there
-// (at twice, the busiest three hours of a day holding 70% of its tasks wait 0.70 of the even
-// delay at best; at three times, 0.65).
-inline constexpr double kFastestPlannedRate = 3;
+// the period: what a service sees of the worker in any one hour stays within twice the rate
+// they chose. (At three times a day with 70% of its tasks in three hours would be seen 0.65
+// of the even delay after they appear; at twice, 0.70 at best.)
+inline constexpr double kFastestPlannedRate = 2;
 inline constexpr HostingClock::duration kShortestPlannedPeriod = std::chrono::milliseconds(500);
 
 using WeekPeriods = std::array<HostingClock::duration, kHoursOfWeek>;
