@@ -39,15 +39,12 @@ TEST(ReleaseRate, CountsTasksPerHourHostedAndLeansOnWhatIsKnownWhereLittleIs) {
     double low, high;  // the rate of that hour lies within
   };
   const std::vector<Case> cases = {
-      {"eight weeks of an hour: mostly its own count per hour hosted", history_of(8, 2, [](ReleaseHistory& h) {
+      {"an hour busy every day, eight weeks of it: its own count per hour hosted", history_of(8, 2, [](ReleaseHistory& h) {
+         for (int day = 0; day < 7; ++day) h.hours[static_cast<std::size_t>(day * 24 + 10)] = {.new_tasks = 160, .hosted_hours = 8};
+       }), 10, 18, 20},
+      {"busy on one day only: nearer its hour of the other days than its own count", history_of(8, 2, [](ReleaseHistory& h) {
          h.hours[10] = {.new_tasks = 160, .hosted_hours = 8};
-       }), 10, 15, 20},
-      {"the same tasks in half the hosting: a higher rate", history_of(8, 2, [](ReleaseHistory& h) {
-         h.hours[10] = {.new_tasks = 80, .hosted_hours = 4};
-       }), 10, 14, 20},
-      {"the same tasks over the whole hosting", history_of(8, 2, [](ReleaseHistory& h) {
-         h.hours[10] = {.new_tasks = 80, .hosted_hours = 8};
-       }), 10, 8, 10},
+       }), 10, 2, 11},
       {"an hour never hosted is unknown, not empty: its hour of the other days", history_of(4, 6, [](ReleaseHistory& h) {
          h.hours[24 + 9] = {};  // Tuesday 09:00 never hosted
        }), 24 + 9, 5.9, 6.1},
@@ -64,6 +61,12 @@ TEST(ReleaseRate, CountsTasksPerHourHostedAndLeansOnWhatIsKnownWhereLittleIs) {
     EXPECT_GE(rate.per_hour[static_cast<std::size_t>(c.hour)], c.low);
     EXPECT_LE(rate.per_hour[static_cast<std::size_t>(c.hour)], c.high);
   }
+  const auto rate_at_10 = [](double tasks, double hosted_hours) {
+    return estimate_release_rate(history_of(8, 2, [&](ReleaseHistory& h) {
+             h.hours[10] = {.new_tasks = tasks, .hosted_hours = hosted_hours};
+           })).per_hour[10];
+  };
+  EXPECT_GT(rate_at_10(80, 4), rate_at_10(80, 8)) << "the same tasks in half the hosting: a higher rate";
 }
 
 TEST(ReleaseRate, IsReadyWithAWeekOfHostedDaysAndAFewDozenTasks) {
@@ -101,11 +104,11 @@ TEST(ReleaseRate, HoursOfTheWeekStartOnMondayInLocalTime) {
   }
 }
 
-// Requests a week of these periods makes within the hours.
-double week_requests(const WeekPeriods& periods, const HostingHours& hours) {
+// Requests the day from hour first of these periods makes within the hours.
+double day_requests(const WeekPeriods& periods, const HostingHours& hours, int first) {
   const std::array<double, 24> within = hours_within(hours);
   double requests = 0;
-  for (int hour = 0; hour < kHoursOfWeek; ++hour)
+  for (int hour = first; hour < first + 24; ++hour)
     requests += within[static_cast<std::size_t>(hour % 24)] * 3600 / seconds_of(periods[static_cast<std::size_t>(hour)]);
   return requests;
 }
@@ -137,14 +140,21 @@ TEST(ReleasePlan, SpendsTheSameRequestsWithinTheLimitsWhereTasksAppear) {
       {"a peak past what twice the rate can take", bunched({13}, 0.99), 2s, always},
       {"a short period: never under half a second", bunched({9, 13, 20}, 0.7), 600ms, always},
       {"within the hosting hours only", bunched({9, 13, 20}, 0.7), 1s, daytime},
+      {"a Monday busier than the other days", [] {
+         std::array<double, kHoursOfWeek> rate = bunched({9, 13, 20}, 0.7);
+         for (int hour = 0; hour < 24; ++hour) rate[static_cast<std::size_t>(hour)] *= 10;
+         return rate;
+       }(), 1s, always},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const WeekPeriods periods = plan_release_periods(c.rate, c.period, c.hours);
     WeekPeriods even;
     even.fill(c.period);
-    const double budget = week_requests(even, c.hours);
-    EXPECT_NEAR(week_requests(periods, c.hours), budget, budget * 0.001) << "the budget is kept";
+    const double budget = day_requests(even, c.hours, 0);
+    for (int first = 0; first < kHoursOfWeek; first += 24) {
+      EXPECT_NEAR(day_requests(periods, c.hours, first), budget, budget * 0.001) << "each day keeps the budget, from hour " << first;
+    }
     const HostingClock::duration fastest = std::max<HostingClock::duration>(c.period / 2, 500ms);
     const std::array<double, 24> within = hours_within(c.hours);
     for (int hour = 0; hour < kHoursOfWeek; ++hour) {
@@ -177,10 +187,12 @@ TEST(ReleasePlan, AFlatRateOrNoTasksKeepThePeriod) {
 TEST(ReleasePlan, ClippedPeaksLeaveTheirShareToTheOtherHours) {
   // One hour holds nearly every task: it runs at twice the rate, and the rest of the budget
   // goes to the other hours, which run faster than three periods.
-  const WeekPeriods periods = plan_release_periods(bunched({13}, 0.99), 1s, HostingHours{});
-  EXPECT_EQ(periods[13], 500ms);
-  EXPECT_LT(periods[2], 3s);
-  EXPECT_GT(periods[2], 1s);
+  const WeekPeriods periods = plan_release_periods(bunched({13}, 0.99), 3s, HostingHours{});
+  EXPECT_EQ(periods[13], 1500ms);
+  EXPECT_LT(periods[2], 9s);
+  EXPECT_GT(periods[2], 3s);
+  // Under a second, half a second is the fastest.
+  EXPECT_EQ(plan_release_periods(bunched({13}, 0.99), 1s, HostingHours{})[13], 500ms);
 }
 
 // Hosting follows the plan hour by hour: the clocks start on a Tuesday, 22:13:20 UTC, in

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
+#include <optional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,6 +23,12 @@ struct SimState {
   std::map<std::string, std::string> issued_sessions;  // session id -> name it logged in with
   std::vector<std::string> grabbed_tasks;
   std::set<std::string> checked_tasks;  // task ids a check request asked about
+  // The release being played (the scenario's, once a request came), what it put in the
+  // hall, and the times still to come of the days drawn so far.
+  std::optional<TaskRelease> release_in_play;
+  std::vector<ReleasedTask> released;
+  std::deque<std::chrono::steady_clock::time_point> upcoming;
+  long long release_days_drawn = 0;
 };
 
 }  // namespace qtf::sim

@@ -110,6 +110,28 @@ std::string refusal_of(const Scenario& s, const std::string& task_id, const std:
   return {};
 }
 
+// Puts the tasks the release has made appear by now into the hall; under state.mutex.
+void release_due_tasks(SimState& state, std::chrono::steady_clock::time_point now) {
+  Scenario& s = state.scenario;
+  if (state.release_in_play != s.release) {
+    state.release_in_play = s.release;
+    state.released.clear();
+    state.upcoming.clear();
+    state.release_days_drawn = 0;
+  }
+  if (!s.release || s.release->day_length <= std::chrono::steady_clock::duration::zero()) return;
+  const TaskRelease& release = *s.release;
+  while (release.day_start + state.release_days_drawn * release.day_length <= now) {
+    const auto day = release_times(release, state.release_days_drawn++);
+    state.upcoming.insert(state.upcoming.end(), day.begin(), day.end());
+  }
+  for (; !state.upcoming.empty() && state.upcoming.front() <= now; state.upcoming.pop_front()) {
+    const std::string id = std::to_string(release.first_id + static_cast<long long>(state.released.size()));
+    state.released.push_back({.id = id, .released_at = state.upcoming.front()});
+    s.tasks.insert(s.tasks.begin(), {id, release.price, release.reward});
+  }
+}
+
 ServiceAnswer post_back(SimState& state, const RecordedRequest& req) {
   const std::string task_id = query_field(req, "itemId");
   std::string refusal;
@@ -119,7 +141,13 @@ ServiceAnswer post_back(SimState& state, const RecordedRequest& req) {
     refusal = refusal_of(s, task_id, req.body);
     if (refusal.empty()) {
       state.grabbed_tasks.push_back(task_id);
-      if (s.remove_grabbed_tasks) {
+      const auto released = std::find_if(state.released.begin(), state.released.end(),
+                                         [&](const ReleasedTask& t) { return t.id == task_id; });
+      if (released != state.released.end()) {
+        released->taken_by = session_cookie_of(req);
+        released->taken_at = req.received_at;
+      }
+      if (s.remove_grabbed_tasks || released != state.released.end()) {
         std::erase_if(s.tasks, [&](const SimTask& t) { return t.id == task_id; });
         s.taken_tasks.insert(task_id);
       }
@@ -198,6 +226,10 @@ std::string_view reason_phrase(int status) {
 }
 
 ServiceAnswer answer_request(SimState& state, const RecordedRequest& req) {
+  {
+    std::lock_guard lock(state.mutex);
+    release_due_tasks(state, req.received_at);
+  }
   std::string method = req.method();
   if (method == "HEAD") method = "GET";
   const std::string target = req.target();

@@ -92,6 +92,11 @@ std::vector<std::string> SiteSimulator::grabbed_tasks() const {
   return impl_->state.grabbed_tasks;
 }
 
+std::vector<ReleasedTask> SiteSimulator::released_tasks() const {
+  std::lock_guard lock(impl_->state.mutex);
+  return impl_->state.released;
+}
+
 std::size_t SiteSimulator::accepted_connections() const {
   return impl_->earlier_connections + (impl_->serving ? impl_->server.accepted() : 0);
 }

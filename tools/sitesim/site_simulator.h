@@ -22,7 +22,8 @@
 // extra header lines. Answers with a body are gzipped when the request's Accept-Encoding
 // asks for it, unless the scenario turns compression off. Any path can answer, for a count
 // of requests or a while, with a chosen status and Retry-After or with a page that is not
-// the one asked for (Fault::kStandIn).
+// the one asked for (Fault::kStandIn). Tasks can appear over time (Scenario::release), each
+// taken by the first post-back that asks for it (released_tasks() says whose and when).
 #pragma once
 
 #include <chrono>
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "loopback_server.h"
+#include "task_release.h"
 
 namespace qtf::sim {
 
@@ -151,6 +153,10 @@ struct Scenario {
   // when its form carries the page's two hidden values, a listed buyer and hidBuyer=1.
   std::set<std::string> grabbable_tasks;
   bool remove_grabbed_tasks = false;      // a grabbed task leaves the hall (demo)
+  // Tasks that appear over time, newest first in the hall, above the tasks listed, each
+  // staying until a post-back takes it; later grabs find it taken (taken_tasks). A new
+  // release starts again from its day 0.
+  std::optional<TaskRelease> release;
 
   // Lines added to every answer, e.g. "set-cookie: a=1; path=/" or "Set-Cookie: b=deleted".
   std::vector<std::string> extra_header_lines;
@@ -190,6 +196,14 @@ struct Scenario {
   bool compress = true;
 };
 
+// A task of Scenario::release: when it appeared, and who took it when.
+struct ReleasedTask {
+  std::string id;
+  std::chrono::steady_clock::time_point released_at;
+  std::string taken_by;  // the ASP.NET_SessionId of the post-back that took it; empty while in the hall
+  std::chrono::steady_clock::time_point taken_at{};
+};
+
 // A scenario with a few dozen varied tasks, some taken or needing video verification,
 // and one that can be grabbed.
 Scenario demo_scenario();
@@ -222,6 +236,8 @@ class SiteSimulator {
   void clear_requests();
   // Task ids whose post-back succeeded, in order.
   std::vector<std::string> grabbed_tasks() const;
+  // The tasks the release has put in the hall by the last request, in order of release.
+  std::vector<ReleasedTask> released_tasks() const;
   // Connections accepted since the simulator was made; requests on one connection
   // share their RecordedRequest::connection.
   std::size_t accepted_connections() const;

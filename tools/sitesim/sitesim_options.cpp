@@ -31,6 +31,9 @@ std::optional<SitesimOptions> parse_sitesim_options(const std::vector<std::strin
   StandIn stand_in;
   bool stand_in_given = false;  // --status or --page
   bool stand_in_shaped = false;  // any option that shapes a stand-in
+  TaskRelease release{.tasks_per_day = 240};
+  bool release_given = false;
+  bool release_shaped = false;
   const auto shaping_number = [&stand_in_shaped](const std::string& value, long low) {
     stand_in_shaped = true;
     return number_in(value, low, kLargestNumber);
@@ -80,12 +83,25 @@ std::optional<SitesimOptions> parse_sitesim_options(const std::vector<std::strin
       const auto count = shaping_number(value, 1);
       if (!count) return std::nullopt;
       options.stand_in_count = static_cast<int>(*count);
+    } else if (option == "--release") {
+      const auto shape = release_shape(value);
+      if (!shape) return std::nullopt;
+      release.hour_weights = *shape;
+      release_given = true;
+    } else if (option == "--tasks-per-day" || option == "--day-seconds" || option == "--seed") {
+      const auto number = number_in(value, option == "--seed" ? 0 : 1, kLargestNumber);
+      if (!number) return std::nullopt;
+      if (option == "--tasks-per-day") release.tasks_per_day = static_cast<double>(*number);
+      if (option == "--day-seconds") release.day_length = std::chrono::seconds(*number);
+      if (option == "--seed") release.seed = static_cast<std::uint64_t>(*number);
+      release_shaped = true;
     } else {
       return std::nullopt;
     }
   }
-  if (stand_in_shaped && !stand_in_given) return std::nullopt;
+  if ((stand_in_shaped && !stand_in_given) || (release_shaped && !release_given)) return std::nullopt;
   if (stand_in_given) options.stand_in = stand_in;
+  if (release_given) options.release = release;
   return options;
 }
 
@@ -99,6 +115,10 @@ Scenario scenario_of(const SitesimOptions& options, std::chrono::steady_clock::t
     scenario.fault_count = options.stand_in_count;
     scenario.fault_from = started + options.stand_in_after;
     if (options.stand_in_span) scenario.fault_until = *scenario.fault_from + *options.stand_in_span;
+  }
+  if (options.release) {
+    scenario.release = options.release;
+    scenario.release->day_start = started;
   }
   return scenario;
 }

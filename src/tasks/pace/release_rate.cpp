@@ -7,10 +7,12 @@ namespace {
 
 // Each level leans on the one above as if it had seen this many more tasks at the rate
 // above: with few tasks of its own, the rate above decides.
-constexpr double kTasksTowardAbove = 3;
+constexpr double kTasksTowardAbove = 10;
 // An hour of the week leans on its hour of the day at least as if hosted this many more
-// hours at that hour's rate: about two weeks of it.
-constexpr double kHoursTowardDay = 2;
+// hours at that hour's rate: three times the eight weeks of it a history holds. An hour
+// asked more often sees more of its tasks before rivals take them, so its own count also
+// follows the plan; leaning on the same hour of the other days keeps that from running away.
+constexpr double kHoursTowardDay = 24;
 
 // The rate of tasks over hosted hours, leaning on above with the weight of lean hours.
 double leaning(double tasks, double hosted_hours, double above, double lean_hours) {

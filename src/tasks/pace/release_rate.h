@@ -1,8 +1,9 @@
 // When new tasks appear, learnt from what hosting saw: the release rate of each hour of
 // the week (new task ids first seen per hour of hosting in that hour). A day not hosted is
-// unknown, not empty, so each hour counts only the time hosting ran in it. Hours with
-// little hosting lean on the same hour of the other days, and those with few tasks on the
-// mean of the whole week, so a sparse history gives a flat rate rather than noise.
+// unknown, not empty, so each hour counts only the time hosting ran in it. Each hour leans
+// on the same hour of the other days, the more the less it was hosted, and hours of the day
+// with few tasks on the mean of the whole week, so a sparse history gives a flat rate
+// rather than noise.
 //
 //   ReleaseHistory seen = history.release_history(now);   // from the history file
 //   ReleaseRate rate = estimate_release_rate(seen);
