@@ -9,7 +9,7 @@
 #include "history/sqlite_connection.h"
 #include "tasks/pace/release_plan.h"
 #include "tasks/pace/release_rate.h"
-#include "text/text_numbers.h"
+#include "tasks/hosting/hosting_filter.h"
 #include "widgets/shown_text.h"
 
 namespace qtf {
@@ -44,7 +44,7 @@ ReleasePaceControl::ReleasePaceControl(MainWindow& window, TaskWorkflow& workflo
 std::optional<std::array<double, 24>> ReleasePaceControl::planned_requests_today() const {
   HostingClock::duration period = workflow_.schedule().period();
   if (!workflow_.hosting_runs()) {
-    period = std::chrono::milliseconds(static_cast<long long>(to_number(text_of(window_.period_box->text())) * 1000));
+    period = hosting_period_of(text_of(window_.period_box->text()));
   }
   if (period <= HostingClock::duration::zero()) return std::nullopt;
   const WeekPeriods periods = workflow_.planned_periods(period);

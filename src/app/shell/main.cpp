@@ -13,7 +13,7 @@
 #include "app/shell/program.h"
 #include "settings/site_address.h"
 #include "settings/user_directories.h"
-#include "text/text_numbers.h"
+#include "tasks/hosting/hosting_filter.h"
 #include "app/shell/single_instance.h"
 #include "widgets/qt_texts.h"
 #include "app/shell/termination_signals.h"
@@ -93,8 +93,7 @@ int main(int argc, char* argv[]) {
   const qtf::UserEnvironment user = qtf::user_environment();
   const auto plan_basis = [&user] {
     const qtf::Settings settings({.settings = qtf::settings_file_path(qtf::settings_directory(qtf::program_directory(), user))});
-    return qtf::PlanBasis{.period = std::chrono::milliseconds(
-                              static_cast<long long>(qtf::to_number(settings.filter_setting("pl")) * 1000)),
+    return qtf::PlanBasis{.period = qtf::hosting_period_of(settings.filter_setting("pl")),
                           .hours = settings.hosting_hours(),
                           .now = std::time(nullptr)};
   };

@@ -101,20 +101,20 @@ std::optional<BoxRefusal> refusal_of(const TaskWindow& window, const FilterReadi
   return std::nullopt;
 }
 
-// Seconds as whole milliseconds, truncated; 0 below one and for what is not a number.
-std::chrono::milliseconds whole_milliseconds(double milliseconds) {
+}  // namespace
+
+std::chrono::milliseconds hosting_period_of(const Text& seconds) {
+  const double milliseconds = to_number(seconds) * 1000;
   if (!(milliseconds >= 1)) return {};
   if (milliseconds >= static_cast<double>(kLongestHostingPeriod.count())) return kLongestHostingPeriod;
   return std::chrono::milliseconds(static_cast<long long>(milliseconds));
 }
 
-}  // namespace
-
 HostingBoxes read_hosting_boxes(const TaskWindow& window, BoxesReadFor read_for) {
   HostingBoxes boxes{.reading = read_hosting_filter(window)};
-  const double period_ms = to_number(window.box_text(FilterBox::kPeriod)) * 1000;
-  boxes.refusal = refusal_of(window, boxes.reading, period_ms, read_for);
-  boxes.period = whole_milliseconds(period_ms);
+  const Text period = window.box_text(FilterBox::kPeriod);
+  boxes.refusal = refusal_of(window, boxes.reading, to_number(period) * 1000, read_for);
+  boxes.period = hosting_period_of(period);
   return boxes;
 }
 

@@ -42,6 +42,11 @@ inline constexpr std::chrono::milliseconds kShortestHostingPeriod{500};
 // The longest period the boxes give, in milliseconds: about 24.8 days.
 inline constexpr std::chrono::milliseconds kLongestHostingPeriod{2147483647};
 
+// The period box's seconds as whole milliseconds, truncated and capped at
+// kLongestHostingPeriod; zero for nothing, non-positive and non-numbers. What 开始托管 and
+// everything that plans on the worker's period read it as.
+std::chrono::milliseconds hosting_period_of(const Text& seconds);
+
 // 开始托管, or an edit of a box while hosting runs: the refusals end "未开始托管" or
 // "修改未生效".
 enum class BoxesReadFor { kStart, kEdit };
@@ -49,8 +54,7 @@ enum class BoxesReadFor { kStart, kEdit };
 // What the boxes hold, read once.
 struct HostingBoxes {
   FilterReading reading;
-  // The period box's seconds as whole milliseconds, truncated and capped at
-  // kLongestHostingPeriod; zero for nothing, non-positive and non-numbers.
+  // The period box's, as hosting_period_of reads it.
   std::chrono::milliseconds period{};
   // A bound beyond 32 bits; a period above 0 but shorter than kShortestHostingPeriod; and
   // when the period runs hosting, a price range no price can pass (an empty high bound, or

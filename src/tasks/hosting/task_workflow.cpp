@@ -158,9 +158,11 @@ void TaskWorkflow::show_rows(const Answer& hall, const std::vector<TaskRow>& row
 }
 
 // The hall request ended: the outage rule sees it, and the status bar its trouble.
-void TaskWorkflow::note_hall_result(const Answer& hall, std::vector<HostingNotice>& notices) {
-  if (auto notice = outage_.hall_request_ended(hall_failure(hall), clocks_.now())) notices.push_back(*notice);
+Text TaskWorkflow::note_hall_result(const Answer& hall, std::vector<HostingNotice>& notices) {
+  Text failure = hall_failure(hall);
+  if (auto notice = outage_.hall_request_ended(failure, clocks_.now())) notices.push_back(*notice);
   hall_trouble_ = hall_trouble(hall);
+  return failure;
 }
 
 // The watch found the session lost, or alive again: the session keeps it, the window shows it.
@@ -302,8 +304,10 @@ void TaskWorkflow::show_hosting_change() {
 }
 
 // A refresh or tick ended: the list, the status and the notices reach the worker at once.
-void TaskWorkflow::end_update(const std::vector<HostingNotice>& notices) {
-  window_.show_update(status());
+void TaskWorkflow::end_update(const std::vector<HostingNotice>& notices) { end_update(notices, status()); }
+
+void TaskWorkflow::end_update(const std::vector<HostingNotice>& notices, const HostingStatus& shown) {
+  window_.show_update(shown);
   for (const HostingNotice& notice : notices) window_.report_hosting_notice(notice);
 }
 
@@ -430,7 +434,7 @@ Async<> TaskWorkflow::run_tick() {
   std::vector<HostingNotice> notices;
   const Answer hall = co_await read_hall();
   std::vector<TaskRow> rows = task_rows_from_page(hall.page);
-  note_hall_result(hall, notices);
+  const Text hall_error = note_hall_result(hall, notices);
   const bool hall_read = polite_.hall_answered(hall, rows.size(), clocks_.now(), clocks_.wall_now());
   const HostingFilter filter = filter_;
   const int count = static_cast<int>(rows.size());
@@ -477,7 +481,7 @@ Async<> TaskWorkflow::run_tick() {
   if (!hall_copied) window_.set_clipboard_text(hall.page);
   show_rows(hall, rows);
   if (taken) window_.report_task_taken(*taken);
-  if (hosting_armed() && !polite_.tick_slowed()) co_await watch_session(hall_failure(hall).empty(), notices);
+  if (hosting_armed() && !polite_.tick_slowed()) co_await watch_session(hall_error.empty(), notices);
   for (HostingNotice& notice : polite_.take_notices()) notices.push_back(std::move(notice));
 
   const HostingClock::time_point ended = clocks_.now();
@@ -495,7 +499,9 @@ Async<> TaskWorkflow::run_tick() {
   if (std::optional<HostingNotice> stall_over = stall_.tick_ended(ended, schedule_.next_tick_at() - ended)) {
     notices.push_back(*stall_over);
   }
-  if (std::optional<HostingNotice> digest = digest_.tick_ended(ended, tried, hall_failure(hall), status())) {
+  // Nothing changes the status from here on: the digest and the window read it once.
+  const HostingStatus shown = status();
+  if (std::optional<HostingNotice> digest = digest_.tick_ended(ended, tried, hall_error, shown)) {
     notices.push_back(*digest);
   }
   if (journal_) {
@@ -506,7 +512,7 @@ Async<> TaskWorkflow::run_tick() {
                           .seen = seen_tasks(rows, filter),
                           .tries = std::move(tries)});
   }
-  end_update(notices);
+  end_update(notices, shown);
 }
 
 void TaskWorkflow::logged_in() {

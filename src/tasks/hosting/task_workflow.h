@@ -147,7 +147,8 @@ class TaskWorkflow : private GrabHost {
   // The rows of a tick or refresh, in place of the list's; a hall that did not come
   // leaves the list of the last one read, marked as old.
   void show_rows(const Answer& hall, const std::vector<TaskRow>& rows);
-  void note_hall_result(const Answer& hall, std::vector<HostingNotice>& notices);
+  // The hall request's failure text, told to the outage rule; empty when the service answered.
+  Text note_hall_result(const Answer& hall, std::vector<HostingNotice>& notices);
   void mark_session_lost(bool lost);
   void session_regained(std::vector<HostingNotice>& notices);
   void rows_prove_session(std::vector<HostingNotice>& notices);
@@ -166,6 +167,7 @@ class TaskWorkflow : private GrabHost {
   void tell_hosting_change(bool was_running, HostingStopReason why_stopped);
   void show_hosting_change();
   void end_update(const std::vector<HostingNotice>& notices);
+  void end_update(const std::vector<HostingNotice>& notices, const HostingStatus& shown);
 
   TaskWindow& window_;
   ServiceSession& session_;
